@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace zr {
+
+// Root of every failure the system raises. The message is what the user sees,
+// already translated where it comes from the message table.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+#define ZR_DECLARE_EXCEPTION(Name, Base)                                                                     \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
+    };
+
+// A text or value that cannot be converted to the asked type.
+ZR_DECLARE_EXCEPTION(EConvertError, Exception)
+// A value outside the range its target can hold.
+ZR_DECLARE_EXCEPTION(ERangeError, Exception)
+// An index or argument outside what a list or routine accepts.
+ZR_DECLARE_EXCEPTION(EArgumentOutOfRange, Exception)
+ZR_DECLARE_EXCEPTION(EListError, Exception)
+// File and stream failures.
+ZR_DECLARE_EXCEPTION(EInOutError, Exception)
+ZR_DECLARE_EXCEPTION(EFOpenError, EInOutError)
+ZR_DECLARE_EXCEPTION(EFCreateError, EInOutError)
+ZR_DECLARE_EXCEPTION(EReadError, EInOutError)
+ZR_DECLARE_EXCEPTION(EWriteError, EInOutError)
+ZR_DECLARE_EXCEPTION(EInvalidPath, EInOutError)
+// A virtual operation called on a base that leaves it abstract.
+ZR_DECLARE_EXCEPTION(EAbstractError, Exception)
+// Zip containers and other packed formats that do not hold what they claim.
+ZR_DECLARE_EXCEPTION(EZipError, Exception)
+// In-memory tables: missing field, bad packet, bad filter, key violation.
+ZR_DECLARE_EXCEPTION(EDataSetError, Exception)
+// The database server refused a statement or the connection dropped.
+ZR_DECLARE_EXCEPTION(EDatabaseError, Exception)
+
+} // namespace zr

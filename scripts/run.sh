@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the programs (release, no sanitizers)
+# and runs the demo when one is present.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+build=${ZR_RELEASE_BUILD:-$root/build/release}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -f scripts/demo.sh ]; then
+  exec bash scripts/demo.sh "$build" "$@"
+fi
+echo "Built into $build"
