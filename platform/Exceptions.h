@@ -47,5 +47,11 @@ ZR_DECLARE_EXCEPTION(EZipError, Exception)
 ZR_DECLARE_EXCEPTION(EDataSetError, Exception)
 // The database server refused a statement or the connection dropped.
 ZR_DECLARE_EXCEPTION(EDatabaseError, Exception)
+// The connection to the database server is gone; the statement may or may not have run.
+ZR_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError)
+// A row would repeat the value of a unique key.
+ZR_DECLARE_EXCEPTION(EDatabaseDuplicateKey, EDatabaseError)
+// A column added to a table is already there.
+ZR_DECLARE_EXCEPTION(EDatabaseDuplicateColumn, EDatabaseError)
 
 } // namespace zr
