@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (sanitizers on) and runs every test.
+# Installs what is missing, builds the test build (sanitizers on), runs the fuzz targets for a
+# bounded time and then every test. ctest's summary is the last thing printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,8 +12,38 @@ jobs=${ZR_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON -DZR_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# Fuzz targets: a separate clang build with libFuzzer. Each target runs for a bounded time on
+# its own corpus (seeded from <folder>/fuzz/corpus/<target>/ when present); a finding fails
+# the script and leaves the input in the build's findings folder.
+if [ "${ZR_FUZZ_SECONDS:-30}" != "0" ]; then
+  fuzz_build=${ZR_FUZZ_BUILD:-$root/build/fuzz}
+  fuzz_seconds=${ZR_FUZZ_SECONDS:-30}
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZR_FUZZ=ON -DZR_TESTS=OFF >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target zr_fuzz_all
+  mkdir -p "$fuzz_build/findings"
+  for target in "$fuzz_build"/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="$fuzz_build/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=()
+    for d in "$root"/*/fuzz/corpus/"$name"; do
+      [ -d "$d" ] && seeds+=("$d")
+    done
+    echo "fuzz: $name for ${fuzz_seconds}s"
+    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=25 \
+      -artifact_prefix="$fuzz_build/findings/$name-" "$corpus" "${seeds[@]}" \
+      >"$fuzz_build/findings/$name.log" 2>&1 || {
+      tail -n 60 "$fuzz_build/findings/$name.log" >&2
+      echo "fuzz: $name found a fault (input in $fuzz_build/findings/)" >&2
+      exit 1
+    }
+  done
+fi
+
 # Live database tests get private servers on loopback; they stop when this script ends.
-if [ -x scripts/dbservers.sh ] || [ -f scripts/dbservers.sh ]; then
+if [ -f scripts/dbservers.sh ]; then
   # shellcheck source=/dev/null
   source scripts/dbservers.sh
   zr_db_start "$build/dbservers"
