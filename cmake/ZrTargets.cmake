@@ -99,7 +99,14 @@ function(zr_tests)
     target_link_libraries(${exe} PRIVATE ${deps} GTest::gtest GTest::gmock Qt6::Test)
     target_include_directories(${exe} PRIVATE ${dir})
     zr_common_options(${exe})
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+    # gtest_discover_tests flattens list-valued PROPERTIES, so the labels and environment
+    # are set by a script that ctest runs after discovery.
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS)
+    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_properties.cmake)
+    file(WRITE ${props_file}
+         "foreach(t IN LISTS ${exe}_TESTS)\n"
+         "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   endforeach()
 endfunction()

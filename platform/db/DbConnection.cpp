@@ -1,0 +1,398 @@
+#include "platform/db/DbConnection.h"
+
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlTrace.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace zr {
+
+namespace {
+
+std::atomic<quint64> connectionCounter{0};
+
+QString kindName(DbErrorKind kind) {
+    switch (kind) {
+    case DbErrorKind::ConnectionLost:
+        return QStringLiteral("connection lost");
+    case DbErrorKind::DuplicateKey:
+        return QStringLiteral("duplicate key");
+    case DbErrorKind::DuplicateColumn:
+        return QStringLiteral("duplicate column");
+    case DbErrorKind::Statement:
+        break;
+    }
+    return QStringLiteral("statement error");
+}
+
+} // namespace
+
+QString odbcQuoted(const QString& value) {
+    QString v = value;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+QString odbcConnectionString(const ConnectionSettings& s) {
+    QString out = QStringLiteral("DRIVER=") + odbcQuoted(s.odbcDriver);
+    out += QStringLiteral(";SERVER=") + odbcQuoted(s.host);
+    if (s.port > 0)
+        out += QStringLiteral(";PORT=") + odbcQuoted(QString::number(s.port));
+    out += QStringLiteral(";DATABASE=") + odbcQuoted(s.database);
+    out += QStringLiteral(";UID=") + odbcQuoted(s.user);
+    out += QStringLiteral(";PWD=") + odbcQuoted(s.password);
+    if (!s.applicationName.isEmpty())
+        out += QStringLiteral(";APP=") + odbcQuoted(s.applicationName);
+    // FreeTDS: a protocol that knows Unicode, texts exchanged as UTF-8.
+    out += QStringLiteral(";TDS_Version={7.4};ClientCharset={UTF-8}");
+    return out;
+}
+
+QString pgConnOptionQuoted(const QString& value) {
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\"));
+    v.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+QString pgQuotedIdentifier(const QString& name) {
+    QString v = name;
+    v.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + v + u'"';
+}
+
+QString lastInsertIdSql(ServerType type) {
+    switch (type) {
+    case ServerType::MySQL:
+        return QStringLiteral("SELECT LAST_INSERT_ID()");
+    case ServerType::PostgreSQL:
+        return QStringLiteral("SELECT lastval()");
+    case ServerType::SQLServer:
+        // Each statement is its own batch over ODBC, so SCOPE_IDENTITY() would be null here.
+        return QStringLiteral("SELECT CAST(@@IDENTITY AS BIGINT)");
+    case ServerType::SQLite:
+        return QStringLiteral("SELECT last_insert_rowid()");
+    case ServerType::Unknown:
+        break;
+    }
+    return QString();
+}
+
+DbConnection::DbConnection()
+    : m_name(QStringLiteral("zr_db_%1").arg(connectionCounter.fetch_add(1) + 1)),
+      m_thread(QThread::currentThread()) {}
+
+DbConnection::DbConnection(const ConnectionSettings& settings) : DbConnection() {
+    m_settings = settings;
+}
+
+DbConnection::~DbConnection() {
+    if (m_db.isValid()) {
+        if (m_db.isOpen())
+            trace(QStringLiteral("disconnect"));
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void DbConnection::setSettings(const ConnectionSettings& settings) {
+    checkThread();
+    m_settings = settings;
+}
+
+void DbConnection::checkThread() const {
+    if (QThread::currentThread() != m_thread)
+        throw EDatabaseError(
+            QStringLiteral("The database connection %1 was used from a thread that does not own it")
+                .arg(m_name));
+}
+
+void DbConnection::trace(const QString& text) const {
+    SqlTrace::write(m_name, text);
+}
+
+bool DbConnection::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
+
+void DbConnection::open() {
+    checkThread();
+    const QString driver = qtDriverName(m_settings.serverType);
+    if (driver.isEmpty() || m_settings.serverType == ServerType::SQLite)
+        throw EDatabaseError(QStringLiteral("ServerType undefined."));
+    if (m_db.isValid() && m_db.driverName() != driver) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    if (!m_db.isValid())
+        m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (!m_db.isValid())
+        throw EDatabaseError(QStringLiteral("The database driver %1 is not installed").arg(driver));
+    m_db.close();
+    m_inTransaction = false;
+
+    const ConnectionSettings& s = m_settings;
+    const int timeout = qMax(1, s.connectTimeoutSeconds);
+    if (s.serverType == ServerType::SQLServer) {
+        // The values go into the connection string escaped; the driver would append a user
+        // name and password unescaped.
+        m_db.setDatabaseName(odbcConnectionString(s));
+        m_db.setUserName(QString());
+        m_db.setPassword(QString());
+        m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
+    } else {
+        m_db.setHostName(s.host);
+        m_db.setDatabaseName(s.database);
+        m_db.setUserName(s.user);
+        m_db.setPassword(s.password);
+        m_db.setPort(s.port > 0 ? s.port : -1);
+        if (s.serverType == ServerType::PostgreSQL) {
+            QString opts = QStringLiteral("connect_timeout=%1").arg(timeout);
+            if (!s.applicationName.isEmpty())
+                opts += QStringLiteral(";application_name=") + pgConnOptionQuoted(s.applicationName);
+            m_db.setConnectOptions(opts);
+        } else {
+            // Found rows: an UPDATE counts the rows it matched, as on the other servers.
+            m_db.setConnectOptions(
+                QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;CLIENT_FOUND_ROWS").arg(timeout));
+        }
+    }
+    trace(QStringLiteral("connect %1 %2:%3 database %4 user %5")
+              .arg(serverTypeName(s.serverType), s.host)
+              .arg(s.port)
+              .arg(s.database, s.user));
+    if (!m_db.open()) {
+        const QSqlError err = m_db.lastError();
+        trace(QStringLiteral("connect failed (%1)").arg(err.nativeErrorCode()));
+        m_db.close();
+        throw EDatabaseError(dbErrorText(err));
+    }
+    if (s.serverType == ServerType::PostgreSQL && !s.schema.isEmpty()) {
+        QSqlQuery q(m_db);
+        const QString sql = QStringLiteral("SET search_path TO %1, public").arg(pgQuotedIdentifier(s.schema));
+        trace(sql);
+        if (!q.exec(sql)) {
+            const QSqlError err = q.lastError();
+            m_db.close();
+            throw EDatabaseError(dbErrorText(err));
+        }
+    }
+    m_wanted = true;
+    if (m_afterConnect)
+        m_afterConnect();
+}
+
+void DbConnection::close() {
+    checkThread();
+    m_wanted = false;
+    m_inTransaction = false;
+    if (isOpen())
+        trace(QStringLiteral("disconnect"));
+    if (m_db.isValid())
+        m_db.close();
+}
+
+bool DbConnection::ping() {
+    checkThread();
+    if (!isOpen())
+        return false;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("SELECT 1")))
+        return true;
+    return classifyDbError(m_settings.serverType, q.lastError()) != DbErrorKind::ConnectionLost;
+}
+
+void DbConnection::fail(const QSqlError& error, const QString& sql) {
+    DbErrorKind kind = classifyDbError(m_settings.serverType, error);
+    // A driver error without a server code may be a dead socket the texts do not name.
+    if (kind == DbErrorKind::Statement && error.nativeErrorCode().isEmpty() && !ping())
+        kind = DbErrorKind::ConnectionLost;
+    trace(QStringLiteral("failed: %1 %2").arg(kindName(kind), error.nativeErrorCode()));
+    QString message = dbErrorText(error);
+    if (kind == DbErrorKind::Statement && !sql.isEmpty())
+        message += QStringLiteral("\n") + SqlTrace::redactSecrets(sql).left(2000);
+    throwDbError(kind, message);
+}
+
+template <typename Consume>
+void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume& consume) {
+    const ServerType type = m_settings.serverType;
+    const QStringList used = statementParameters(sql, type);
+    for (const QString& given : params.names()) {
+        bool found = false;
+        for (const QString& u : used)
+            found = found || sameParamName(u, given);
+        if (!found)
+            throw EDatabaseError(QStringLiteral("The statement has no parameter :%1\n%2")
+                                     .arg(given, SqlTrace::redactSecrets(sql).left(2000)));
+    }
+    for (const QString& u : used)
+        if (!params.contains(u))
+            throw EDatabaseError(QStringLiteral("The parameter :%1 has no value\n%2")
+                                     .arg(u, SqlTrace::redactSecrets(sql).left(2000)));
+
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // Exact decimals arrive as text and are read by our number readers.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    trace(SqlTrace::redactSecrets(sql));
+    bool ok = false;
+    if (used.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        const DriverStatement ds = toDriverStatement(sql, type);
+        ok = q.prepare(ds.text);
+        if (ok) {
+            for (const QString& name : ds.parameters)
+                q.addBindValue(*params.find(name));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        fail(q.lastError(), sql);
+    consume(q);
+}
+
+template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
+    checkThread();
+    if (!m_wanted)
+        throw EDatabaseError(QStringLiteral("The database connection is not open"));
+    for (int reruns = 0;; ++reruns) {
+        // A connection found closed by an earlier loss: the statement has not been sent.
+        const bool notSent = !isOpen();
+        try {
+            if (notSent)
+                throw EDatabaseConnectionLost(
+                    QStringLiteral("The connection to the database server was lost."));
+            op();
+            return;
+        } catch (const EDatabaseConnectionLost& e) {
+            const bool wasInTransaction = m_inTransaction;
+            m_inTransaction = false;
+            if (m_db.isValid())
+                m_db.close();
+            if (wasInTransaction || !m_lostHandler || reruns >= kMaxReconnectAttempts)
+                throw;
+            reconnectAfterLoss(e.message());
+            if (!notSent && !mayRunAgain)
+                throw EDatabaseConnectionLost(
+                    e.message() + QStringLiteral("\nThe connection was restored; the statement was not "
+                                                 "run again because it may have run."));
+        }
+    }
+}
+
+void DbConnection::reconnectAfterLoss(QString message) {
+    for (int attempt = 1; attempt <= kMaxReconnectAttempts; ++attempt) {
+        if (m_lostHandler(message, attempt) != LostAnswer::Reconnect)
+            throw EDatabaseConnectionLost(message);
+        trace(QStringLiteral("reconnect, attempt %1").arg(attempt));
+        try {
+            open();
+            return;
+        } catch (const EDatabaseError& e) {
+            message = e.message();
+        }
+    }
+    throw EDatabaseConnectionLost(message);
+}
+
+qint64 DbConnection::exec(const QString& sql, const SqlParams& params) {
+    qint64 affected = -1;
+    auto consume = [&](QSqlQuery& q) { affected = q.numRowsAffected(); };
+    run(isReadOnlyStatement(sql, m_settings.serverType), [&] { runOnce(sql, params, consume); });
+    return affected;
+}
+
+DbResult DbConnection::query(const QString& sql, const SqlParams& params) {
+    DbResult result;
+    auto consume = [&](QSqlQuery& q) {
+        result = readDbResult(q, m_settings.serverType);
+        if (q.lastError().isValid())
+            fail(q.lastError(), sql);
+    };
+    run(isReadOnlyStatement(sql, m_settings.serverType), [&] { runOnce(sql, params, consume); });
+    return result;
+}
+
+QVariant DbConnection::scalar(const QString& sql, const SqlParams& params) {
+    const DbResult r = query(sql, params);
+    if (r.rows.isEmpty() || r.fields.empty())
+        return QVariant();
+    return r.rows.front().front();
+}
+
+qint64 DbConnection::lastInsertId() {
+    QVariant v;
+    // Never again after a reconnection: a new session has no last insert.
+    auto consume = [&](QSqlQuery& q) {
+        if (q.next())
+            v = q.value(0);
+    };
+    run(false, [&] { runOnce(lastInsertIdSql(m_settings.serverType), {}, consume); });
+    if (v.isNull())
+        throw EDatabaseError(QStringLiteral("No row was inserted with an automatic key on this connection"));
+    if (v.metaType().id() == QMetaType::QString)
+        return textToInt64(v.toString());
+    return v.toLongLong();
+}
+
+void DbConnection::startTransaction() {
+    checkThread();
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
+    // Nothing has run inside it yet, so beginning again after a reconnection is safe.
+    run(true, [&] {
+        trace(QStringLiteral("START TRANSACTION"));
+        if (!m_db.transaction())
+            fail(m_db.lastError(), QString());
+    });
+    m_inTransaction = true;
+}
+
+void DbConnection::commit() {
+    checkThread();
+    if (!m_inTransaction)
+        throw EDatabaseError(QStringLiteral("No transaction is open on this connection"));
+    m_inTransaction = false;
+    trace(QStringLiteral("COMMIT"));
+    if (!isOpen() || !m_db.commit()) {
+        const QSqlError err = isOpen() ? m_db.lastError() : QSqlError();
+        if (!isOpen() || classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
+            if (m_db.isValid())
+                m_db.close();
+            throw EDatabaseConnectionLost(
+                QStringLiteral(
+                    "The connection to the database server was lost; the transaction was not committed. ") +
+                dbErrorText(err));
+        }
+        fail(err, QString());
+    }
+}
+
+void DbConnection::rollback() {
+    checkThread();
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    trace(QStringLiteral("ROLLBACK"));
+    if (!isOpen() || m_db.rollback())
+        return;
+    const QSqlError err = m_db.lastError();
+    if (classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
+        m_db.close();
+        return;
+    }
+    fail(err, QString());
+}
+
+} // namespace zr

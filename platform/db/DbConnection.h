@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/db/DbResult.h"
+#include "platform/db/ServerType.h"
+#include "platform/db/SqlStatement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+#include <functional>
+
+namespace zr {
+
+// Where and how to connect.
+struct ConnectionSettings {
+    ServerType serverType = ServerType::Unknown;
+    QString host;
+    int port = 0; // 0: the driver's default port
+    QString database;
+    QString user;
+    QString password;
+    QString applicationName; // shown by the server (PostgreSQL, SQL Server)
+    QString schema;          // PostgreSQL: the schema searched first for names without prefix
+    int connectTimeoutSeconds = 15;
+    QString odbcDriver = QStringLiteral("FreeTDS"); // SQL Server: the ODBC driver's name
+};
+
+// "{value}" with every "}" doubled: an ODBC connection-string value that may hold ";", "="
+// or braces.
+QString odbcQuoted(const QString& value);
+// The ODBC connection string for SQL Server; it holds the password, so it is never traced.
+QString odbcConnectionString(const ConnectionSettings& settings);
+// "'value'" with "\" and "'" escaped: a libpq connection-option value.
+QString pgConnOptionQuoted(const QString& value);
+// A PostgreSQL/SQL standard quoted identifier: "name" with '"' doubled.
+QString pgQuotedIdentifier(const QString& name);
+// The statement that gives the key of the row the last insert created on this connection.
+QString lastInsertIdSql(ServerType type);
+
+// One connection to a database server over Qt SQL: QPSQL for PostgreSQL, QMARIADB for MySQL,
+// QODBC through FreeTDS for SQL Server. Each object has its own Qt connection name.
+//
+// Threads: the object is used only by the thread that created it (Qt SQL connections belong
+// to their thread); a call from another thread raises EDatabaseError.
+//
+// Statements take named parameters (":name", ":1"); see toDriverStatement. Every parameter of
+// the statement needs a value and every value a parameter, else EDatabaseError. Failures raise
+// EDatabaseError, or EDatabaseConnectionLost / EDatabaseDuplicateKey / EDatabaseDuplicateColumn.
+//
+// Lost connection: with a handler set, a statement that finds the connection gone asks it
+// (attempt 1, 2, ...); Reconnect reopens the connection. The statement then runs again only
+// when it only reads (isReadOnlyStatement); a write raises EDatabaseConnectionLost after the
+// reconnection, as it may have run. Inside a transaction nothing is repeated: the transaction
+// is gone with the connection, so EDatabaseConnectionLost is raised at once. At most
+// kMaxReconnectAttempts reconnections are tried for one statement.
+class DbConnection {
+public:
+    enum class LostAnswer { Raise, Reconnect };
+    using LostHandler = std::function<LostAnswer(const QString& message, int attempt)>;
+    static constexpr int kMaxReconnectAttempts = 3;
+
+    DbConnection();
+    explicit DbConnection(const ConnectionSettings& settings);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    // Takes effect on the next open.
+    void setSettings(const ConnectionSettings& settings);
+    ServerType serverType() const { return m_settings.serverType; }
+    const QString& connectionName() const { return m_name; }
+
+    // Raises EDatabaseError with the server's or driver's message when it cannot connect.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Runs a statement; gives the number of rows it changed (-1 when the driver cannot tell).
+    // On MySQL rows matched count, as on the other servers.
+    qint64 exec(const QString& sql, const SqlParams& params = {});
+    // Runs a statement that returns rows and reads them all.
+    DbResult query(const QString& sql, const SqlParams& params = {});
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const SqlParams& params = {});
+    // The key the last insert on this connection created (auto-increment, serial, identity).
+    qint64 lastInsertId();
+
+    void startTransaction();
+    void commit();
+    // A rollback on a lost connection is not an error: the server drops the transaction.
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    void setConnectionLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+    // Called after every successful opening, reconnections included.
+    void setAfterConnect(std::function<void()> handler) { m_afterConnect = std::move(handler); }
+
+    // True when the server answers a trivial statement.
+    bool ping();
+
+    // The Qt connection, for what this class does not offer (metadata of the driver).
+    QSqlDatabase& database() { return m_db; }
+
+private:
+    void checkThread() const;
+    template <typename Op> void run(bool mayRunAgain, Op&& op);
+    template <typename Consume> void runOnce(const QString& sql, const SqlParams& params, Consume& consume);
+    void reconnectAfterLoss(QString message);
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    void trace(const QString& text) const;
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    QSqlDatabase m_db;
+    QThread* m_thread;
+    bool m_wanted = false; // opened by the caller and not closed by the caller
+    bool m_inTransaction = false;
+    LostHandler m_lostHandler;
+    std::function<void()> m_afterConnect;
+};
+
+} // namespace zr

@@ -1,0 +1,123 @@
+#include "platform/Exceptions.h"
+#include "platform/db/SqlStatement.h"
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+constexpr ServerType My = ServerType::MySQL;
+constexpr ServerType Pg = ServerType::PostgreSQL;
+constexpr ServerType Ms = ServerType::SQLServer;
+
+TEST(SqlStatement, NamedParametersBecomePositional) {
+    struct Case {
+        ServerType type;
+        const char* sql;
+        const char* text;
+        const char* params; // comma-separated, in bound order
+    };
+    const Case cases[] = {
+        {My, "SELECT * FROM t WHERE a=:a AND b = :B", "SELECT * FROM t WHERE a=? AND b = ?", "a,B"},
+        {Ms, "SELECT * FROM t WHERE a=:a AND b = :B", "SELECT * FROM t WHERE a=? AND b = ?", "a,B"},
+        {Pg, "SELECT * FROM t WHERE a=:a AND b = :B", "SELECT * FROM t WHERE a=$1 AND b = $2", "a,B"},
+        // The same name twice: one value, bound at each place.
+        {My, "UPDATE t SET x=:1, y=:1 WHERE k=:k", "UPDATE t SET x=?, y=? WHERE k=?", "1,1,k"},
+        {Pg, "UPDATE t SET x=:1, y=:1 WHERE k=:K", "UPDATE t SET x=$1, y=$2 WHERE k=$3", "1,1,K"},
+        {Pg, "SELECT :a, :A", "SELECT $1, $2", "a,A"},
+        // Quoted texts and identifiers are left alone.
+        {My, "SELECT ':x', \":y\", `:z`, 'it''s :w' FROM t WHERE c=:c",
+         "SELECT ':x', \":y\", `:z`, 'it''s :w' FROM t WHERE c=?", "c"},
+        {My, "SELECT 'x\\\\y', :c", "SELECT 'x\\\\y', ?", "c"},
+        {Ms, "SELECT [a:b]]c], N':x' FROM [t] WHERE c=:c", "SELECT [a:b]]c], N':x' FROM [t] WHERE c=?", "c"},
+        {Pg, "SELECT \":x\"\"\" FROM t WHERE c=:c", "SELECT \":x\"\"\" FROM t WHERE c=$1", "c"},
+        // Casts and assignments are not parameters.
+        {Pg, "SELECT :v::int, x::text FROM t", "SELECT $1::int, x::text FROM t", "v"},
+        {My, "SET @n := :n", "SET @n := ?", "n"},
+        {Pg, "SELECT $$ x $$, $tag$ it's :b $tag$, :c", "SELECT $$ x $$, $tag$ it's :b $tag$, $1", "c"},
+        // MySQL receives "?" as written and reads the backslash itself.
+        {My, "SELECT 'a\\'?', :c", "SELECT 'a\\'?', ?", "c"},
+        // Comments lose the characters the driver would take for placeholders or quotes.
+        {Pg, "SELECT :a -- why? 10:30 it's\n, :b", "SELECT $1 -- why  10 30 it s\n, $2", "a,b"},
+        {My, "SELECT :a # what? :x\n, :b /* :c ' */", "SELECT ? # what   x\n, ? /*  c   */", "a,b"},
+        {Pg, "SELECT /* outer /* inner :x */ still :y */ :z", "SELECT /* outer /* inner  x */ still  y */ $1",
+         "z"},
+        // MySQL: "--" needs a blank after it to be a comment; /*! ... */ is run as code.
+        {My, "SELECT 1--:a", "SELECT 1--?", "a"},
+        {My, "SELECT /*!50100 :a */ 1", "SELECT /*!50100 ? */ 1", "a"},
+        // Unicode names and no parameters at all.
+        {My, "SELECT :Denumire_Ţară", "SELECT ?", "Denumire_Ţară"},
+        {Pg, "SELECT 1", "SELECT 1", ""},
+        {My, "SELECT a: FROM t", "SELECT a: FROM t", ""},
+    };
+    for (const Case& c : cases) {
+        const DriverStatement ds = toDriverStatement(QString::fromUtf8(c.sql), c.type);
+        EXPECT_EQ(ds.text, QString::fromUtf8(c.text)) << c.sql;
+        EXPECT_EQ(ds.parameters.join(u','), QString::fromUtf8(c.params)) << c.sql;
+    }
+}
+
+TEST(SqlStatement, RejectsWhatCannotBeBoundSafely) {
+    struct Case {
+        ServerType type;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {My, "SELECT 'unterminated"},
+        {Pg, "SELECT \"unterminated"},
+        {Ms, "SELECT [unterminated"},
+        {Pg, "SELECT $tag$ open"},
+        {Pg, "SELECT /* open /* nested */"},
+        {My, "SELECT * FROM t WHERE a = ?"}, // only named parameters
+        {Pg, "SELECT * FROM t WHERE a = $1"},
+        // The driver layer reads 'a\' as a whole text, so it would see ":b" as a parameter.
+        {Pg, "SELECT E'a\\':b', :c"},
+        {My, "SELECT 'a\\':b', :c"},
+        {Pg, "SELECT $$ ? $$, :c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(toDriverStatement(QString::fromUtf8(c.sql), c.type), EDatabaseError) << c.sql;
+    // Without parameters the text goes to the server as written, so only its own quoting counts.
+    EXPECT_NO_THROW(toDriverStatement(QStringLiteral("SELECT E'a\\':b'"), Pg));
+    EXPECT_TRUE(statementParameters(QStringLiteral("SELECT E'a\\':b'"), Pg).isEmpty());
+}
+
+TEST(SqlStatement, ParameterNamesOnceInOrder) {
+    EXPECT_EQ(statementParameters(QStringLiteral("SELECT :b, :a, :B, ':c'"), My),
+              (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+}
+
+TEST(SqlStatement, ReadOnlyStatementsAreRecognised) {
+    struct Case {
+        ServerType type;
+        const char* sql;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {My, "SELECT * FROM t", true},
+        {Pg, "  /* lead */ select x from t where y = 'INSERT';", true},
+        {My, "SHOW TABLES", true},
+        {Ms, "SELECT a INTO b FROM c", false},
+        {Pg, "SELECT 1; DELETE FROM t", false},
+        {My, "INSERT INTO t VALUES (1)", false},
+        {Pg, "UPDATE t SET a = 1", false},
+        {Pg, "WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", false},
+        {My, "", false},
+        {My, "SELECT 'unterminated", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isReadOnlyStatement(QString::fromUtf8(c.sql), c.type), c.readOnly) << c.sql;
+}
+
+TEST(SqlStatement, ParamsIgnoreCaseAndColon) {
+    SqlParams p{{QStringLiteral("Cod"), 1}, {QStringLiteral(":Nume"), QStringLiteral("x")}};
+    p.set(QStringLiteral("COD"), 2);
+    EXPECT_EQ(p.size(), 2);
+    ASSERT_TRUE(p.find(QStringLiteral(":cod")));
+    EXPECT_EQ(p.find(QStringLiteral("cod"))->toInt(), 2);
+    EXPECT_TRUE(p.contains(QStringLiteral("NUME")));
+    EXPECT_FALSE(p.contains(QStringLiteral("Num")));
+}
+
+} // namespace
+} // namespace zr

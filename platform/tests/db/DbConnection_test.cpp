@@ -1,0 +1,459 @@
+// The database layer against live servers: the same cases on PostgreSQL and MariaDB.
+// The servers come from scripts/dbservers.sh (ZR_TEST_PG_* and ZR_TEST_MY_*); without them
+// the tests are skipped.
+#include "platform/Exceptions.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbCatalog.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbDataSet.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+ConnectionSettings settingsFromEnvironment(ServerType type) {
+    const QString p =
+        type == ServerType::PostgreSQL ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
+    auto env = [&](const char* name) {
+        return qEnvironmentVariable((p + QLatin1String(name)).toLatin1().constData());
+    };
+    ConnectionSettings s;
+    s.serverType = type;
+    s.host = env("HOST");
+    s.port = env("PORT").toInt();
+    s.user = env("USER");
+    s.password = env("PASSWORD");
+    s.database = env("DB");
+    s.applicationName = QStringLiteral("ZROrvell");
+    s.connectTimeoutSeconds = 5;
+    return s;
+}
+
+class LiveDb : public ::testing::TestWithParam<ServerType> {
+protected:
+    ConnectionSettings settings;
+    DbConnection db;
+    QStringList tables;
+
+    bool pg() const { return GetParam() == ServerType::PostgreSQL; }
+
+    void SetUp() override {
+        settings = settingsFromEnvironment(GetParam());
+        if (settings.host.isEmpty() || settings.database.isEmpty())
+            GTEST_SKIP() << "no test server configured (scripts/dbservers.sh)";
+        db.setSettings(settings);
+        db.open();
+    }
+
+    void TearDown() override {
+        if (tables.isEmpty())
+            return;
+        DbConnection cleaner(settings);
+        cleaner.open();
+        for (const QString& t : tables)
+            cleaner.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+    }
+
+    // A table name of this test only: tests run in parallel processes on the same database.
+    QString table(const char* base) {
+        const QString name = QStringLiteral("zr_%1_%2_%3")
+                                 .arg(QLatin1String(base))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(1000000));
+        tables.append(name);
+        return name;
+    }
+
+    QString blobType() const { return pg() ? QStringLiteral("BYTEA") : QStringLiteral("LONGBLOB"); }
+    QString memoType() const { return pg() ? QStringLiteral("TEXT") : QStringLiteral("LONGTEXT"); }
+
+    // The server's id of a connection's session, and a second connection that ends it.
+    qint64 sessionId(DbConnection& c) {
+        return c
+            .scalar(pg() ? QStringLiteral("SELECT pg_backend_pid()")
+                         : QStringLiteral("SELECT CONNECTION_ID()"))
+            .toLongLong();
+    }
+    void killSession(qint64 id) {
+        DbConnection killer(settings);
+        killer.open();
+        if (pg())
+            killer.exec(QStringLiteral("SELECT pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), id}});
+        else
+            killer.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+        // Wait until the server has really ended it.
+        const QString gone =
+            pg() ? QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pid")
+                 : QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :pid");
+        for (int i = 0; i < 100 && killer.scalar(gone, {{QStringLiteral("pid"), id}}).toLongLong() > 0; ++i)
+            QThread::msleep(50);
+    }
+};
+
+TEST_P(LiveDb, TextsRoundTripThroughParameters) {
+    const QString t = table("texts");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, txt VARCHAR(100), memo %2)")
+                .arg(t, memoType()));
+    const QString texts[] = {
+        QStringLiteral("O'Brien \"quoted\" \\back\\slash\\"),
+        QStringLiteral("Ţară ăîşţ ÂÎŞŢ 中文 \U0001F600"),
+        QStringLiteral(":name ? $1 -- not a comment /* nor this */ ''"),
+        QString(""),
+    };
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, txt, memo) VALUES (:id, :t, :T)").arg(t);
+    int id = 0;
+    for (const QString& text : texts)
+        EXPECT_EQ(db.exec(insert, {{QStringLiteral("id"), ++id}, {QStringLiteral("t"), text}}), 1);
+    db.exec(insert, {{QStringLiteral("id"), 99}, {QStringLiteral("t"), QVariant()}});
+
+    id = 0;
+    for (const QString& text : texts) {
+        const DbResult r = db.query(QStringLiteral("SELECT txt, memo FROM %1 WHERE id = :1").arg(t),
+                                    {{QStringLiteral("1"), ++id}});
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(r.value(0, u"TXT").toString(), text);
+        EXPECT_EQ(r.value(0, u"Memo").toString(), text);
+        // The same value found by the text itself, bound twice.
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT id FROM %1 WHERE txt = :v AND memo = :v").arg(t),
+                            {{QStringLiteral("v"), text}})
+                      .toInt(),
+                  id);
+    }
+    const DbResult nulls = db.query(QStringLiteral("SELECT txt, memo FROM %1 WHERE id = 99").arg(t));
+    ASSERT_EQ(nulls.rowCount(), 1);
+    EXPECT_TRUE(nulls.rows[0][0].isNull());
+    EXPECT_TRUE(nulls.rows[0][1].isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE txt IS NULL").arg(t)).toInt(), 1);
+
+    // Every parameter needs a value and every value a parameter; nothing runs otherwise.
+    EXPECT_THROW(db.exec(insert, {{QStringLiteral("id"), 100}}), EDatabaseError);
+    EXPECT_THROW(
+        db.exec(insert, {{QStringLiteral("id"), 100}, {QStringLiteral("t"), 1}, {QStringLiteral("x"), 1}}),
+        EDatabaseError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt(), 5);
+}
+
+TEST_P(LiveDb, ColumnTypesAndSizesInCharacters) {
+    const QString t = table("types");
+    db.exec(QStringLiteral("CREATE TABLE %1 (i INTEGER, s SMALLINT, b BIGINT, v VARCHAR(40), m %2, "
+                           "n NUMERIC(18,4), f %3, d DATE, dt %4, bl %5)")
+                .arg(t, memoType(), pg() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("DOUBLE"),
+                     pg() ? QStringLiteral("TIMESTAMP WITH TIME ZONE") : QStringLiteral("DATETIME"),
+                     blobType()));
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (:i, :s, :b, :v, :m, :n, :f, :d, :dt, :bl)").arg(t),
+            {{QStringLiteral("i"), -7},
+             {QStringLiteral("s"), 12},
+             {QStringLiteral("b"), Q_INT64_C(9007199254740993)},
+             {QStringLiteral("v"), QStringLiteral("ăîş")},
+             {QStringLiteral("m"), QStringLiteral("memo")},
+             {QStringLiteral("n"), 1234567.8901},
+             {QStringLiteral("f"), 0.1},
+             {QStringLiteral("d"), QDate(1899, 12, 30)},
+             {QStringLiteral("dt"), when},
+             {QStringLiteral("bl"), QByteArray("\x00\x01", 2)}});
+    const DbResult r = db.query(QStringLiteral("SELECT * FROM %1").arg(t));
+    ASSERT_EQ(r.rowCount(), 1);
+    struct Expect {
+        const char* name;
+        FieldType type;
+        int size;
+        int precision;
+        QVariant value;
+    };
+    const Expect expected[] = {
+        {"i", FieldType::Integer, 0, 0, -7},
+        {"s", FieldType::SmallInt, 0, 0, 12},
+        {"b", FieldType::LargeInt, 0, 0, Q_INT64_C(9007199254740993)},
+        {"v", FieldType::WideString, 40, 0, QStringLiteral("ăîş")},
+        {"m", FieldType::WideMemo, 0, 0, QStringLiteral("memo")},
+        {"n", FieldType::BCD, 4, 18, 1234567.8901},
+        {"f", FieldType::Float, 0, 0, 0.1},
+        {"d", FieldType::Date, 0, 0, QDate(1899, 12, 30)},
+        {"dt", FieldType::DateTime, 0, 0, when},
+        {"bl", FieldType::Blob, 0, 0, QByteArray("\x00\x01", 2)},
+    };
+    for (const Expect& e : expected) {
+        const int col = r.fieldIndex(QString::fromLatin1(e.name));
+        ASSERT_GE(col, 0) << e.name;
+        const FieldDef& f = r.fields[static_cast<size_t>(col)];
+        EXPECT_EQ(f.DataType, e.type) << e.name;
+        EXPECT_EQ(f.Size, e.size) << e.name;
+        EXPECT_EQ(f.Precision, e.precision) << e.name;
+        EXPECT_EQ(r.rows[0][col], e.value) << e.name << " " << r.rows[0][col].toString().toStdString();
+    }
+
+    // The catalog gives the same sizes, in characters.
+    const QList<CatalogColumn> cols = catalogColumns(db, settings.database, QString(), t);
+    ASSERT_EQ(cols.size(), 10);
+    EXPECT_EQ(cols[3].name.toLower(), QStringLiteral("v"));
+    EXPECT_EQ(cols[3].size, 40);
+    EXPECT_EQ(cols[5].precision, 18);
+    EXPECT_EQ(cols[5].scale, 4);
+    EXPECT_TRUE(cols[0].nullable);
+}
+
+TEST_P(LiveDb, BlobsKeepEveryByte) {
+    const QString t = table("blobs");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, data %2)").arg(t, blobType()));
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(static_cast<char>(i));
+    QByteArray big(1 << 20, Qt::Uninitialized);
+    QRandomGenerator gen(42);
+    for (char& c : big)
+        c = static_cast<char>(gen.bounded(256));
+    const QByteArray blobs[] = {all, big, QByteArray("'\\?:x", 5), QByteArray()};
+    int id = 0;
+    for (const QByteArray& b : blobs)
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES (:id, :data)").arg(t),
+                {{QStringLiteral("id"), ++id},
+                 {QStringLiteral("data"), b.isEmpty() ? QVariant(QByteArray("")) : b}});
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (:id, :data)").arg(t),
+            {{QStringLiteral("id"), 99}, {QStringLiteral("data"), QVariant()}});
+    id = 0;
+    for (const QByteArray& b : blobs) {
+        const QVariant v = db.scalar(QStringLiteral("SELECT data FROM %1 WHERE id = :id").arg(t),
+                                     {{QStringLiteral("id"), ++id}});
+        EXPECT_EQ(v.toByteArray(), b) << id;
+        EXPECT_FALSE(v.isNull()) << id;
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT data FROM %1 WHERE id = 99").arg(t)).isNull());
+}
+
+TEST_P(LiveDb, TransactionsCommitRollBackAndRefuseNesting) {
+    const QString t = table("tx");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, v VARCHAR(10))").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (:id, 'x')").arg(t);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(t);
+
+    db.startTransaction();
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_THROW(db.startTransaction(), EDatabaseError);
+    db.exec(insert, {{QStringLiteral("id"), 1}});
+    db.exec(insert, {{QStringLiteral("id"), 2}});
+    db.rollback();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(count).toInt(), 0);
+
+    db.startTransaction();
+    db.exec(insert, {{QStringLiteral("id"), 1}});
+    // Another connection does not see uncommitted rows.
+    DbConnection other(settings);
+    other.open();
+    EXPECT_EQ(other.scalar(count).toInt(), 0);
+    db.commit();
+    EXPECT_EQ(other.scalar(count).toInt(), 1);
+    EXPECT_THROW(db.commit(), EDatabaseError) << "nothing to commit";
+
+    // A failing statement inside a transaction; the rollback still cleans up.
+    db.startTransaction();
+    db.exec(insert, {{QStringLiteral("id"), 2}});
+    EXPECT_THROW(db.exec(insert, {{QStringLiteral("id"), 1}}), EDatabaseDuplicateKey);
+    db.rollback();
+    EXPECT_EQ(db.scalar(count).toInt(), 1);
+
+    // Rows matched count, even when nothing changes (as on SQL Server and PostgreSQL).
+    EXPECT_EQ(db.exec(QStringLiteral("UPDATE %1 SET v = 'x' WHERE id = 1").arg(t)), 1);
+    EXPECT_EQ(db.exec(QStringLiteral("UPDATE %1 SET v = 'x' WHERE id = 7").arg(t)), 0);
+}
+
+TEST_P(LiveDb, LastInsertIdAndDuplicateColumn) {
+    const QString t = table("auto");
+    db.exec(pg()
+                ? QStringLiteral("CREATE TABLE %1 (id BIGSERIAL PRIMARY KEY, v INTEGER)").arg(t)
+                : QStringLiteral("CREATE TABLE %1 (id BIGINT AUTO_INCREMENT PRIMARY KEY, v INTEGER)").arg(t));
+    db.exec(QStringLiteral("INSERT INTO %1 (v) VALUES (:v)").arg(t), {{QStringLiteral("v"), 1}});
+    db.exec(QStringLiteral("INSERT INTO %1 (v) VALUES (:v)").arg(t), {{QStringLiteral("v"), 2}});
+    const qint64 id = db.lastInsertId();
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT v FROM %1 WHERE id = :id").arg(t), {{QStringLiteral("id"), id}})
+            .toInt(),
+        2);
+    EXPECT_THROW(db.exec(QStringLiteral("ALTER TABLE %1 ADD v INTEGER").arg(t)), EDatabaseDuplicateColumn);
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT * FROM %1_missing").arg(t)), EDatabaseError);
+    EXPECT_TRUE(db.ping()) << "a statement error leaves the connection usable";
+}
+
+TEST_P(LiveDb, QueryLoadsIntoTheInMemoryTable) {
+    const QString t = table("load");
+    db.exec(QStringLiteral("CREATE TABLE %1 (Cod VARCHAR(20), Cant INTEGER, Pret NUMERIC(10,2))").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (:c, :n, :p)").arg(t);
+    db.exec(insert, {{QStringLiteral("c"), QStringLiteral("USA-1")},
+                     {QStringLiteral("n"), 3},
+                     {QStringLiteral("p"), 9.99}});
+    db.exec(insert, {{QStringLiteral("c"), QStringLiteral("Fereastră-2")},
+                     {QStringLiteral("n"), QVariant()},
+                     {QStringLiteral("p"), 0.5}});
+    ClientDataSet ds;
+    openQuery(db, ds,
+              QStringLiteral("SELECT Cod, Cant, Pret FROM %1 WHERE Cant IS NULL OR Cant > :min").arg(t),
+              {{QStringLiteral("min"), 0}});
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("COD"), QStringLiteral("fereastră-2"), loCaseInsensitive));
+    EXPECT_TRUE(ds.FieldByName(u"cant")->IsNull());
+    EXPECT_EQ(ds.FieldByName(u"PRET")->AsFloat(), 0.5);
+    EXPECT_EQ(ds.FieldByName(u"Cod")->Size(), 20);
+}
+
+TEST_P(LiveDb, CatalogListsTablesIndexesDatabasesSchemas) {
+    const QString t = table("Catalog");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, code VARCHAR(20))").arg(t));
+    const QString index = t.toLower() + QStringLiteral("_ixcode");
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (code)").arg(index, t));
+
+    const QString container = pg() ? QStringLiteral("public") : settings.database;
+    const QStringList tablesNow = catalogTables(db, container);
+    EXPECT_TRUE(tablesNow.contains(t, Qt::CaseInsensitive)) << tablesNow.join(u',').toStdString();
+    EXPECT_FALSE(catalogTables(db, QStringLiteral("no_such_schema")).contains(t, Qt::CaseInsensitive));
+
+    const QStringList indexes =
+        catalogIndexes(db, settings.database, pg() ? QStringLiteral("public") : QString(), t);
+    EXPECT_TRUE(indexes.contains(index, Qt::CaseInsensitive)) << indexes.join(u',').toStdString();
+    EXPECT_TRUE(
+        catalogIndexes(db, settings.database, QString(), t.toUpper()).contains(index, Qt::CaseInsensitive))
+        << "table names ignore case";
+
+    EXPECT_TRUE(catalogDatabases(db).contains(settings.database));
+    EXPECT_TRUE(databaseExists(db, settings.database.toUpper()));
+    EXPECT_FALSE(databaseExists(db, QStringLiteral("zr_no_such_database")));
+
+    const QString schema = pg() ? QStringLiteral("public") : settings.database;
+    EXPECT_TRUE(schemaExists(db, settings.database, schema));
+    EXPECT_FALSE(schemaExists(db, settings.database, QStringLiteral("zrorvell_missing")));
+    bool listed = false;
+    for (const CatalogSchema& s : catalogSchemas(db))
+        listed = listed || (s.schema == schema && s.catalog == settings.database);
+    EXPECT_TRUE(listed);
+}
+
+TEST_P(LiveDb, KilledConnectionIsDetectedAndReadsRunAgain) {
+    const QString t = table("lost");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(t);
+
+    // Without a handler the loss reaches the caller.
+    killSession(sessionId(db));
+    EXPECT_THROW(db.scalar(count), EDatabaseConnectionLost);
+    EXPECT_FALSE(db.isOpen());
+
+    // With one: reconnect, and the read runs again.
+    QList<int> attempts;
+    db.setConnectionLostHandler([&](const QString&, int attempt) {
+        attempts.append(attempt);
+        return DbConnection::LostAnswer::Reconnect;
+    });
+    EXPECT_EQ(db.scalar(count).toInt(), 1)
+        << "the closed connection is reopened before the statement is sent";
+    EXPECT_EQ(attempts, QList<int>{1});
+
+    attempts.clear();
+    killSession(sessionId(db));
+    EXPECT_EQ(db.scalar(count).toInt(), 1);
+    EXPECT_EQ(attempts, QList<int>{1});
+
+    // A write is not repeated: it may have run before the connection dropped.
+    attempts.clear();
+    killSession(sessionId(db));
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t)), EDatabaseConnectionLost);
+    EXPECT_EQ(attempts, QList<int>{1});
+    EXPECT_TRUE(db.isOpen()) << "reconnected all the same";
+    EXPECT_EQ(db.scalar(count).toInt(), 1);
+
+    // Inside a transaction nothing is asked and nothing repeated: the transaction is gone.
+    attempts.clear();
+    db.startTransaction();
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(t));
+    killSession(sessionId(db));
+    EXPECT_THROW(db.scalar(count), EDatabaseConnectionLost);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_TRUE(attempts.isEmpty());
+    EXPECT_EQ(db.scalar(count).toInt(), 1) << "the uncommitted row went with the session";
+
+    // The answer "raise" gives the error to the caller.
+    db.setConnectionLostHandler([](const QString&, int) { return DbConnection::LostAnswer::Raise; });
+    killSession(sessionId(db));
+    EXPECT_THROW(db.scalar(count), EDatabaseConnectionLost);
+}
+
+TEST_P(LiveDb, ReconnectionAttemptsAreBounded) {
+    int asked = 0;
+    db.setConnectionLostHandler([&](const QString&, int) {
+        ++asked;
+        return DbConnection::LostAnswer::Reconnect;
+    });
+    const qint64 id = sessionId(db);
+    ConnectionSettings unreachable = settings;
+    unreachable.port = 1; // nothing listens there: every reconnection fails
+    unreachable.connectTimeoutSeconds = 2;
+    db.setSettings(unreachable);
+    killSession(id);
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT 1")), EDatabaseConnectionLost);
+    EXPECT_EQ(asked, DbConnection::kMaxReconnectAttempts);
+}
+
+TEST_P(LiveDb, PasswordOutsideLatin1AndQuotesConnects) {
+    const QString user = QStringLiteral("zr_pw_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString password = QStringLiteral("Pă'ss\"wörd€;} {=中");
+    QString literal = password;
+    literal.replace(u'\'', QStringLiteral("''"));
+    // Account statements take no parameters; the literal is escaped by hand here.
+    if (pg())
+        db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(user, literal));
+    else
+        db.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'").arg(user, literal));
+    ConnectionSettings s = settings;
+    s.user = user;
+    s.password = password;
+    if (!pg())
+        s.database.clear(); // the new account has no rights on the test database
+    {
+        DbConnection c(s);
+        EXPECT_NO_THROW(c.open());
+        EXPECT_TRUE(c.ping());
+        s.password = QStringLiteral("Pa'ss\"word");
+        DbConnection wrong(s);
+        EXPECT_THROW(wrong.open(), EDatabaseError);
+    }
+    db.exec(pg() ? QStringLiteral("DROP ROLE %1").arg(user)
+                 : QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+}
+
+TEST_P(LiveDb, PostgreSqlSchemaIsSearchedFirst) {
+    if (!pg())
+        GTEST_SKIP() << "schemas of PostgreSQL only";
+    const QString schema = QStringLiteral("zr_s_%1_%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QRandomGenerator::global()->bounded(1000000));
+    db.exec(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    db.exec(QStringLiteral("CREATE TABLE %1.only_here (v INTEGER)").arg(schema));
+    db.exec(QStringLiteral("INSERT INTO %1.only_here VALUES (5)").arg(schema));
+    ConnectionSettings s = settings;
+    s.schema = schema;
+    {
+        DbConnection c(s);
+        c.open();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT v FROM only_here")).toInt(), 5);
+        EXPECT_TRUE(schemaExists(c, settings.database, schema));
+        EXPECT_TRUE(catalogTables(c, schema).contains(QStringLiteral("only_here")));
+    }
+    db.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LiveDb, ::testing::Values(ServerType::PostgreSQL, ServerType::MySQL),
+                         [](const ::testing::TestParamInfo<ServerType>& info) {
+                             return info.param == ServerType::PostgreSQL ? std::string("PostgreSQL")
+                                                                         : std::string("MariaDB");
+                         });
+
+} // namespace
+} // namespace zr

@@ -1,0 +1,165 @@
+#include "platform/Exceptions.h"
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/PacketCodec.h"
+#include "support/QtPrint.h"
+#include "support/TrsTestData.h"
+#include "translation/TZRTrsEngineV2.h"
+#include "translation/TrsLanguages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace zr {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(TrsPackets, TablesRoundTripThroughThePacketFormat) {
+    const std::vector<TrsRow> rows = {
+        {QStringLiteral("Save"),
+         QStringLiteral("Salvează"),
+         {},
+         QStringLiteral("X"),
+         {},
+         QStringLiteral("a\r\nb"),
+         {}},
+        {QStringLiteral("Second"), QStringLiteral("Salvează"), {}, {}, {}, {}, {}},
+        {QStringLiteral("Top"),
+         QStringLiteral("Sus"),
+         QStringLiteral("rsSus"),
+         {},
+         {},
+         {},
+         QStringLiteral("X")},
+    };
+    const TrsTable table = DecodeTrsPacket(EncodeTrsPacket(rows));
+    ASSERT_EQ(table.rows().size(), 3u);
+    EXPECT_EQ(table.rows()[0].Origin, QStringLiteral("a\r\nb"));
+    EXPECT_EQ(table.FindTextRO(QStringLiteral("Salvează"))->Text, QStringLiteral("Save")); // first row wins
+    EXPECT_EQ(table.FindVarName(QStringLiteral("rsSus"))->Text, QStringLiteral("Top"));
+    EXPECT_EQ(table.FindVarName(QString()), nullptr);
+
+    // Rows deleted in the packet's change log are not part of the table.
+    DataPacket p = TrsTable::ToPacket(rows);
+    p.rows[0].status = PacketRowStatus::Deleted;
+    const TrsTable withoutFirst = TrsTable::FromPacket(readDataPacket(writeDataPacket(p)));
+    EXPECT_EQ(withoutFirst.FindTextRO(QStringLiteral("Salvează"))->Text, QStringLiteral("Second"));
+
+    DataPacket other;
+    other.fields.append(
+        PacketField{QStringLiteral("Name"), PacketFieldType::WideString, 20, 0, 0, 0, {}, {}});
+    EXPECT_THROW(TrsTable::FromPacket(other), EDataSetError);
+}
+
+TEST(TrsPackets, FolderTablesAreFoundIgnoringCaseAndBadFilesRaise) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    writeFile(d.filePath(QStringLiteral("ENGLISH.CDS")),
+              EncodeTrsPacket(
+                  {{QStringLiteral("Top"), QStringLiteral("Sus"), QStringLiteral("rsSus"), {}, {}, {}, {}}}));
+    writeFile(d.filePath(QStringLiteral("Broken.cds")), QByteArrayLiteral("not a packet"));
+    writeFile(d.filePath(QStringLiteral("Empty.cds")), QByteArray());
+
+    const TrsFolderSource::Retry quick{2, 0, 0};
+    TZRTrsEngineV2 engine(std::make_shared<TrsFolderSource>(dir.path(), TrsFolderSource::Decoder(), quick),
+                          QStringLiteral("English"));
+    EXPECT_TRUE(engine.StdTrsActive());
+    EXPECT_EQ(engine.TS().rsSus, QStringLiteral("Top"));
+    EXPECT_EQ(engine.InstalledLanguages(), (QStringList{"Broken", "Empty", "ENGLISH"}));
+
+    for (const char* bad : {"Broken", "Empty"}) {
+        try {
+            engine.SetLangASCIIName(QString::fromLatin1(bad));
+            ADD_FAILURE() << bad << " loaded";
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(bad) + QStringLiteral(".cds")))
+                << e.message();
+        }
+        EXPECT_FALSE(engine.StdTrsActive());
+        EXPECT_EQ(engine.TS().rsSus, QStringLiteral("Sus"));
+    }
+    engine.SetLangASCIIName(QStringLiteral("english"));
+    EXPECT_EQ(engine.TS().rsSus, QStringLiteral("Top"));
+}
+
+TEST(TrsPackets, LoadsAreRetriedAndParsedTablesShared) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("English.cds"));
+    writeFile(path,
+              EncodeTrsPacket(
+                  {{QStringLiteral("Top"), QStringLiteral("Sus"), QStringLiteral("rsSus"), {}, {}, {}, {}}}));
+
+    // A file that another program is still writing reads on a later attempt.
+    int calls = 0;
+    const TrsFolderSource flaky(
+        dir.path(),
+        [&](const QByteArray& bytes) {
+            if (++calls < 3)
+                throw EDataSetError(QStringLiteral("truncated"));
+            return DecodeTrsPacket(bytes);
+        },
+        TrsFolderSource::Retry{3, 0, 0});
+    ASSERT_NE(flaky.LoadTable(QStringLiteral("English")), nullptr);
+    EXPECT_EQ(calls, 3);
+    calls = 0;
+    const TrsFolderSource giveUp(
+        dir.path(),
+        [&](const QByteArray&) -> TrsTable {
+            ++calls;
+            throw EDataSetError(QStringLiteral("bad"));
+        },
+        TrsFolderSource::Retry{4, 0, 0});
+    EXPECT_THROW(giveUp.LoadTable(QStringLiteral("English")), EReadError);
+    EXPECT_EQ(calls, 4);
+
+    // Engines of one process share a parsed table until the file changes.
+    const TrsFolderSource a(dir.path());
+    const TrsFolderSource b(dir.path());
+    const auto first = a.LoadTable(QStringLiteral("English"));
+    EXPECT_EQ(first, b.LoadTable(QStringLiteral("english")));
+    writeFile(
+        path,
+        EncodeTrsPacket(
+            {{QStringLiteral("Up"), QStringLiteral("Sus"), QStringLiteral("rsSus"), {}, {}, {}, {}},
+             {QStringLiteral("Down"), QStringLiteral("Jos"), QStringLiteral("rsJos"), {}, {}, {}, {}}}));
+    const auto second = a.LoadTable(QStringLiteral("English"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->FindVarName(QStringLiteral("rsSus"))->Text, QStringLiteral("Up"));
+}
+
+TEST(TrsPackets, ShippedTablesTranslateEveryTextOfTheData) {
+    const QString folder = QStringLiteral(ZR_TRANSLATION_DIR);
+    QStringList languages;
+    ListTrsLanguages(folder, languages);
+    EXPECT_EQ(languages, (QStringList{"English", "Română"}));
+
+    TZRTrsEngineV2 engine(folder, QStringLiteral("English"));
+    ASSERT_TRUE(engine.StdTrsActive());
+    const auto& messages = test::messageData();
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(engine.TS().*(TZRTrsStringsV2::kFields[i].member), messages[i].english) << messages[i].name;
+    const auto& captions = test::captionData();
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(engine.TS().FN().*(TZRTrsFieldNameV2::kFields[i].member), captions[i].english)
+            << captions[i].name;
+    for (const TrsDataRow& r : readTrsDataFile(test::trsDataPath("texts.tsv")))
+        EXPECT_EQ(engine.TranslateText(r.romanian), r.english) << r.romanian;
+
+    // Romanian as a language of its own gives the Romanian texts back.
+    engine.SetLangUnicodeName(QStringLiteral("Română"));
+    ASSERT_TRUE(engine.StdTrsActive());
+    EXPECT_EQ(engine.TS().rsCodBareNegasit, QStringLiteral("Cod bare negăsit!"));
+    EXPECT_EQ(engine.TranslateText(QStringLiteral("Salvează")), QStringLiteral("Salvează"));
+}
+
+} // namespace
+} // namespace zr
