@@ -176,14 +176,26 @@ QString Registry::absolutePath(const QString& key) const {
     return normalisePath(key);
 }
 
-IniFile Registry::load() const {
-    return IniFile(fileName(m_root));
+bool Registry::isSecretName(const QString& name) {
+    return name.compare(QLatin1String("Parola"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
-// Written through a temporary file that is created readable by the owner only and then
-// renamed over the old file, so the password is never visible to others, not even briefly.
-void Registry::save(const IniFile& ini) const {
-    const QString target = fileName(m_root);
+QString Registry::secretFileName(RegistryRoot root) {
+    QString name = fileName(root);
+    name.chop(int(QStringLiteral("registry.ini").size()));
+    return name + QStringLiteral("registry-secrets.ini");
+}
+
+IniFile Registry::load(bool secrets) const {
+    return IniFile(secrets ? secretFileName(m_root) : fileName(m_root));
+}
+
+// Written through a temporary file and renamed over the old file. The secrets file is
+// readable by its owner only from the moment it is created; the plain machine file stays
+// readable by everyone so that desktop programs see the servers' settings.
+void Registry::save(const IniFile& ini, bool secrets) const {
+    const QString target = secrets ? secretFileName(m_root) : fileName(m_root);
     const QFileInfo info(target);
     const QString dir = info.absolutePath();
     auto fail = [&](const QString& why) {
@@ -202,7 +214,10 @@ void Registry::save(const IniFile& ini) const {
     tmp.setAutoRemove(true);
     if (!tmp.open())
         fail(tmp.errorString());
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!secrets && m_root == RegistryRoot::LocalMachine)
+        mode |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    tmp.setPermissions(mode);
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
         fail(tmp.errorString());
     if (::fsync(tmp.handle()) != 0)
@@ -265,17 +280,21 @@ bool Registry::DeleteKey(const QString& key) {
     if (path.isEmpty())
         return false;
     QMutexLocker lock(&registryFileLock);
-    IniFile ini = load();
     bool found = false;
-    for (const QString& section : ini.ReadSections()) {
-        const QString norm = normalisePath(section);
-        if (sameText(norm, path) || startsWithPath(norm, path)) {
-            ini.EraseSection(section);
-            found = true;
+    for (bool secrets : {false, true}) {
+        IniFile ini = load(secrets);
+        bool foundHere = false;
+        for (const QString& section : ini.ReadSections()) {
+            const QString norm = normalisePath(section);
+            if (sameText(norm, path) || startsWithPath(norm, path)) {
+                ini.EraseSection(section);
+                foundHere = true;
+            }
         }
+        if (foundHere)
+            save(ini, secrets);
+        found = found || foundHere;
     }
-    if (found)
-        save(ini);
     if (found && m_keyOpen && (sameText(m_currentPath, path) || startsWithPath(m_currentPath, path)))
         CloseKey();
     return found;
@@ -307,11 +326,14 @@ QStringList Registry::GetValueNames() const {
     if (!m_keyOpen)
         return {};
     QMutexLocker lock(&registryFileLock);
-    try {
-        return load().ReadSection(m_currentPath);
-    } catch (const Exception&) {
-        return {};
+    QStringList names;
+    for (bool secrets : {false, true}) {
+        try {
+            names += load(secrets).ReadSection(m_currentPath);
+        } catch (const Exception&) {
+        }
     }
+    return names;
 }
 
 bool Registry::ValueExists(const QString& name) const {
@@ -319,7 +341,7 @@ bool Registry::ValueExists(const QString& name) const {
         return false;
     QMutexLocker lock(&registryFileLock);
     try {
-        return load().ValueExists(m_currentPath, name);
+        return load(isSecretName(name)).ValueExists(m_currentPath, name);
     } catch (const Exception&) {
         return false;
     }
@@ -330,7 +352,7 @@ QString Registry::ReadString(const QString& name, const QString& defaultValue) c
         return defaultValue;
     QMutexLocker lock(&registryFileLock);
     try {
-        const IniFile ini = load();
+        const IniFile ini = load(isSecretName(name));
         if (!ini.ValueExists(m_currentPath, name))
             return defaultValue;
         return decodeValue(ini.ReadString(m_currentPath, name, QString()));
@@ -357,9 +379,10 @@ void Registry::WriteString(const QString& name, const QString& value) {
     requireKey();
     checkValueName(name);
     QMutexLocker lock(&registryFileLock);
-    IniFile ini = load();
+    const bool secret = isSecretName(name);
+    IniFile ini = load(secret);
     ini.WriteString(m_currentPath, name, encodeValue(value));
-    save(ini);
+    save(ini, secret);
 }
 
 void Registry::WriteInteger(const QString& name, int value) {
@@ -373,11 +396,12 @@ void Registry::WriteBool(const QString& name, bool value) {
 bool Registry::DeleteValue(const QString& name) {
     requireKey();
     QMutexLocker lock(&registryFileLock);
-    IniFile ini = load();
+    const bool secret = isSecretName(name);
+    IniFile ini = load(secret);
     if (!ini.ValueExists(m_currentPath, name))
         return false;
     ini.DeleteKey(m_currentPath, name);
-    save(ini);
+    save(ini, secret);
     return true;
 }
 

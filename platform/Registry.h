@@ -19,8 +19,10 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 // Key paths are always from the root and ignore the case of A-Z and leading or trailing "\".
 // Value names ignore the case of A-Z. Values are texts; numbers
 // are written as decimal text and Booleans as "1"/"0". Every access reads the file again and
-// every write rewrites it at once, atomically and readable by its owner only (the files hold
-// the database password), so two programs see each other's changes.
+// every write rewrites it at once, atomically, so two programs see each other's changes.
+// Password values ("Parola", "Password") live in a sibling file "registry-secrets.ini" that is
+// readable by its owner only; the machine file itself is readable by all, the user file and
+// its folder by the user only.
 //
 // One object is used by one thread; writes from several objects are serialised in-process.
 class Registry {
@@ -66,11 +68,13 @@ public:
 
     // The file behind a root, as the rules above give it.
     static QString fileName(RegistryRoot root);
+    static QString secretFileName(RegistryRoot root);
+    static bool isSecretName(const QString& name);
 
 private:
     QString absolutePath(const QString& key) const;
-    IniFile load() const;
-    void save(const IniFile& ini) const;
+    IniFile load(bool secrets = false) const;
+    void save(const IniFile& ini, bool secrets = false) const;
     void requireKey() const;
 
     RegistryRoot m_root;

@@ -154,19 +154,28 @@ TEST_F(RegistryTest, ValuesSurviveWhatAnIniLineCannotHold) {
     EXPECT_EQ(fresh.ReadString(QStringLiteral("Hand")), QStringLiteral("D:\\new\\table"));
 }
 
-TEST_F(RegistryTest, FilesAreReadableByTheirOwnerOnly) {
+TEST_F(RegistryTest, PasswordsLiveInAnOwnerOnlyFileAndMachineSettingsStayReadable) {
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto allRead = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto mode = [](const QString& file) {
+        return QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser);
+    };
     for (RegistryRoot root : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine}) {
         Registry reg(root);
         ASSERT_TRUE(reg.OpenKey(kKey, true));
-        reg.WriteString(QStringLiteral("Parola"), QStringLiteral("secret"));
-        const QFileInfo info(Registry::fileName(root));
-        ASSERT_TRUE(info.exists());
-        EXPECT_EQ(info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        // No temporary file is left beside it.
-        EXPECT_EQ(info.dir().entryList(QDir::Files | QDir::Hidden).size(), 1);
+        reg.WriteString(QStringLiteral("HostName"), QStringLiteral("db1"));
+        reg.WriteString(QStringLiteral("PAROLA"), QStringLiteral("secret"));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("parola")), QStringLiteral("secret"));
+        EXPECT_TRUE(reg.ValueExists(QStringLiteral("Parola")));
+        EXPECT_EQ(reg.GetValueNames().size(), 2);
+        EXPECT_EQ(mode(Registry::secretFileName(root)), ownerOnly);
+        EXPECT_EQ(mode(Registry::fileName(root)), root == RegistryRoot::LocalMachine ? allRead : ownerOnly);
+        // No temporary file is left beside them.
+        EXPECT_EQ(QFileInfo(Registry::fileName(root)).dir().entryList(QDir::Files | QDir::Hidden).size(), 2);
+        EXPECT_TRUE(reg.DeleteValue(QStringLiteral("Parola")));
+        EXPECT_FALSE(reg.ValueExists(QStringLiteral("Parola")));
     }
-    EXPECT_TRUE(fileBytes(RegistryRoot::LocalMachine).contains("Parola=secret"));
+    EXPECT_FALSE(fileBytes(RegistryRoot::LocalMachine).contains("secret"));
 }
 
 TEST_F(RegistryTest, MachineWriteFailureIsReported) {
