@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace zr {
+
+class ClientDataSet;
+class DbConnection;
+
+// Result of the stored-password check.
+enum TMesajLogin { mlOK, mlUserParolaGresita, mlUserDezactivat };
+
+// The key (19 ASCII characters) and marker (8 ASCII characters) of the stored passwords are
+// settings of the installation, given by the program at start-up (they are in no source
+// file). Process-wide. EArgumentOutOfRange for texts of another length or not ASCII.
+void SeteazaCheieLoginZR(const QString& ACheie, const QString& AMarcaj);
+bool CheieLoginZRSetata();
+
+// Result byte i = data byte i XOR key byte i (the key repeated; characters above 255 as "?").
+QByteArray CriptareXorCheie(const QByteArray& AData, const QString& ACheie);
+// The same XOR, then two bytes (high, low) per UTF-16 unit; an odd last byte is ignored.
+QString DecriptareXorCheieUTF16(const QByteArray& AData, const QString& ACheie);
+
+// The two stored forms of a password (what the design program writes).
+QByteArray ParolaStocataWide(const QString& AParola);
+QByteArray ParolaStocataOcteti(const QString& AParola);
+
+// Checks the field AField of the current row: 0 match, 1 no match, 2 match but disabled.
+// EDoNotSendException when the key is not set.
+int VerificaParola(ClientDataSet& ATabel, const QString& AUser, const QString& AParola,
+                   const QString& AField);
+// Positions on the user's row (exact name), checks Password, then NewPassword; a match of
+// NewPassword copies it into Password on the server (ADb may be null in tests without one).
+TMesajLogin VerificaLogin(ClientDataSet& ATabel, DbConnection* ADb, const QString& AUser,
+                          const QString& AParola);
+bool UtilizatorulAreDreptul(const QString& AUser, int ADrept, const QList<int>& ADrepturi);
+// The numbers i (0..43, ascending) whose column "R<i>" is not empty on the current row.
+QList<int> CitesteDrepturi(ClientDataSet& ATabel);
+
+} // namespace zr

@@ -1,0 +1,406 @@
+#include "tools/schema/SchemaModel.h"
+
+#include "foundation/FunctiiGeneraleBD.h"
+#include "foundation/QKDefs.h"
+
+#include <QSet>
+
+namespace zr::schema {
+
+namespace {
+
+// Upper bound given to memos and blobs that may hold whole documents: the widest column of
+// each server (LONGTEXT/LONGBLOB, (N)VARCHAR(MAX)/VARBINARY(MAX), TEXT/BYTEA).
+constexpr int kLarge = 16777216;
+
+ColumnDef text(const QString& name, int size, bool notNull = false) {
+    return {name, FieldType::WideString, size, 0, notNull};
+}
+ColumnDef memo(const QString& name) {
+    return {name, FieldType::WideMemo, kLarge, 0, false};
+}
+ColumnDef ansiMemo(const QString& name) {
+    return {name, FieldType::Memo, kLarge, 0, false};
+}
+ColumnDef integer(const QString& name, bool notNull = false) {
+    return {name, FieldType::Integer, 0, 0, notNull};
+}
+ColumnDef autoInc(const QString& name) {
+    return {name, FieldType::AutoInc, 0, 0, true};
+}
+ColumnDef real(const QString& name) {
+    return {name, FieldType::Float, 0, 0, false};
+}
+ColumnDef decimal(const QString& name, int digits, int scale) {
+    return {name, FieldType::BCD, digits, scale, false};
+}
+ColumnDef dateTime(const QString& name) {
+    return {name, FieldType::DateTime, 0, 0, false};
+}
+ColumnDef blob(const QString& name) {
+    return {name, FieldType::Blob, kLarge, 0, false};
+}
+// A one-character flag ("X" or empty), as the settings tables keep Booleans.
+ColumnDef flag(const QString& name) {
+    return {name, FieldType::Boolean, 1, 0, false};
+}
+// A switch column: any non-empty text is on; room for what an administrator types ("X", "Da").
+ColumnDef sw(const QString& name) {
+    return text(name, 10);
+}
+
+IndexDef index(const QString& name, const QStringList& columns) {
+    return {name, columns, false, false};
+}
+IndexDef uniqueIndex(const QString& name, const QStringList& columns) {
+    return {name, columns, true, false};
+}
+
+// The layout of a settings table (category + name, one value column per kind); the rows are
+// unique per category and name whatever the case, so two sessions cannot add the same setting.
+TableDef settingsTable(SchemaDatabase db, const QString& name) {
+    TableDef t;
+    t.database = db;
+    t.name = name;
+    t.columns = {text(QStringLiteral("Categorie"), 100, true),
+                 text(QStringLiteral("Denumire"), 100, true),
+                 ansiMemo(QStringLiteral("ValAnsiStr")),
+                 memo(QStringLiteral("ValStr")),
+                 integer(QStringLiteral("ValInt")),
+                 real(QStringLiteral("ValFloat")),
+                 flag(QStringLiteral("ValBool")),
+                 blob(QStringLiteral("ValBlob"))};
+    t.indexes = {
+        {QStringLiteral("UX_Setare"), {QStringLiteral("Categorie"), QStringLiteral("Denumire")}, true, true}};
+    return t;
+}
+
+TableDef versionTable(SchemaDatabase db) {
+    TableDef t;
+    t.database = db;
+    t.name = QStringLiteral("ZR_Ver");
+    t.columns = {integer(QStringLiteral("Ver"), true)};
+    return t;
+}
+
+TableDef usersList() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("UsersList");
+    t.columns = {text(QStringLiteral("UserName"), 50, true),   blob(QStringLiteral("Password")),
+                 blob(QStringLiteral("NewPassword")),          text(QStringLiteral("Dezactivat"), 10),
+                 memo(QStringLiteral("FiltruObligOferte")),    blob(QStringLiteral("Rights")),
+                 blob(QStringLiteral("SetariOrvellWebServer"))};
+    // The rights 0..43: a non-empty text grants the right.
+    for (int i = 0; i <= 43; ++i)
+        t.columns.append(flag(QStringLiteral("R%1").arg(i)));
+    t.primaryKey = {QStringLiteral("UserName")};
+    return t;
+}
+
+TableDef clienti() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("Clienti");
+    t.columns = {integer(QStringLiteral("Cod"), true), text(QStringLiteral("IDUnicClient"), 40),
+                 text(QStringLiteral("Nume"), 100),    text(QStringLiteral("Strada"), 200),
+                 text(QStringLiteral("Oras"), 100),    text(QStringLiteral("Tara"), 100),
+                 text(QStringLiteral("Telefon"), 50),  text(QStringLiteral("Email"), 100)};
+    t.primaryKey = {QStringLiteral("Cod")};
+    t.indexes = {index(QStringLiteral("IX_IDUnicClient"), {QStringLiteral("IDUnicClient")})};
+    return t;
+}
+
+// The design program's orders of one year.
+TableDef oferte() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("Oferte");
+    t.naming = TableNaming::Yearly;
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true)};
+    for (const char* c : {"NumeFisier", "Nume", "Dealer", "SerieProfile", "Culoare", "CuloareAplInt",
+                          "CuloareAplExt", "CuloareAplFlt", "CuloarePlcExt", "OrasLivrare", "TaraLivrare"})
+        t.columns.append(text(QLatin1String(c), 100));
+    for (const char* c :
+         {"CreatDe", "InregistratDe", "TrimisDe", "TrecutInProdDe", "DeschisDe", "CodIntern", "CodIntern2",
+          "CodPunctOfertare", "DZ_Cod", "CP_Cod", "FT_Cod", "Div1_Cod", "Label_Cod"})
+        t.columns.append(text(QLatin1String(c), 50));
+    t.columns.append(text(QStringLiteral("IDUnicClient"), 40));
+    t.columns.append(text(QStringLiteral("StradaLivrare"), 200));
+    t.columns.append(text(QStringLiteral("CodPostalLivrare"), 20));
+    t.columns.append(text(QStringLiteral("NrDispLivrare"), 255));
+    for (const char* c : {"CodUnicOferta", "CodClient", "NrOferta", "CreatIn", "TotalFerestreUsi",
+                          "TotalRame", "NrFisiereCNC"})
+        t.columns.append(integer(QLatin1String(c)));
+    for (const char* c : {"DataCreare", "DataInregistrare", "DataModificare", "DataLivrare", "DataMontaj",
+                          "DataComandaFerma", "DataAprobatTehnic", "DataTrecutInProd"})
+        t.columns.append(dateTime(QLatin1String(c)));
+    for (const char* c :
+         {"ComandaFerma", "AprobatTehnic", "TrecutInProductie", "AreFormeNereg", "AreFeronerieDeUsa"})
+        t.columns.append(sw(QLatin1String(c)));
+    for (const char* c :
+         {"Obs", "GrupeAccesorii", "FurnizoriFeronerie", "GrupeFeronerie", "SeturiFeronerie", "TipuriMontaj",
+          "TipuriFerestre", "OptiuniSelectabile", "CoduriUniceComanda", "CoduriCicluProd"})
+        t.columns.append(memo(QLatin1String(c)));
+    t.columns.append(real(QStringLiteral("TotalSuprafata")));
+    t.columns.append(decimal(QStringLiteral("TotalPret"), 15, 2));
+    t.primaryKey = {QStringLiteral("IDUnicOferta")};
+    t.indexes = {index(QStringLiteral("IX_CreatIn"), {QStringLiteral("CreatIn")}),
+                 index(QStringLiteral("IX_CodUnicOferta"), {QStringLiteral("CodUnicOferta")})};
+    return t;
+}
+
+TableDef posturi() {
+    TableDef t;
+    t.name = QStringLiteral("Posturi");
+    t.columns = {integer(QStringLiteral("Cod"), true),   text(QStringLiteral("Nume"), 100),
+                 integer(QStringLiteral("Culoare")),     memo(QStringLiteral("CoduriManopere")),
+                 real(QStringLiteral("MinuteManopera")), memo(QStringLiteral("FiltruCitiri"))};
+    for (const char* c : {"NrDocFer", "NrDocAcc", "NrDocTerm", "NrTextFer", "NrTextAcc", "NrIntreb",
+                          "NrTextPr", "NrImgPr", "NrTabPr"})
+        t.columns.append(text(QLatin1String(c), 255));
+    for (const char* c : {"CoduriTabPr", "DocFerBorder", "DocAccBorder", "DocTermBorder"})
+        t.columns.append(memo(QLatin1String(c)));
+    t.columns.append(blob(QStringLiteral("cdsTexteSup")));
+    t.columns.append(memo(QStringLiteral("UtilizatoriPermisi")));
+    for (const char* c : {"BlocarePeUtilizator", "BifeazaCicluProd", "BifeazaFerSauAccPerComanda",
+                          "BlocareRescanare", "BifeazaInOptimizare", "LocatiiCcvInFormText",
+                          "LocatiiBndStulpInFormText", "FaraCantitate0InTabel"})
+        t.columns.append(sw(QLatin1String(c)));
+    t.columns.append(integer(QStringLiteral("MinuteLogout")));
+    for (const char* c : {"TextLabel1", "TextLabel2", "TextLabel3"})
+        t.columns.append(memo(QLatin1String(c)));
+    for (const char* c : {"TipLimbajImpr1", "TipLimbajImpr2", "TipLimbajImpr3"})
+        t.columns.append(text(QLatin1String(c), 20));
+    t.columns.append(integer(QStringLiteral("TipCitiri")));
+    t.columns.append(integer(QStringLiteral("TipCitiri2")));
+    t.columns.append(memo(QStringLiteral("TexteDefect")));
+    t.primaryKey = {QStringLiteral("Cod")};
+    return t;
+}
+
+TableDef utilizatori() {
+    TableDef t;
+    t.name = QStringLiteral("Utilizatori");
+    t.columns = {integer(QStringLiteral("ID"), true),
+                 text(QStringLiteral("UserName"), 50),
+                 text(QStringLiteral("Nume"), 100),
+                 text(QStringLiteral("Parola"), 50),
+                 text(QStringLiteral("PrefixLogin"), 20),
+                 sw(QStringLiteral("AnulareCitireProprie")),
+                 sw(QStringLiteral("AnulareDoarDefectPropriu")),
+                 sw(QStringLiteral("CorectareDoarDefectPropriu")),
+                 memo(QStringLiteral("CampuriModifCentrComenzi")),
+                 memo(QStringLiteral("CampuriModifCentrCicluri"))};
+    t.primaryKey = {QStringLiteral("ID")};
+    t.indexes = {index(QStringLiteral("IX_UserName"), {QStringLiteral("UserName")})};
+    return t;
+}
+
+TableDef dispLivrare() {
+    TableDef t;
+    t.name = QStringLiteral("DispLivrare");
+    t.columns = {integer(QStringLiteral("Numar"), true),   dateTime(QStringLiteral("Creat")),
+                 integer(QStringLiteral("CreatIn")),       text(QStringLiteral("CreatDe"), 50),
+                 integer(QStringLiteral("Grupa")),         dateTime(QStringLiteral("Livrat")),
+                 text(QStringLiteral("CodTransport"), 50), sw(QStringLiteral("AddFromDevice")),
+                 memo(QStringLiteral("Observatii"))};
+    // Two sessions creating the same disposition: the second insert fails on this key.
+    t.indexes = {uniqueIndex(QStringLiteral("UX_Numar"), {QStringLiteral("Numar")}),
+                 index(QStringLiteral("IX_Grupa"), {QStringLiteral("Grupa")})};
+    return t;
+}
+
+// The three tables of one kind of summary list: list numbers, rows, field definitions.
+QList<TableDef> summaryTables(const QString& base, const QString& keyField) {
+    TableDef numere;
+    numere.name = base + QStringLiteral("_Numar");
+    numere.columns = {autoInc(QStringLiteral("Numar")), dateTime(QStringLiteral("DataExecutie")),
+                      text(QStringLiteral("ID"), 50),   dateTime(QStringLiteral("UltimulRefresh")),
+                      memo(QStringLiteral("Obs")),      memo(QStringLiteral("Obs2"))};
+    numere.primaryKey = {QStringLiteral("Numar")};
+    numere.indexes = {index(QStringLiteral("IX_ID"), {QStringLiteral("ID")})};
+
+    TableDef randuri;
+    randuri.name = base;
+    randuri.columns = {integer(QStringLiteral("Numar"), true), integer(keyField, true),
+                       integer(QStringLiteral("Ordine"))};
+    if (keyField == QLatin1String("CodUnicComanda")) {
+        randuri.columns.append(integer(QStringLiteral("CodUnicOferta")));
+        randuri.columns.append(text(QStringLiteral("NumeFisier"), 100));
+    }
+    randuri.indexes = {uniqueIndex(QStringLiteral("UX_NumarCod"), {QStringLiteral("Numar"), keyField}),
+                       index(QStringLiteral("IX_Cod"), {keyField})};
+
+    TableDef campuri;
+    campuri.name = base + QStringLiteral("_Campuri");
+    campuri.columns = {integer(QStringLiteral("Ordine")),
+                       text(QStringLiteral("Nume"), 64, true),
+                       text(QStringLiteral("Tip"), 20),
+                       integer(QStringLiteral("Lungime")),
+                       text(QStringLiteral("Contor_TabelSursa"), 20),
+                       text(QStringLiteral("Contor_Tip"), 30),
+                       integer(QStringLiteral("Contor_NrPost")),
+                       memo(QStringLiteral("Contor_Filtru")),
+                       sw(QStringLiteral("RetineCineAModificat"))};
+    campuri.primaryKey = {QStringLiteral("Nume")};
+    return {numere, randuri, campuri};
+}
+
+// Columns shared by the web-station and mobile configurations.
+TableDef configTable(const QString& name) {
+    TableDef t;
+    t.name = name;
+    t.columns = {text(QStringLiteral("Cod"), 20, true), text(QStringLiteral("Denumire"), 100),
+                 sw(QStringLiteral("ExVizualizare")), integer(QStringLiteral("Post"))};
+    t.primaryKey = {QStringLiteral("Cod")};
+    return t;
+}
+
+TableDef configClient() {
+    TableDef t = configTable(QStringLiteral("ConfigClient"));
+    t.columns += {memo(QStringLiteral("Forma")),
+                  integer(QStringLiteral("BufferFerIntrePosturi_NrPost")),
+                  text(QStringLiteral("BufferFerIntrePosturi_Statie"), 20),
+                  text(QStringLiteral("PrefixModifText20"), 100),
+                  text(QStringLiteral("FisierSunetOK"), 255),
+                  sw(QStringLiteral("DoiUtilizatoriSimultan")),
+                  memo(QStringLiteral("Urmarire_PosturiFinalFer")),
+                  memo(QStringLiteral("Urmarire_PosturiFinalAcc"))};
+    for (const char* c : {"Urmarire_ListaOf", "Urmarire_ListaDesenFer", "Urmarire_DetaliiFer",
+                          "Urmarire_ListaAcc", "RaportOpti_RaportSecundar"})
+        t.columns.append(sw(QLatin1String(c)));
+    return t;
+}
+
+TableDef configPendar() {
+    TableDef t = configTable(QStringLiteral("ConfigPendar"));
+    for (const char* c : {"InregLocatie", "InregLocatieCadru", "InregLocatieProfil", "CrearePachet",
+                          "ContinutPachet", "LivrareDupaNumar", "LivrareDupaGrupa", "LocatiiComanda",
+                          "GestiuneResturiDinOpti", "LocatiiTocCcv"})
+        t.columns.append(sw(QLatin1String(c)));
+    return t;
+}
+
+TableDef intrebariFormular() {
+    TableDef t;
+    t.name = QStringLiteral("IntrebariFormular");
+    t.columns = {integer(QStringLiteral("Numar"), true), memo(QStringLiteral("Intrebare")),
+                 memo(QStringLiteral("Raspunsuri"))};
+    t.primaryKey = {QStringLiteral("Numar")};
+    return t;
+}
+
+TableDef exportWndCode() {
+    TableDef t;
+    t.name = QStringLiteral("ExportWndCode");
+    t.columns = {autoInc(QStringLiteral("ID")), integer(QStringLiteral("AnOferta")),
+                 text(QStringLiteral("IDUnicOferta"), 40), integer(QStringLiteral("CodUnicElement"))};
+    t.primaryKey = {QStringLiteral("ID")};
+    t.indexes = {index(QStringLiteral("IX_Oferta"),
+                       {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")})};
+    return t;
+}
+
+TableDef idUnicOferta() {
+    TableDef t;
+    t.name = QStringLiteral("IDUnicOferta");
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true), integer(QStringLiteral("ExportQVXBrovax"))};
+    t.primaryKey = {QStringLiteral("IDUnicOferta")};
+    return t;
+}
+
+QList<TableDef> buildTables() {
+    QList<TableDef> t;
+    t << usersList() << settingsTable(SchemaDatabase::Main, QStringLiteral("SetariDateLoc")) << clienti()
+      << versionTable(SchemaDatabase::Main) << oferte();
+    t << versionTable(SchemaDatabase::Product) << posturi() << utilizatori()
+      << settingsTable(SchemaDatabase::Product, QStringLiteral("SetariZROrvell")) << dispLivrare();
+    t << summaryTables(QStringLiteral("CentrComenzi"), QStringLiteral("CodUnicComanda"));
+    t << summaryTables(QStringLiteral("CentrCicluriProd"), QStringLiteral("CodCicluProd"));
+    t << configClient() << configPendar() << intrebariFormular() << exportWndCode() << idUnicOferta();
+    checkSchema(t);
+    return t;
+}
+
+bool containsIgnoringCase(const QStringList& list, const QString& name) {
+    for (const QString& s : list)
+        if (s.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const ColumnDef* TableDef::column(const QString& columnName) const {
+    for (const ColumnDef& c : columns)
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const QList<TableDef>& schemaTables() {
+    static const QList<TableDef> tables = buildTables();
+    return tables;
+}
+
+const TableDef* findTable(const QString& name) {
+    for (const TableDef& t : schemaTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString physicalName(const TableDef& table, int year) {
+    if (table.naming == TableNaming::Yearly)
+        return table.name + QStringLiteral("_%1").arg(year, 4, 10, QLatin1Char('0'));
+    return table.name;
+}
+
+void checkSchema(const QList<TableDef>& tables) {
+    auto fail = [](const QString& what) {
+        throw EDoNotSendException(QStringLiteral("Schema description: %1").arg(what));
+    };
+    QSet<QString> tableNames;
+    QSet<QString> indexNames[2];
+    for (const TableDef& t : tables) {
+        VerificaIdentificatorSimplu(t.name);
+        // Physical names compared as PostgreSQL and a case-insensitive catalog see them.
+        const QString key = QString::number(static_cast<int>(t.database)) + t.name.toLower();
+        if (tableNames.contains(key))
+            fail(QStringLiteral("table %1 is described twice").arg(t.name));
+        tableNames.insert(key);
+        if (t.columns.isEmpty())
+            fail(QStringLiteral("table %1 has no column").arg(t.name));
+        QStringList seen;
+        for (const ColumnDef& c : t.columns) {
+            VerificaIdentificatorSimplu(c.name);
+            if (containsIgnoringCase(seen, c.name))
+                fail(QStringLiteral("column %1.%2 is described twice").arg(t.name, c.name));
+            seen.append(c.name);
+            if (c.type == FieldType::AutoInc && (t.primaryKey.size() != 1 || t.primaryKey.front() != c.name))
+                fail(QStringLiteral("auto-increment column %1.%2 must be the primary key")
+                         .arg(t.name, c.name));
+        }
+        for (const QString& k : t.primaryKey)
+            if (!t.column(k))
+                fail(QStringLiteral("key column %1.%2 does not exist").arg(t.name, k));
+        for (const IndexDef& ix : t.indexes) {
+            VerificaIdentificatorSimplu(ix.name);
+            if (ix.columns.isEmpty())
+                fail(QStringLiteral("index %1.%2 has no column").arg(t.name, ix.name));
+            for (const QString& c : ix.columns)
+                if (!t.column(c))
+                    fail(QStringLiteral("index %1.%2 names the missing column %3").arg(t.name, ix.name, c));
+            // Index names are per schema on PostgreSQL, hence the table name in the server-side name;
+            // the description's own names must at least be unique per table.
+            const QString ik = t.name.toLower() + u'.' + ix.name.toLower();
+            QSet<QString>& set = indexNames[static_cast<int>(t.database)];
+            if (set.contains(ik))
+                fail(QStringLiteral("index %1.%2 is described twice").arg(t.name, ix.name));
+            set.insert(ik);
+        }
+    }
+}
+
+} // namespace zr::schema

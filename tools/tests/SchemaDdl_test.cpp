@@ -1,0 +1,300 @@
+// The schema description and the DDL built from it, as text: SQL Server is only ever tested
+// through the exact statements it would be given.
+#include "foundation/QKDefs.h"
+#include "tools/schema/SchemaCommand.h"
+#include "tools/schema/SchemaDdl.h"
+#include "tools/schema/SchemaModel.h"
+
+#include <gtest/gtest.h>
+
+namespace zr::schema {
+namespace {
+
+TEST(SchemaModel, DescriptionIsConsistent) {
+    EXPECT_NO_THROW(checkSchema(schemaTables()));
+    // The tables the connection and the core read at start-up are all described.
+    for (const char* name :
+         {"UsersList", "SetariDateLoc", "Clienti", "Oferte", "Posturi", "Utilizatori", "SetariZROrvell",
+          "DispLivrare", "CentrComenzi", "CentrComenzi_Campuri", "CentrComenzi_Numar", "CentrCicluriProd",
+          "CentrCicluriProd_Campuri", "CentrCicluriProd_Numar", "IntrebariFormular", "ExportWndCode"})
+        EXPECT_NE(findTable(QLatin1String(name)), nullptr) << name;
+    const TableDef* users = findTable(QStringLiteral("UsersList"));
+    ASSERT_NE(users, nullptr);
+    for (int i = 0; i <= 43; ++i)
+        EXPECT_NE(users->column(QStringLiteral("R%1").arg(i)), nullptr) << i;
+    EXPECT_EQ(users->column(QStringLiteral("R44")), nullptr);
+    EXPECT_EQ(physicalName(*findTable(QStringLiteral("Oferte")), 2026), QStringLiteral("Oferte_2026"));
+    EXPECT_EQ(physicalName(*findTable(QStringLiteral("Posturi")), 2026), QStringLiteral("Posturi"));
+}
+
+TEST(SchemaModel, CheckRejectsBrokenDescriptions) {
+    struct Case {
+        const char* what;
+        void (*spoil)(TableDef&);
+    };
+    const Case cases[] = {
+        {"table name with a blank", [](TableDef& t) { t.name = QStringLiteral("Bad Name"); }},
+        {"column name with a quote", [](TableDef& t) { t.columns[1].name = QStringLiteral("x'y"); }},
+        {"same column twice in other case",
+         [](TableDef& t) {
+             t.columns.append(t.columns[0]);
+             t.columns.back().name = t.columns[0].name.toUpper();
+         }},
+        {"key on a missing column", [](TableDef& t) { t.primaryKey = {QStringLiteral("Nope")}; }},
+        {"index on a missing column",
+         [](TableDef& t) {
+             t.indexes.append({QStringLiteral("IX_x"), {QStringLiteral("Nope")}, false, false});
+         }},
+        {"index without columns",
+         [](TableDef& t) {
+             t.indexes.append({QStringLiteral("IX_x"), {}, false, false});
+         }},
+        {"auto-increment outside the key",
+         [](TableDef& t) {
+             t.columns.append({QStringLiteral("Auto"), FieldType::AutoInc, 0, 0, true});
+         }},
+    };
+    for (const Case& c : cases) {
+        QList<TableDef> tables = schemaTables();
+        TableDef* dispo = nullptr;
+        for (TableDef& t : tables)
+            if (t.name == QLatin1String("DispLivrare"))
+                dispo = &t;
+        ASSERT_NE(dispo, nullptr);
+        c.spoil(*dispo);
+        EXPECT_THROW(checkSchema(tables), EDoNotSendException) << c.what;
+    }
+    QList<TableDef> twice = schemaTables();
+    twice.append(*findTable(QStringLiteral("Posturi")));
+    twice.back().name = QStringLiteral("POSTURI"); // one table for PostgreSQL
+    EXPECT_THROW(checkSchema(twice), EDoNotSendException);
+}
+
+TEST(SchemaTarget, DatabasesAndPrefixesPerServerType) {
+    struct Case {
+        ServerType type;
+        const char* mainPrefix;
+        const char* productPrefix;
+    };
+    const Case cases[] = {{ServerType::MySQL, "shop.", "shop_zrorvell."},
+                          {ServerType::SQLServer, "shop.dbo.", "shop_zrorvell.dbo."},
+                          {ServerType::PostgreSQL, "tavermo.", "zrorvell."}};
+    for (const Case& c : cases) {
+        const SchemaTarget t(c.type, QStringLiteral("shop"));
+        EXPECT_EQ(t.prefix(SchemaDatabase::Main), QLatin1String(c.mainPrefix));
+        EXPECT_EQ(t.prefix(SchemaDatabase::Product), QLatin1String(c.productPrefix));
+    }
+    for (const QString& bad : {QString(), QStringLiteral("shop;DROP DATABASE x"), QStringLiteral("a]b"),
+                               QStringLiteral("1shop"), QString(60, u'a')})
+        EXPECT_THROW(SchemaTarget(ServerType::SQLServer, bad), EDoNotSendException) << bad.toStdString();
+    EXPECT_THROW(SchemaTarget(ServerType::SQLite, QStringLiteral("shop")), EDoNotSendException);
+}
+
+TEST(SchemaDdl, ColumnTypesPerServerType) {
+    struct Case {
+        ColumnDef column;
+        const char* mysql;
+        const char* sqlServer;
+        const char* pg;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("a"), FieldType::WideString, 100, 0, false},
+         "VARCHAR(100) CHARACTER SET utf8mb4",
+         "NVARCHAR(100)",
+         "VARCHAR(100)"},
+        {{QStringLiteral("a"), FieldType::WideMemo, 16777216, 0, false},
+         "LONGTEXT CHARACTER SET utf8mb4",
+         "NVARCHAR(MAX)",
+         "TEXT"},
+        {{QStringLiteral("a"), FieldType::Blob, 16777216, 0, false}, "LONGBLOB", "VARBINARY(MAX)", "BYTEA"},
+        // Double precision everywhere: MySQL's FLOAT alone would keep a single.
+        {{QStringLiteral("a"), FieldType::Float, 0, 0, false}, "DOUBLE", "FLOAT", "DOUBLE PRECISION"},
+        {{QStringLiteral("a"), FieldType::BCD, 15, 2, false},
+         "DECIMAL(15,2)",
+         "DECIMAL(15,2)",
+         "NUMERIC(15,2)"},
+        {{QStringLiteral("a"), FieldType::DateTime, 0, 0, false},
+         "DATETIME",
+         "DATETIME",
+         "TIMESTAMP WITH TIME ZONE"},
+        {{QStringLiteral("a"), FieldType::AutoInc, 0, 0, true},
+         "BIGINT AUTO_INCREMENT",
+         "BIGINT IDENTITY",
+         "BIGSERIAL"},
+        {{QStringLiteral("a"), FieldType::Boolean, 1, 0, false}, "VARCHAR(1)", "VARCHAR(1)", "VARCHAR(1)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(columnTypeSql(ServerType::MySQL, c.column), QLatin1String(c.mysql));
+        EXPECT_EQ(columnTypeSql(ServerType::SQLServer, c.column), QLatin1String(c.sqlServer));
+        EXPECT_EQ(columnTypeSql(ServerType::PostgreSQL, c.column), QLatin1String(c.pg));
+    }
+    EXPECT_THROW(columnTypeSql(ServerType::MySQL, {QStringLiteral("a"), FieldType::Unknown, 0, 0, false}),
+                 EDoNotSendException);
+}
+
+class SqlServerScript : public ::testing::Test {
+protected:
+    SchemaTarget target{ServerType::SQLServer, QStringLiteral("Fabrica")};
+    QStringList script = schemaScript(target, {2025, 2026});
+
+    bool has(const QString& statement) const { return script.contains(statement); }
+};
+
+TEST_F(SqlServerScript, CreatesBothDatabasesFirstWhenMissing) {
+    ASSERT_GE(script.size(), 2);
+    EXPECT_EQ(script[0], QStringLiteral("IF DB_ID(N'Fabrica') IS NULL CREATE DATABASE Fabrica"));
+    EXPECT_EQ(script[1],
+              QStringLiteral("IF DB_ID(N'Fabrica_zrorvell') IS NULL CREATE DATABASE Fabrica_zrorvell"));
+}
+
+TEST_F(SqlServerScript, EveryTableIsGuardedAndPrefixed) {
+    int tables = 0;
+    for (const QString& s : script)
+        if (s.contains(QStringLiteral("CREATE TABLE "))) {
+            ++tables;
+            // The guard names the same table as the statement, with its database prefix.
+            const qsizetype at = s.indexOf(QStringLiteral("CREATE TABLE ")) + 13;
+            const QString name = s.mid(at, s.indexOf(u' ', at) - at);
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Fabrica.dbo.")) ||
+                        name.startsWith(QStringLiteral("Fabrica_zrorvell.dbo.")))
+                << s.toStdString();
+            EXPECT_TRUE(
+                s.startsWith(QStringLiteral("IF OBJECT_ID(N'") + name + QStringLiteral("', N'U') IS NULL\n")))
+                << s.toStdString();
+        }
+    // Every table once, the yearly orders table once per year.
+    EXPECT_EQ(tables, schemaTables().size() + 1);
+    EXPECT_TRUE(has(QStringLiteral("IF OBJECT_ID(N'Fabrica_zrorvell.dbo.DispLivrare', N'U') IS NULL\n"
+                                   "CREATE TABLE Fabrica_zrorvell.dbo.DispLivrare (\n"
+                                   "  Numar INTEGER NOT NULL,\n"
+                                   "  Creat DATETIME,\n"
+                                   "  CreatIn INTEGER,\n"
+                                   "  CreatDe NVARCHAR(50),\n"
+                                   "  Grupa INTEGER,\n"
+                                   "  Livrat DATETIME,\n"
+                                   "  CodTransport NVARCHAR(50),\n"
+                                   "  AddFromDevice NVARCHAR(10),\n"
+                                   "  Observatii NVARCHAR(MAX)\n"
+                                   ")")));
+    EXPECT_TRUE(has(QStringLiteral("IF OBJECT_ID(N'Fabrica_zrorvell.dbo.CentrComenzi_Numar', N'U') IS NULL\n"
+                                   "CREATE TABLE Fabrica_zrorvell.dbo.CentrComenzi_Numar (\n"
+                                   "  Numar BIGINT IDENTITY NOT NULL,\n"
+                                   "  DataExecutie DATETIME,\n"
+                                   "  ID NVARCHAR(50),\n"
+                                   "  UltimulRefresh DATETIME,\n"
+                                   "  Obs NVARCHAR(MAX),\n"
+                                   "  Obs2 NVARCHAR(MAX),\n"
+                                   "  PRIMARY KEY (Numar)\n"
+                                   ")")));
+    for (const char* y : {"2025", "2026"})
+        EXPECT_TRUE(
+            script.filter(QStringLiteral("CREATE TABLE Fabrica.dbo.Oferte_%1 (").arg(QLatin1String(y)))
+                .size() == 1);
+}
+
+TEST_F(SqlServerScript, UniqueKeysOfSettingsAndDispositions) {
+    EXPECT_TRUE(has(QStringLiteral(
+        "IF NOT EXISTS (SELECT 1 FROM Fabrica_zrorvell.sys.indexes WHERE name = N'DispLivrare_UX_Numar' "
+        "AND object_id = OBJECT_ID(N'Fabrica_zrorvell.dbo.DispLivrare'))\n"
+        "CREATE UNIQUE INDEX DispLivrare_UX_Numar ON Fabrica_zrorvell.dbo.DispLivrare (Numar)")));
+    // The collation ignores case on SQL Server: the plain columns, no lower().
+    EXPECT_TRUE(has(QStringLiteral(
+        "IF NOT EXISTS (SELECT 1 FROM Fabrica_zrorvell.sys.indexes WHERE name = N'SetariZROrvell_UX_Setare' "
+        "AND object_id = OBJECT_ID(N'Fabrica_zrorvell.dbo.SetariZROrvell'))\n"
+        "CREATE UNIQUE INDEX SetariZROrvell_UX_Setare ON Fabrica_zrorvell.dbo.SetariZROrvell (Categorie, "
+        "Denumire)")));
+    EXPECT_TRUE(has(QStringLiteral(
+        "IF NOT EXISTS (SELECT 1 FROM Fabrica.sys.indexes WHERE name = N'SetariDateLoc_UX_Setare' "
+        "AND object_id = OBJECT_ID(N'Fabrica.dbo.SetariDateLoc'))\n"
+        "CREATE UNIQUE INDEX SetariDateLoc_UX_Setare ON Fabrica.dbo.SetariDateLoc (Categorie, Denumire)")));
+}
+
+TEST_F(SqlServerScript, TextEndsEveryStatementWithGo) {
+    const QString text = scriptText(ServerType::SQLServer, script);
+    EXPECT_EQ(text.count(QStringLiteral("\nGO\n")), script.size());
+    EXPECT_FALSE(text.contains(u';'));
+}
+
+TEST(SchemaDdl, OtherServersUseIfNotExistsAndFoldingRules) {
+    const SchemaTarget pg(ServerType::PostgreSQL, QStringLiteral("Fabrica"));
+    const QStringList p = schemaScript(pg, {2026});
+    EXPECT_TRUE(p.contains(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tavermo")));
+    EXPECT_TRUE(p.contains(QStringLiteral("CREATE SCHEMA IF NOT EXISTS zrorvell")));
+    // Case-insensitive uniqueness needs lower() on PostgreSQL.
+    EXPECT_TRUE(p.contains(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS SetariZROrvell_UX_Setare ON "
+                                          "zrorvell.SetariZROrvell (lower(Categorie), lower(Denumire))")));
+    const SchemaTarget my(ServerType::MySQL, QStringLiteral("Fabrica"));
+    const QStringList m = schemaScript(my, {2026});
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        "CREATE DATABASE IF NOT EXISTS Fabrica_zrorvell CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")));
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS UX_Numar ON Fabrica_zrorvell.DispLivrare (Numar)")));
+    EXPECT_EQ(m.filter(QStringLiteral("CREATE TABLE IF NOT EXISTS Fabrica.Oferte_2026 (")).size(), 1);
+}
+
+TEST(SchemaCommand, UsageErrorsAndDdlOutput) {
+    struct Case {
+        QStringList args;
+        int code;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command"},
+        {{QStringLiteral("drop")}, 2, "unknown command"},
+        {{QStringLiteral("create"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--password"), QStringLiteral("secret")},
+         2,
+         "never taken from the command line"},
+        {{QStringLiteral("create"), QStringLiteral("--password=secret")},
+         2,
+         "never taken from the command line"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("Oracle")},
+         2,
+         "--server must be"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server")}, 2, "needs a value"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--years"), QStringLiteral("26")},
+         2,
+         "--years"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--database"), QStringLiteral("a b")},
+         1,
+         "plain identifier"},
+        {{QStringLiteral("create"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--host"), QStringLiteral("h"), QStringLiteral("--user"), QStringLiteral("u"),
+          QStringLiteral("--database"), QStringLiteral("d"), QStringLiteral("--password-env"),
+          QStringLiteral("ZR_SCHEMA_TEST_UNSET_VARIABLE")},
+         2,
+         "is not set"},
+        {{QStringLiteral("create"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--host"), QStringLiteral("h"), QStringLiteral("--user"), QStringLiteral("u"),
+          QStringLiteral("--database"), QStringLiteral("d"), QStringLiteral("--port"),
+          QStringLiteral("70000")},
+         2,
+         "--port"},
+    };
+    qunsetenv("ZR_SCHEMA_TEST_UNSET_VARIABLE");
+    for (const Case& c : cases) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(runSchemaCommand(c.args, o, e), c.code) << c.errorPart;
+        e.flush();
+        EXPECT_TRUE(err.contains(QLatin1String(c.errorPart))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("secret")));
+    }
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(
+        runSchemaCommand({QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("SQL Server"),
+                          QStringLiteral("--database"), QStringLiteral("Fabrica"), QStringLiteral("--years"),
+                          QStringLiteral("2025,2026")},
+                         o, e),
+        0);
+    o.flush();
+    EXPECT_EQ(out, scriptText(ServerType::SQLServer,
+                              schemaScript(SchemaTarget(ServerType::SQLServer, QStringLiteral("Fabrica")),
+                                           {2025, 2026})));
+}
+
+} // namespace
+} // namespace zr::schema
