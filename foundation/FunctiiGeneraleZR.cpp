@@ -1,5 +1,9 @@
 #include "foundation/FunctiiGeneraleZR.h"
 
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QSet>
+
 #include <memory>
 #include <mutex>
 
@@ -50,5 +54,93 @@ QString TraduceTextGlobal(const QString& AText) {
 }
 
 // ---- Currency table layout and the "IDUnicOferta IN (" filter builders
+
+namespace {
+
+// Builds the groups; a value already listed is found in a set of the values themselves, as a
+// test on the text built so far would also drop "12" once "123" is there.
+class FiltruIDUnicOferta {
+public:
+    explicit FiltruIDUnicOferta(int nrMax) : m_nrMax(nrMax) {}
+
+    void Adauga(const QString& v) {
+        if (m_vazute.contains(v))
+            return;
+        m_vazute.insert(v);
+        if (m_n == 0)
+            m_text += m_text.isEmpty() ? QStringLiteral("IDUnicOferta IN (")
+                                       : QStringLiteral(" OR IDUnicOferta IN (");
+        QString literal = v;
+        literal.replace(u'\'', QStringLiteral("''"));
+        m_text += u'\'' + literal + QStringLiteral("',");
+        if (++m_n == m_nrMax) {
+            m_text.back() = u')';
+            m_n = 0;
+        }
+    }
+
+    QString Text() const {
+        QString t = m_text;
+        if (t.endsWith(u','))
+            t.back() = u')';
+        return t;
+    }
+
+private:
+    int m_nrMax;
+    int m_n = 0;
+    QString m_text;
+    QSet<QString> m_vazute;
+};
+
+class ControaleOprite {
+public:
+    explicit ControaleOprite(ClientDataSet& ds) : m_ds(ds) { m_ds.DisableControls(); }
+    ~ControaleOprite() { m_ds.EnableControls(); }
+    ControaleOprite(const ControaleOprite&) = delete;
+    ControaleOprite& operator=(const ControaleOprite&) = delete;
+
+private:
+    ClientDataSet& m_ds;
+};
+
+} // namespace
+
+QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista) {
+    FiltruIDUnicOferta filtru(NrMaxInLista);
+    {
+        ControaleOprite oprite(Query);
+        const Field* camp = Query.FieldByName(u"IDUnicOferta");
+        Query.First();
+        while (!Query.Eof()) {
+            filtru.Adauga(camp->AsString());
+            Query.Next();
+        }
+    }
+    const QString t = filtru.Text();
+    return u'(' + (t.isEmpty() ? QStringLiteral("1=0") : t) + u')';
+}
+
+QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista) {
+    FiltruIDUnicOferta filtru(NrMaxInLista);
+    for (const QString& v : Lista)
+        filtru.Adauga(v);
+    const QString t = filtru.Text();
+    return t.isEmpty() ? QString() : u'(' + t + u')';
+}
+
+void CreeazaStructuraValuta(ClientDataSet& ADataSet) {
+    ADataSet.Close();
+    // An order left from an earlier layout would name a removed index or columns.
+    ADataSet.SetIndexName(QString());
+    ADataSet.ClearIndexDefs();
+    FieldDefList& defs = ADataSet.FieldDefs();
+    defs.Clear();
+    defs.Add(QStringLiteral("Categorie"), FieldType::WideString, 30);
+    defs.Add(QStringLiteral("Valuta"), FieldType::WideString, 3);
+    defs.Add(QStringLiteral("PretCuTaxe"), FieldType::Float);
+    ADataSet.CreateDataSet();
+    ADataSet.SetLogChanges(false);
+}
 
 } // namespace zr

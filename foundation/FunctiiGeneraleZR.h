@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace zr {
+
+class ClientDataSet;
 
 // ---- Process-wide translation hooks
 // A program installs them once at start (the station's main window installs its engine's
@@ -24,5 +27,17 @@ QString TraduceTextGlobal(const QString& AText);
 
 // ---- Currency table layout and the "IDUnicOferta IN (" filter builders
 // (they need the in-memory tables and queries; they are added in this section)
+
+// "(IDUnicOferta IN ('a','b') OR IDUnicOferta IN ('c'))" over the rows of an open table or query
+// with the column "IDUnicOferta": each value once (an exact comparison), NrMaxInLista values
+// a group at most (0 or less: one group); "(1=0)" when there are none.
+QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista);
+// The same over the list's texts; an empty text when the list gives none.
+QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista);
+
+// Makes ADataSet the empty in-memory currency table: "Categorie" (wide string, 30),
+// "Valuta" (wide string, 3), "PretCuTaxe" (float), no indexes and no order, change log off.
+// The set is closed first; its earlier columns, index definitions and rows are gone.
+void CreeazaStructuraValuta(ClientDataSet& ADataSet);
 
 } // namespace zr

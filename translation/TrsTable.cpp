@@ -16,13 +16,31 @@
 namespace zr {
 
 TrsTable::TrsTable(std::vector<TrsRow> rows) : m_rows(std::move(rows)) {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const TrsRow& r = m_rows[i];
-        if (!m_byText.contains(r.TextRO))
-            m_byText.insert(r.TextRO, i);
-        if (!r.VarName.isEmpty() && !m_byVar.contains(r.VarName))
-            m_byVar.insert(r.VarName, i);
-    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        index(i);
+}
+
+void TrsTable::index(std::size_t i) {
+    const TrsRow& r = m_rows[i];
+    if (!m_byText.contains(r.TextRO))
+        m_byText.insert(r.TextRO, i);
+    if (!r.VarName.isEmpty() && !m_byVar.contains(r.VarName))
+        m_byVar.insert(r.VarName, i);
+}
+
+void TrsTable::Append(TrsRow row) {
+    m_rows.push_back(std::move(row));
+    index(m_rows.size() - 1);
+}
+
+int TrsTable::RemoveIf(const std::function<bool(const TrsRow&)>& drop) {
+    const auto before = m_rows.size();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), drop), m_rows.end());
+    m_byText.clear();
+    m_byVar.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        index(i);
+    return static_cast<int>(before - m_rows.size());
 }
 
 const TrsRow* TrsTable::FindTextRO(const QString& key) const {

@@ -42,7 +42,16 @@ public:
     // The packet of a translation table (columns as the format fixes them).
     static DataPacket ToPacket(const std::vector<TrsRow>& rows);
 
+    // Editing, only on a copy that one engine owns (write mode, additions). Texts other than
+    // the keys may change in place; appended rows answer only keys no earlier row holds.
+    TrsRow& Row(const TrsRow* row) { return m_rows[static_cast<std::size_t>(row - m_rows.data())]; }
+    void Append(TrsRow row);
+    // Removes the rows for which `drop` holds; returns how many.
+    int RemoveIf(const std::function<bool(const TrsRow&)>& drop);
+
 private:
+    void index(std::size_t i);
+
     std::vector<TrsRow> m_rows;
     QHash<QString, std::size_t> m_byText;
     QHash<QString, std::size_t> m_byVar;
