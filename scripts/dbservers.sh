@@ -129,6 +129,7 @@ EOF
   done
   if ! PGPASSWORD=$admin_pw psql -h 127.0.0.1 -p "$port" -U zr_admin -d postgres -v ON_ERROR_STOP=1 -q \
     -c "CREATE ROLE zr_test LOGIN CREATEDB CREATEROLE PASSWORD '$pw'" \
+    -c "GRANT pg_signal_backend TO zr_test" \
     -c "CREATE DATABASE zr_test OWNER zr_test ENCODING 'UTF8' TEMPLATE template0" >"$dir/pg/setup.log" 2>&1; then
     zr__db_log "PostgreSQL does not accept connections on 127.0.0.1:$port; see $dir/pg/setup.log"
     return 1
