@@ -53,5 +53,7 @@ ZR_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError)
 ZR_DECLARE_EXCEPTION(EDatabaseDuplicateKey, EDatabaseError)
 // A column added to a table is already there.
 ZR_DECLARE_EXCEPTION(EDatabaseDuplicateColumn, EDatabaseError)
+// A printer that is not installed, or a print job that cannot be started or finished.
+ZR_DECLARE_EXCEPTION(EPrinter, Exception)
 
 } // namespace zr
