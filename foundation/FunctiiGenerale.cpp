@@ -1,5 +1,6 @@
 #include "foundation/FunctiiGenerale.h"
 
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
@@ -40,30 +41,6 @@ void realSleep(int milliseconds) {
 }
 
 std::atomic<FunctieAsteptare> g_asteptare{&realSleep};
-
-// Blanks and control characters at both ends, as the platform's trim removes them.
-QString trimBlanks(QStringView s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b).toString();
-}
-
-char16_t upperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-}
-
-bool sameIgnoringAsciiCase(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i].unicode()) != upperAscii(b[i].unicode()))
-            return false;
-    return true;
-}
 
 qsizetype lastSeparator(const QString& cale) {
     return std::max({cale.lastIndexOf(u'/'), cale.lastIndexOf(u'\\'), cale.lastIndexOf(u':')});
@@ -163,7 +140,7 @@ FoldedText fold(const QString& s) {
         }
         const qsizetype before = f.text.size();
         if (cp < 0x80) {
-            f.text.append(QChar(cp >= u'A' && cp <= u'Z' ? cp + 32 : cp));
+            f.text.append(QChar(asciiLower(static_cast<char16_t>(cp))));
         } else {
             const QString decomposed = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_D);
             for (char32_t c : decomposed.toUcs4())
@@ -493,7 +470,7 @@ int IndexInArray(const QString& text, const QStringList& array, bool caseSensiti
     const QString t = trim ? trimBlanks(text) : text;
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QString e = trim ? trimBlanks(array[i]) : array[i];
-        if (caseSensitive ? e == t : sameIgnoringAsciiCase(e, t))
+        if (caseSensitive ? e == t : sameTextAscii(e, t))
             return static_cast<int>(i);
     }
     return -1;
@@ -572,14 +549,11 @@ QString TextDinHexUnicode(const QString& hex) {
     if (hex.size() % 4 != 0)
         throw EConvertError(QStringLiteral("'%1' is not valid hexadecimal Unicode text").arg(hex.left(40)));
     const auto digit = [&](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        throw EConvertError(QStringLiteral("'%1' is not valid hexadecimal Unicode text").arg(hex.left(40)));
+        const int d = asciiHexDigit(c.unicode());
+        if (d < 0)
+            throw EConvertError(
+                QStringLiteral("'%1' is not valid hexadecimal Unicode text").arg(hex.left(40)));
+        return d;
     };
     QString out;
     out.reserve(hex.size() / 4);
@@ -664,20 +638,7 @@ bool TextInLista(const QString& text, const QString& textLista, bool trimmed) {
 }
 
 QStringList ListaDinText(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+    return splitLines(text);
 }
 
 bool ContineLitere(const QString& text) {

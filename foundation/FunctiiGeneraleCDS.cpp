@@ -1,5 +1,6 @@
 #include "foundation/FunctiiGeneraleCDS.h"
 
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Zip.h"
@@ -144,24 +145,13 @@ FieldDef cuRegulaMarimii(FieldDef def) {
     return def;
 }
 
-int valoareHex(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 // The data packet held in the text, or nothing when it is a ZIP without entries.
 std::optional<QByteArray> pachetDinTextHex(const QString& text) {
     QByteArray payload;
     payload.reserve(text.size() / 2);
     for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int hi = valoareHex(text[i]);
-        const int lo = valoareHex(text[i + 1]);
+        const int hi = asciiHexDigit(text[i].unicode());
+        const int lo = asciiHexDigit(text[i + 1].unicode());
         if (hi < 0 || lo < 0)
             throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal text (position %2)")
                                     .arg(text.mid(i, 2))

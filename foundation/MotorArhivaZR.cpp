@@ -1,6 +1,7 @@
 #include "foundation/MotorArhivaZR.h"
 
 #include "foundation/QKDefs.h"
+#include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
 
@@ -35,35 +36,6 @@ QString readErrorText() {
 }
 QString damagedText() {
     return QStringLiteral("Arhiva defecta.");
-}
-
-// Names inside the archive ignore the case of A-Z only, whatever the locale.
-char16_t upperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-bool sameTextAscii(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i].unicode()) != upperAscii(b[i].unicode()))
-            return false;
-    return true;
-}
-
-bool startsWithAscii(QStringView text, QStringView prefix) {
-    return text.size() >= prefix.size() && sameTextAscii(text.left(prefix.size()), prefix);
-}
-
-bool lessAscii(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = upperAscii(a[i].unicode());
-        const char16_t y = upperAscii(b[i].unicode());
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
 }
 
 // Extension from the last "." on, the dot included; empty when the name has none.
@@ -107,32 +79,8 @@ QString joinPath(const QString& folder, const QString& name) {
 
 QStringList sortedEntries(const QString& folder, QDir::Filters filters) {
     QStringList names = QDir(folder).entryList(filters | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(names.begin(), names.end(), lessAscii);
+    std::sort(names.begin(), names.end(), lessTextAscii);
     return names;
-}
-
-// Windows names ignore case; here each missing component is looked up among the folder's
-// entries ignoring A-Z case, so that an archive written there finds the same files here.
-QString resolveNoCase(const QString& base, const QString& relative) {
-    QString current = toDisk(base);
-    bool parentExists = current.isEmpty() || QFileInfo(current).isDir();
-    const QStringList parts = toDisk(relative).split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        QString next = joinPath(current, part);
-        if (parentExists && !QFileInfo::exists(next)) {
-            const QStringList names = sortedEntries(current.isEmpty() ? QStringLiteral(".") : current,
-                                                    QDir::AllEntries | QDir::Hidden | QDir::System);
-            for (const QString& name : names) {
-                if (sameTextAscii(name, part)) {
-                    next = joinPath(current, name);
-                    break;
-                }
-            }
-        }
-        parentExists = parentExists && QFileInfo(next).isDir();
-        current = next;
-    }
-    return current;
 }
 
 // Windows wildcards: "*" any run, "?" one character, "x.*" also matches "x".
@@ -140,7 +88,7 @@ bool wildcardMatch(QStringView pattern, QStringView name) {
     qsizetype p = 0, n = 0, starP = -1, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() &&
-            (pattern[p] == u'?' || upperAscii(pattern[p].unicode()) == upperAscii(name[n].unicode()))) {
+            (pattern[p] == u'?' || asciiUpper(pattern[p].unicode()) == asciiUpper(name[n].unicode()))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -352,6 +300,36 @@ private:
 };
 
 } // namespace
+
+// Windows names ignore case; here each missing component is looked up among the folder's
+// entries ignoring A-Z case, so that a file written there is found the same way here.
+QString resolvePathIgnoringCase(const QString& base, const QString& relative, bool confined) {
+    QString current = toDisk(base);
+    bool parentExists = current.isEmpty() || QFileInfo(current).isDir();
+    const QStringList parts = toDisk(relative).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (confined) {
+            if (part == QLatin1String("."))
+                continue;
+            if (part == QLatin1String("..") || part.contains(u':'))
+                return {};
+        }
+        QString next = joinPath(current, part);
+        if (parentExists && !QFileInfo::exists(next)) {
+            const QStringList names = sortedEntries(current.isEmpty() ? QStringLiteral(".") : current,
+                                                    QDir::AllEntries | QDir::Hidden | QDir::System);
+            for (const QString& name : names) {
+                if (sameTextAscii(name, part)) {
+                    next = joinPath(current, name);
+                    break;
+                }
+            }
+        }
+        parentExists = parentExists && QFileInfo(next).isDir();
+        current = next;
+    }
+    return current;
+}
 
 quint32 CalculeazaSumaControlCRC32(const char* data, qsizetype size) {
     quint32 r = 0;
@@ -697,7 +675,7 @@ void TArhivaZR::AddFile(QIODevice* inStream, const QString& sSubPath, const QStr
 
 void TArhivaZR::AddFile(const QString& sPath, const QString& sSubPath, const QString& sFileName,
                         bool AUnCompressed) {
-    const QString path = resolveNoCase(sPath, sSubPath + sFileName);
+    const QString path = resolvePathIgnoringCase(sPath, sSubPath + sFileName, false);
     if (!QFileInfo(path).isFile())
         return;
     QFile f(path);
@@ -800,7 +778,7 @@ void TArhivaZR::AddPath(QIODevice* ArchiveStream, const QString& sBasePath, cons
             e.chop(1);
         search.exclude << e;
     }
-    const QString root = resolveNoCase(sBasePath, sSubPath);
+    const QString root = resolvePathIgnoringCase(sBasePath, sSubPath, false);
     const QStringList patterns = FDoAll ? QStringList{QStringLiteral("*.*")} : FFilesList;
     for (const QString& line : patterns) {
         if (!line.contains(u'*')) {
@@ -809,7 +787,8 @@ void TArhivaZR::AddPath(QIODevice* ArchiveStream, const QString& sBasePath, cons
         }
         const qsizetype slash = line.lastIndexOf(u'\\');
         const QString pathPart = line.left(slash + 1);
-        search.search(resolveNoCase(root, pathPart), line.mid(slash + 1), pathPart, QString());
+        search.search(resolvePathIgnoringCase(root, pathPart, false), line.mid(slash + 1), pathPart,
+                      QString());
     }
 
     const qsizetype total = search.found.size();
@@ -821,7 +800,7 @@ void TArhivaZR::AddPath(QIODevice* ArchiveStream, const QString& sBasePath, cons
         if (!ReadOnlyStorage) {
             AddFile(sBasePath, subPath, name, false);
         } else {
-            const QString diskFile = resolveNoCase(sBasePath, subPath + name);
+            const QString diskFile = resolvePathIgnoringCase(sBasePath, subPath + name, false);
             if (QFileInfo(diskFile).isFile())
                 addReadOnlyEntry(ArchiveStream, diskFile, subPath, name);
         }
@@ -953,7 +932,7 @@ bool TArhivaZR::extractToDisk(int index, const QString& subPath, const QString& 
         }
         throw EInvalidPath(message);
     }
-    const QString target = resolveNoCase(outPath, relative);
+    const QString target = resolvePathIgnoringCase(outPath, relative, false);
     const double modified = FFilesInfo[size_t(index)].Modified;
     const QDateTime stamp = dayCountToDateTime(modified);
     if (OnlyIfNotExists) {
@@ -1004,7 +983,7 @@ bool TArhivaZR::ExtractFile(const QString& sSubPath, const QString& sFileName, c
 bool TArhivaZR::ExtractSubPath(const QString& sSubPath, const QString& outPath, bool OnlyIfNotExists) {
     const QString prefix = NormalizePath(sSubPath);
     for (int i = 0; i < FilesCount(); ++i)
-        if (startsWithAscii(FFilesInfo[size_t(i)].SubPath, prefix) &&
+        if (startsWithTextAscii(FFilesInfo[size_t(i)].SubPath, prefix) &&
             !ExtractFile(i, outPath, OnlyIfNotExists))
             return false;
     return true;
@@ -1063,7 +1042,7 @@ QStringList TArhivaZR::GetFilesWithExtensionRecursive(const QString& sSubPath, c
     const QString sub = NormalizePath(sSubPath);
     QStringList result;
     for (const TArhFileInfo& e : FFilesInfo)
-        if (startsWithAscii(e.SubPath, sub) && sameTextAscii(fileExt(e.FileName), sExt))
+        if (startsWithTextAscii(e.SubPath, sub) && sameTextAscii(fileExt(e.FileName), sExt))
             result << e.SubPath.mid(sub.size()) + e.FileName;
     return result;
 }
@@ -1072,7 +1051,7 @@ QStringList TArhivaZR::GetFilesWithPrefix(const QString& sSubPath, const QString
     const QString sub = NormalizePath(sSubPath);
     QStringList result;
     for (const TArhFileInfo& e : FFilesInfo)
-        if (sameTextAscii(e.SubPath, sub) && startsWithAscii(e.FileName, sPrefix))
+        if (sameTextAscii(e.SubPath, sub) && startsWithTextAscii(e.FileName, sPrefix))
             result << e.FileName;
     return result;
 }

@@ -35,6 +35,11 @@ enum class TTipEroareDeschidereArhivaZR { tefcNo, tefcOutOfMemory, tefcFileInacc
 
 using TTotalPercentDone = std::function<void(TArhivaZR* Sender, int Percent)>;
 
+// The path of `relative` ("\" or "/" separated) below `base` as it stands on disk: a component
+// missing as written is taken from the folder's entries ignoring A-Z case, the first in name
+// order. With `confined`, "." components are skipped and a ".." or a drive gives "".
+QString resolvePathIgnoringCase(const QString& base, const QString& relative, bool confined);
+
 // The archive's checksum: not a CRC, just a shifted xor of little-endian words.
 quint32 CalculeazaSumaControlCRC32(const char* data, qsizetype size);
 inline quint32 CalculeazaSumaControlCRC32(const QByteArray& data) {

@@ -2,6 +2,7 @@
 
 #include "foundation/FunctiiGenerale.h"
 #include "foundation/ZRProfilTiming.h"
+#include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
 
@@ -23,40 +24,6 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kFileNotFound = QStringLiteral("File not found!");
 
-char16_t upperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-// Names of files, entries and sub-paths ignore the case of A-Z only, whatever the locale.
-bool sameTextAscii(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i].unicode()) != upperAscii(b[i].unicode()))
-            return false;
-    return true;
-}
-
-bool endsWithAscii(QStringView text, QStringView suffix) {
-    return text.size() >= suffix.size() && sameTextAscii(text.right(suffix.size()), suffix);
-}
-
-bool startsWithAscii(QStringView text, QStringView prefix) {
-    return text.size() >= prefix.size() && sameTextAscii(text.left(prefix.size()), prefix);
-}
-
-// The order in which Windows lists a folder: by name, A-Z case ignored.
-bool lessAscii(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = upperAscii(a[i].unicode());
-        const char16_t y = upperAscii(b[i].unicode());
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
 QString joinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty() || folder.endsWith(u'/'))
         return folder + name;
@@ -73,7 +40,7 @@ QString withSlash(QString folder) {
 QStringList sortedEntries(const QString& folder, QDir::Filters filters) {
     QStringList names =
         QDir(folder).entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end(), lessAscii);
+    std::sort(names.begin(), names.end(), lessTextAscii);
     return names;
 }
 
@@ -138,33 +105,8 @@ bool numeFisierValid(const QString& name) {
 // ---- disk helpers ------------------------------------------------------------------------------
 
 QString CaleFaraMajuscule(const QString& folder, const QString& relative) {
-    QString current = folder;
-    current.replace(u'\\', u'/');
-    bool parentExists = current.isEmpty() || QFileInfo(current).isDir();
-    QString rel = relative;
-    rel.replace(u'\\', u'/');
-    const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (part == QLatin1String("."))
-            continue;
-        // The data folder is the limit: nothing may reach outside it.
-        if (part == QLatin1String("..") || part.contains(u':'))
-            return {};
-        QString next = joinPath(current, part);
-        if (parentExists && !QFileInfo::exists(next)) {
-            const QStringList names =
-                sortedEntries(current.isEmpty() ? QStringLiteral(".") : current, QDir::AllEntries);
-            for (const QString& name : names) {
-                if (sameTextAscii(name, part)) {
-                    next = joinPath(current, name);
-                    break;
-                }
-            }
-        }
-        parentExists = parentExists && QFileInfo(next).isDir();
-        current = next;
-    }
-    return current;
+    // The data folder is the limit: nothing may reach outside it.
+    return resolvePathIgnoringCase(folder, relative, true);
 }
 
 void ScrieFisierAtomic(const QString& path, const QByteArray& data) {
@@ -205,7 +147,7 @@ QString RezolvaArhivaCurenta(const QString& folder) {
     }
     const QStringList names = sortedEntries(folder, QDir::Files);
     for (const QString& name : names)
-        if (endsWithAscii(name, u".zr17b"))
+        if (endsWithTextAscii(name, u".zr17b"))
             return name;
     return {};
 }
@@ -922,7 +864,7 @@ QStringList TFolderCache::GetFilesWithExtension(const QString& sSubPath, const Q
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return result;
     for (const QString& name : sortedEntries(folder, QDir::AllEntries))
-        if (endsWithAscii(name, sExt))
+        if (endsWithTextAscii(name, sExt))
             result << name;
     return result;
 }
@@ -939,12 +881,12 @@ QStringList TFolderCache::GetFilesWithExtensionRecursive(const QString& sSubPath
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!endsWithAscii(it.fileName(), sExt))
+        if (!endsWithTextAscii(it.fileName(), sExt))
             continue;
         QString rel = base.relativeFilePath(path);
         result << rel.replace(u'/', u'\\');
     }
-    std::sort(result.begin(), result.end(), lessAscii);
+    std::sort(result.begin(), result.end(), lessTextAscii);
     return result;
 }
 
@@ -957,7 +899,7 @@ QStringList TFolderCache::GetFilesWithPrefix(const QString& sSubPath, const QStr
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return result;
     for (const QString& name : sortedEntries(folder, QDir::AllEntries))
-        if (startsWithAscii(name, sPrefix))
+        if (startsWithTextAscii(name, sPrefix))
             result << name;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "foundation/QKDefs.h"
 
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 #include <QStringList>
@@ -29,17 +30,6 @@ int Saturat(qint64 v) {
     if (v < INT_MIN)
         return INT_MIN;
     return static_cast<int>(v);
-}
-
-// Removes the characters up to code 32 at both ends, as the records' texts are trimmed.
-QString TrimBlank(const QString& s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
 }
 
 QString Joined(std::initializer_list<int> parts) {
@@ -165,7 +155,7 @@ TCuloareSimplu TCuloareSimplu::FromStr(const QString& ACulori) {
     QString* const fields[] = {&c.Baza, &c.AplInt, &c.AplExt, &c.AplFlt};
     for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
         *fields[i] = parts.at(i);
-    c.Baza = TrimBlank(c.Baza);
+    c.Baza = trimBlanks(c.Baza);
     return c;
 }
 
@@ -272,7 +262,7 @@ TZRBorder TZRBorder::Create(const QString& ABorder) {
     const QStringList parts = ABorder.split(u' ', Qt::KeepEmptyParts);
     int* const fields[] = {&b.Left, &b.Right, &b.Top, &b.Bottom};
     for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
-        *fields[i] = readInt32(TrimBlank(parts.at(i))).value_or(0);
+        *fields[i] = readInt32(trimBlanks(parts.at(i))).value_or(0);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/ZRXML.h"
 
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 #include <QFile>
@@ -16,16 +17,6 @@ const QString ParseError = QStringLiteral("Parse error");
 
 bool EsteBlank(QChar c) {
     return c.unicode() <= 32;
-}
-
-QStringView TrimBlank(QStringView s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && EsteBlank(s[b]))
-        ++b;
-    while (e > b && EsteBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
 }
 
 // Finds the next occurrence of one character. Searches of one parse move forward, so the
@@ -56,17 +47,6 @@ private:
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(shown));
 }
 
-int ValoareHex(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 constexpr char32_t PesteUnicode = 0x110000;
 
 // Hexadecimal digits of a character reference (no sign, at least one digit). Values beyond
@@ -76,7 +56,7 @@ char32_t CitesteHex(QStringView digits, QStringView ref) {
         EroareConversie(ref);
     char32_t v = 0;
     for (QChar c : digits) {
-        const int d = ValoareHex(c);
+        const int d = asciiHexDigit(c.unicode());
         if (d < 0)
             EroareConversie(ref);
         if (v < PesteUnicode)
@@ -200,7 +180,7 @@ private:
         if (urmMic < n) {
             QString run = Decodeaza(pos, urmMic);
             pos = urmMic;
-            if (parinte && parinte->Text().isEmpty() && !TrimBlank(run).isEmpty())
+            if (parinte && parinte->Text().isEmpty() && !trimmedBlanks(run).isEmpty())
                 parinte->SetText(run);
         }
         if (pos >= n - 1)
@@ -212,7 +192,7 @@ private:
             const qsizetype q = mare.Urmator(pos);
             if (q >= n)
                 throw EZRXMLError(ParseErrorDot);
-            inchidere = TrimBlank(QStringView(s).mid(pos, q - pos)).toString();
+            inchidere = trimmedBlanks(QStringView(s).mid(pos, q - pos)).toString();
             pos = q + 1;
             return false;
         }
@@ -223,7 +203,7 @@ private:
             ++sf;
         if (sf >= n)
             return false;
-        const QString nume = TrimBlank(QStringView(s).mid(pos, sf - pos)).toString();
+        const QString nume = trimmedBlanks(QStringView(s).mid(pos, sf - pos)).toString();
         if (nume.isEmpty())
             return false;
         if (adancime > ZRXMLAdancimeMaxima)
@@ -273,7 +253,7 @@ private:
                     throw EZRXMLError(ParseError);
                 break;
             }
-            const QString numeAtr = TrimBlank(QStringView(s).mid(pos, e - pos)).toString();
+            const QString numeAtr = trimmedBlanks(QStringView(s).mid(pos, e - pos)).toString();
             pos = e + 1;
             if (pos >= n || s[pos] != u'"')
                 throw EZRXMLError(ParseError);

@@ -3,6 +3,7 @@
 #include "foundation/FormuleDeCalcul.h"
 #include "foundation/FunctiiGenerale.h"
 #include "graphics/QKGraphics.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -17,17 +18,6 @@
 namespace zr {
 
 namespace {
-
-// Blanks and control characters off both ends, the way the files have always been trimmed.
-QString trimLine(const QString& AText) {
-    qsizetype b = 0;
-    qsizetype e = AText.size();
-    while (b < e && AText[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && AText[e - 1].unicode() <= 0x20)
-        --e;
-    return AText.mid(b, e - b);
-}
 
 QString num(double AValue) {
     return RealInTextCuSeparator(u'.', AValue);
@@ -64,24 +54,6 @@ QString decodeText(const QByteArray& ABytes) {
         return dec(ABytes.mid(2));
     }
     return ansiToString(ABytes);
-}
-
-QStringList splitLines(const QString& AText) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = AText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = AText[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(AText.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(AText.mid(start));
-    return lines;
 }
 
 } // namespace
@@ -309,12 +281,12 @@ void TZRDXFText::SaveToStringList(QStringList& AList, double s) const {
 QString TZRDXFStringList::lineAt(qsizetype AIndex) const {
     if (AIndex < 0 || AIndex >= FLines.size())
         return {};
-    return trimLine(FLines[AIndex]);
+    return trimBlanks(FLines[AIndex]);
 }
 
 bool TZRDXFStringList::LocateNext(const QString& AText1) {
     for (qsizetype i = std::max(0, FPosition); i < FLines.size(); ++i) {
-        if (trimLine(FLines[i]) == AText1) {
+        if (trimBlanks(FLines[i]) == AText1) {
             FPosition = static_cast<int>(i);
             return true;
         }
@@ -325,7 +297,7 @@ bool TZRDXFStringList::LocateNext(const QString& AText1) {
 
 bool TZRDXFStringList::LocateNext(const QString& AText1, const QString& AText2) {
     for (qsizetype i = std::max(0, FPosition); i + 1 < FLines.size(); ++i) {
-        if (trimLine(FLines[i]) == AText1 && trimLine(FLines[i + 1]) == AText2) {
+        if (trimBlanks(FLines[i]) == AText1 && trimBlanks(FLines[i + 1]) == AText2) {
             FPosition = static_cast<int>(i);
             return true;
         }

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -13,33 +14,6 @@
 namespace zr {
 
 namespace {
-
-bool sameName(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x = static_cast<char16_t>(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = static_cast<char16_t>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// Blanks and control characters around a line, as the ini format treats them.
-QString trimBlanks(QStringView s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b).toString();
-}
 
 QString decodeFile(QByteArray bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -66,40 +40,26 @@ IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {
     if (bytes.size() > kMaxFileSize)
         throw EReadError(
             QStringLiteral("The ini file \"%1\" is larger than %2 bytes").arg(fileName).arg(kMaxFileSize));
-    const QString text = decodeFile(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    SetStrings(lines);
+    SetStrings(splitLines(decodeFile(bytes)));
 }
 
 qsizetype IniFile::sectionIndex(const QString& name) const {
     for (qsizetype i = 0; i < m_sections.size(); ++i)
-        if (sameName(m_sections[i].name, name))
+        if (sameTextAscii(m_sections[i].name, name))
             return i;
     return -1;
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const {
     for (const Section& s : m_sections)
-        if (sameName(s.name, name))
+        if (sameTextAscii(s.name, name))
             return &s;
     return nullptr;
 }
 
 IniFile::Section* IniFile::findSection(const QString& name) {
     for (Section& s : m_sections)
-        if (sameName(s.name, name))
+        if (sameTextAscii(s.name, name))
             return &s;
     return nullptr;
 }
@@ -116,7 +76,7 @@ const IniFile::Line* IniFile::findKey(const QString& section, const QString& ide
     if (!s)
         return nullptr;
     for (const Line& l : s->lines)
-        if (!l.raw && sameName(l.key, ident))
+        if (!l.raw && sameTextAscii(l.key, ident))
             return &l;
     return nullptr;
 }
@@ -129,7 +89,7 @@ QString IniFile::ReadString(const QString& section, const QString& ident, const 
 void IniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
     Section& s = sectionForWrite(section);
     for (Line& l : s.lines) {
-        if (!l.raw && sameName(l.key, ident)) {
+        if (!l.raw && sameTextAscii(l.key, ident)) {
             l.value = value;
             return;
         }
@@ -201,12 +161,12 @@ QStringList IniFile::ReadSectionValues(const QString& section) const {
 }
 
 void IniFile::EraseSection(const QString& section) {
-    m_sections.removeIf([&](const Section& s) { return sameName(s.name, section); });
+    m_sections.removeIf([&](const Section& s) { return sameTextAscii(s.name, section); });
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& ident) {
     if (Section* s = findSection(section))
-        s->lines.removeIf([&](const Line& l) { return !l.raw && sameName(l.key, ident); });
+        s->lines.removeIf([&](const Line& l) { return !l.raw && sameTextAscii(l.key, ident); });
 }
 
 void IniFile::Clear() {

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 #include "platform/NumberText.h"
@@ -27,25 +28,9 @@ QString normalisePath(const QString& key) {
     return parts.join(u'\\');
 }
 
-bool sameText(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x = static_cast<char16_t>(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = static_cast<char16_t>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool startsWithPath(const QString& path, const QString& prefix) {
     return path.size() > prefix.size() && path[prefix.size()] == u'\\' &&
-           sameText(QStringView(path).left(prefix.size()), prefix);
+           sameTextAscii(QStringView(path).left(prefix.size()), prefix);
 }
 
 // An ini line cannot keep line breaks or blanks around a value, so such values (and values
@@ -268,7 +253,7 @@ bool Registry::KeyExists(const QString& key) const {
     QMutexLocker lock(&registryFileLock);
     try {
         for (const QString& section : load().ReadSections())
-            if (sameText(normalisePath(section), path) || startsWithPath(normalisePath(section), path))
+            if (sameTextAscii(normalisePath(section), path) || startsWithPath(normalisePath(section), path))
                 return true;
     } catch (const Exception&) {
     }
@@ -286,7 +271,7 @@ bool Registry::DeleteKey(const QString& key) {
         bool foundHere = false;
         for (const QString& section : ini.ReadSections()) {
             const QString norm = normalisePath(section);
-            if (sameText(norm, path) || startsWithPath(norm, path)) {
+            if (sameTextAscii(norm, path) || startsWithPath(norm, path)) {
                 ini.EraseSection(section);
                 foundHere = true;
             }
@@ -295,7 +280,7 @@ bool Registry::DeleteKey(const QString& key) {
             save(ini, secrets);
         found = found || foundHere;
     }
-    if (found && m_keyOpen && (sameText(m_currentPath, path) || startsWithPath(m_currentPath, path)))
+    if (found && m_keyOpen && (sameTextAscii(m_currentPath, path) || startsWithPath(m_currentPath, path)))
         CloseKey();
     return found;
 }
@@ -313,7 +298,7 @@ QStringList Registry::GetKeyNames() const {
             const QString child = norm.mid(m_currentPath.size() + 1).section(u'\\', 0, 0);
             bool seen = false;
             for (const QString& n : names)
-                seen = seen || sameText(n, child);
+                seen = seen || sameTextAscii(n, child);
             if (!seen)
                 names.append(child);
         }

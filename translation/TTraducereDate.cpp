@@ -2,6 +2,7 @@
 
 #include "foundation/FunctiiGenerale.h"
 #include "foundation/FunctiiGeneraleCDS.h"
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "translation/TZRTrsEngineV2.h"
@@ -12,21 +13,6 @@ namespace zr {
 namespace {
 
 const QString kPrefixTabel = QStringLiteral("Trs_DataBase_");
-
-bool incepeCu(QStringView text, QStringView prefix) {
-    return text.size() >= prefix.size() && asciiSameText(text.left(prefix.size()), prefix);
-}
-
-// Blanks (code 32 or lower) at both ends removed.
-QString faraSpatii(const QString& text) {
-    qsizetype a = 0;
-    qsizetype z = text.size();
-    while (a < z && text.at(a).unicode() <= 32)
-        ++a;
-    while (z > a && text.at(z - 1).unicode() <= 32)
-        --z;
-    return text.mid(a, z - a);
-}
 
 // A quoted script literal as the script means it, and back.
 QString dinLiteral(const QString& literal) {
@@ -220,9 +206,9 @@ QString TTraducereDate::TraduceInvers(TCategorieTraducereBazaDate iCodGr, const 
 
 void TTraducereDate::TraduceTrsTextScript(QStringList& ScriptText, bool InAllLines) {
     for (QString& line : ScriptText) {
-        const QString t = faraSpatii(line);
-        if (!incepeCu(t, u"TrsText_")) {
-            if (!InAllLines && (incepeCu(t, u"procedure ") || incepeCu(t, u"begin")))
+        const QString t = trimBlanks(line);
+        if (!startsWithTextAscii(t, u"TrsText_")) {
+            if (!InAllLines && (startsWithTextAscii(t, u"procedure ") || startsWithTextAscii(t, u"begin")))
                 break;
             continue;
         }

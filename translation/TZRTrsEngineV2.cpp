@@ -3,6 +3,7 @@
 #include "foundation/FunctiiGenerale.h"
 #include "foundation/FunctiiGeneraleCDS.h"
 #include "foundation/QKClientDataSet.h"
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/dataset/DataPacket.h"
@@ -451,13 +452,6 @@ bool numeSimplu(const QString& name) {
     return true;
 }
 
-QString faraSpatii(const QString& text) {
-    qsizetype lead = 0;
-    qsizetype trail = 0;
-    blanks(text, lead, trail);
-    return text.mid(lead, text.size() - lead - trail);
-}
-
 } // namespace
 
 void TZRTrsEngineV2::SetDateCache(TFolderCache* ADateCache) {
@@ -572,7 +566,7 @@ void TZRTrsEngineV2::markUsed(const TrsRow* row, const QString& AOrigin, bool AR
     if (AReports)
         r.Reports = QStringLiteral("X");
     if (withOrigin && !TextInLista(AOrigin, r.Origin, true))
-        r.Origin = faraSpatii(r.Origin + QStringLiteral("\r\n") + AOrigin);
+        r.Origin = trimBlanks(r.Origin + QStringLiteral("\r\n") + AOrigin);
 }
 
 void TZRTrsEngineV2::appendRow(TrsTable& table, const QString& key, const QString& AText,
@@ -624,7 +618,7 @@ void TZRTrsEngineV2::SaveStdTrs() {
     const QStringList names = FSource->TableNames();
     if (!names.contains(FLangASCIIName))
         for (const QString& name : names)
-            if (asciiSameText(name, FLangASCIIName))
+            if (sameTextAscii(name, FLangASCIIName))
                 base = name;
     const QString file = base + QStringLiteral(".cds");
     ScrieFisierAtomic(QDir(FStdTrsPath).filePath(file), EncodeTrsPacket(FStdTrs->rows()));
@@ -756,9 +750,9 @@ void TZRTrsEngineV2::LoadOldDBTrs() {
     for (const QFileInfo& fi : entries) {
         const QString name = fi.fileName();
         // Only the folder's own files: a link could lead anywhere.
-        if (fi.isSymLink() || name.size() <= 4 || !asciiSameText(QStringView(name).right(4), u".cds"))
+        if (fi.isSymLink() || name.size() <= 4 || !sameTextAscii(QStringView(name).right(4), u".cds"))
             continue;
-        if (name.size() >= 16 && asciiSameText(QStringView(name).right(16), u"Trs_DataBase.cds")) {
+        if (name.size() >= 16 && sameTextAscii(QStringView(name).right(16), u"Trs_DataBase.cds")) {
             // Copied only into the data folder's own "Translation" folder, never through a link.
             const QString dest = DBTrsPath();
             if (dest.isEmpty() || !QDir().mkpath(dest))
@@ -791,9 +785,9 @@ void TZRTrsEngineV2::LoadOldDBTrs() {
 }
 
 QString TZRTrsEngineV2::CleanOldTrsText(const QString& text) {
-    QString clean = faraSpatii(text);
+    QString clean = trimBlanks(text);
     if (clean.endsWith(QStringLiteral("|:|")))
-        clean = faraSpatii(clean.left(clean.size() - 3));
+        clean = trimBlanks(clean.left(clean.size() - 3));
     return clean;
 }
 
@@ -832,7 +826,7 @@ void TZRTrsEngineV2::NormalizeOldTrs() {
 }
 
 QString TZRTrsEngineV2::MostFrequentOldTranslation(const QString& text) {
-    const QString trimmed = faraSpatii(text);
+    const QString trimmed = trimBlanks(text);
     if (!cdsOldTrs_Active())
         return trimmed;
     TQKClientDataSet& t = *FcdsOldTrs;

@@ -1,5 +1,6 @@
 #include "translation/TZRTrsFieldNameV2.h"
 
+#include "platform/AsciiText.h"
 #include "platform/dataset/ClientDataSet.h"
 
 namespace zr {
@@ -20,14 +21,6 @@ const QHash<QString, std::size_t>& captionIndex() {
 }
 
 } // namespace
-
-QString asciiUpper(QStringView text) {
-    QString out = text.toString();
-    for (QChar& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return out;
-}
 
 TZRTrsFieldNameV2::TZRTrsFieldNameV2() {
     InitStrings();

@@ -65,7 +65,4 @@ private:
     QHash<QString, std::size_t> m_byName; // upper-case field name -> row
 };
 
-// Upper-casing of the ASCII letters a-z only (database field names).
-QString asciiUpper(QStringView text);
-
 } // namespace zr

@@ -117,4 +117,14 @@ QString escapeTrsDataText(const QString& text) {
     return out;
 }
 
+void writeGeneratedFile(const QString& path, const QByteArray& bytes) {
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
+        return;
+    old.close();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw EWriteError(QStringLiteral("Cannot write %1").arg(path));
+}
+
 } // namespace zr

@@ -27,4 +27,9 @@ std::vector<TrsDataRow> readTrsDataFile(const QString& path);
 // The escaped form of a text as the data files hold it.
 QString escapeTrsDataText(const QString& text);
 
+// Writes a file the build generates from the data files, leaving it untouched (and its time
+// with it) when it already holds these bytes, so nothing that depends on it is rebuilt.
+// Raises EWriteError.
+void writeGeneratedFile(const QString& path, const QByteArray& bytes);
+
 } // namespace zr

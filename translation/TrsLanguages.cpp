@@ -1,5 +1,6 @@
 #include "translation/TrsLanguages.h"
 
+#include "platform/AsciiText.h"
 #include "translation/TrsTable.h"
 
 #include <algorithm>
@@ -24,21 +25,9 @@ const LanguagePair kLanguages[] = {
     {u"Portugues", u"Portugu\u00eas"},
 };
 
-char16_t foldAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
 bool asciiLess(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = foldAscii(a.at(i).unicode());
-        const char16_t y = foldAscii(b.at(i).unicode());
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b; // same letters: a fixed order all the same
+    const int r = compareTextAscii(a, b);
+    return r != 0 ? r < 0 : a < b; // same letters: a fixed order all the same
 }
 
 } // namespace
@@ -55,15 +44,6 @@ QString NumeLimbaASCII(const QString& nativeName) {
         if (nativeName == QStringView(p.native))
             return QString::fromUtf16(p.ascii);
     return nativeName;
-}
-
-bool asciiSameText(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (foldAscii(a.at(i).unicode()) != foldAscii(b.at(i).unicode()))
-            return false;
-    return true;
 }
 
 bool IsValidLanguageName(QStringView name) {
@@ -87,10 +67,10 @@ QStringList TrsLanguageNames(const TrsTableSource& source) {
     std::sort(names.begin(), names.end(), asciiLess);
     QStringList result;
     for (const QString& n : names)
-        if (result.isEmpty() || !asciiSameText(result.last(), n))
+        if (result.isEmpty() || !sameTextAscii(result.last(), n))
             result.append(n);
     const bool hasEnglish = std::any_of(result.cbegin(), result.cend(),
-                                        [](const QString& n) { return asciiSameText(n, u"English"); });
+                                        [](const QString& n) { return sameTextAscii(n, u"English"); });
     return hasEnglish ? result : QStringList();
 }
 
@@ -104,7 +84,7 @@ QString TrsLanguageFromOutside(const QStringList& installedAsciiNames, const QSt
     const QString ascii = NumeLimbaASCII(name);
     if (IsValidLanguageName(ascii))
         for (const QString& installed : installedAsciiNames)
-            if (IsValidLanguageName(installed) && asciiSameText(installed, ascii))
+            if (IsValidLanguageName(installed) && sameTextAscii(installed, ascii))
                 return installed;
     return QStringLiteral("English");
 }

@@ -14,9 +14,6 @@ QString NumeLimbaNativ(const QString& asciiName);
 // The inverse: the ASCII name from the native name.
 QString NumeLimbaASCII(const QString& nativeName);
 
-// Equality ignoring the case of A-Z only, as file and language names are compared.
-bool asciiSameText(QStringView a, QStringView b);
-
 // A language name that can be the base name of a table: 1 to 64 characters, ASCII letters,
 // digits, "_" and "-" only, so it can never name a path.
 bool IsValidLanguageName(QStringView name);

@@ -1,5 +1,6 @@
 #include "translation/TrsTable.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/PacketCodec.h"
@@ -130,7 +131,7 @@ QStringList tableFiles(const QString& folder) {
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& fi : entries) {
         const QString file = fi.fileName();
-        if (file.size() > 4 && asciiSameText(QStringView(file).right(4), u".cds"))
+        if (file.size() > 4 && sameTextAscii(QStringView(file).right(4), u".cds"))
             files.append(file);
     }
     return files;
@@ -190,7 +191,7 @@ std::shared_ptr<const TrsTable> TrsFolderSource::LoadTable(const QString& langua
     QString match;
     for (const QString& file : tableFiles(m_folder)) {
         const QStringView base = QStringView(file).left(file.size() - 4);
-        if (asciiSameText(base, language) && (match.isEmpty() || base == language))
+        if (sameTextAscii(base, language) && (match.isEmpty() || base == language))
             match = file;
     }
     if (match.isEmpty())
@@ -225,7 +226,7 @@ QStringList TrsMemorySource::TableNames() const {
 
 std::shared_ptr<const TrsTable> TrsMemorySource::LoadTable(const QString& language) const {
     for (const auto& [name, table] : m_tables)
-        if (asciiSameText(name, language))
+        if (sameTextAscii(name, language))
             return table;
     return nullptr;
 }

@@ -5,11 +5,10 @@
 #include "foundation/FunctiiGenerale.h"
 #include "platform/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -22,19 +21,8 @@ std::vector<int> vec(const QList<int>& l) {
 
 class ZRConn : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QByteArray savedRoot;
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedRoot = qgetenv("ZR_REGISTRY_ROOT");
-        qputenv("ZR_REGISTRY_ROOT", QFile::encodeName(dir.path()));
-    }
-    void TearDown() override {
-        if (savedRoot.isEmpty())
-            qunsetenv("ZR_REGISTRY_ROOT");
-        else
-            qputenv("ZR_REGISTRY_ROOT", savedRoot);
-    }
+    testing::TemporaryRegistryRoot dir;
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     static void scrie(RegistryRoot root, const QString& key,
                       const QList<std::pair<QString, QString>>& values) {
         Registry r(root);

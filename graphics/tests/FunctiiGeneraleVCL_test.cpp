@@ -7,6 +7,7 @@
 #include "platform/dataset/Field.h"
 
 #include "support/LoggingCanvas.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,19 +21,8 @@ using namespace zr;
 
 namespace {
 
-QByteArray encoded(const QImage& AImage, const char* AFormat) {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    AImage.save(&buf, AFormat);
-    return bytes;
-}
-
-QImage solid(int w, int h, Qt::GlobalColor c) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+using test::encoded;
+using test::solid;
 
 void putU32(QByteArray& b, quint32 v) {
     char raw[4];

@@ -1,5 +1,7 @@
 #include "platform/dataset/DataSetTypes.h"
 
+#include "platform/AsciiText.h"
+
 namespace zr {
 
 StorageKind storageKindOf(FieldType type) {
@@ -116,24 +118,12 @@ QString fieldTypeName(FieldType type) {
     return QStringLiteral("Unknown");
 }
 
-static inline char16_t foldAscii(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
 bool sameFieldName(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
-            return false;
-    return true;
+    return sameTextAscii(a, b);
 }
 
 QString foldFieldName(QStringView name) {
-    QString out(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i)
-        out[i] = QChar(foldAscii(name[i].unicode()));
-    return out;
+    return asciiLower(name);
 }
 
 QStringList splitFieldNames(QStringView names) {

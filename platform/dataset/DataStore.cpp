@@ -1,5 +1,6 @@
 #include "platform/dataset/DataStore.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -471,7 +472,7 @@ Cell variantToCell(const FieldDef& def, const QVariant& v) {
 
 char16_t foldTextUnit(char16_t c) {
     if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+        return asciiLower(c);
     return QChar::toCaseFolded(c);
 }
 

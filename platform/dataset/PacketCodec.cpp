@@ -296,18 +296,6 @@ int propertyInt(const PacketProperty& p, const QString& what) {
     return int(v);
 }
 
-PacketFieldType blobType(const QString& subType) {
-    if (subType == QLatin1String("Text"))
-        return PacketFieldType::Memo;
-    if (subType == QLatin1String("WideText"))
-        return PacketFieldType::WideMemo;
-    if (subType == QLatin1String("Formatted"))
-        return PacketFieldType::FormattedMemo;
-    if (subType == QLatin1String("Graphics"))
-        return PacketFieldType::Graphic;
-    return PacketFieldType::Blob;
-}
-
 FieldLayout readField(ByteReader& r, int index, PacketField& field) {
     const QString at = QStringLiteral("field %1").arg(index + 1);
     const quint8 nameLength = r.u8(at + QStringLiteral(" name"));

@@ -92,4 +92,16 @@ QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
     return rows;
 }
 
+PacketFieldType blobType(const QString& subType) {
+    if (subType == QLatin1String("Text"))
+        return PacketFieldType::Memo;
+    if (subType == QLatin1String("WideText"))
+        return PacketFieldType::WideMemo;
+    if (subType == QLatin1String("Formatted"))
+        return PacketFieldType::FormattedMemo;
+    if (subType == QLatin1String("Graphics"))
+        return PacketFieldType::Graphic;
+    return PacketFieldType::Blob;
+}
+
 } // namespace zr::packetdetail

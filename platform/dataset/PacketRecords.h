@@ -38,4 +38,7 @@ struct StoredRecord {
 QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
                                     const std::optional<QVariantList>& changeLog);
 
+// The type of a blob field from its sub-type: memo kinds and pictures, else a plain blob.
+PacketFieldType blobType(const QString& subType);
+
 } // namespace zr::packetdetail

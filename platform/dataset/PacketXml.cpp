@@ -67,19 +67,8 @@ PacketFieldType typeOf(const QXmlStreamReader& r, const QString& name, const QSt
     if (fieldType == QLatin1String("string.uni"))
         return subType == QLatin1String("FixedWideChar") ? PacketFieldType::FixedWideString
                                                          : PacketFieldType::WideString;
-    if (fieldType == QLatin1String("bin.hex")) {
-        if (subType == QLatin1String("Text"))
-            return PacketFieldType::Memo;
-        if (subType == QLatin1String("WideText"))
-            return PacketFieldType::WideMemo;
-        if (subType == QLatin1String("Formatted"))
-            return PacketFieldType::FormattedMemo;
-        if (subType == QLatin1String("Graphics"))
-            return PacketFieldType::Graphic;
-        if (subType.isEmpty() && hasWidth)
-            return PacketFieldType::Bytes;
-        return PacketFieldType::Blob;
-    }
+    if (fieldType == QLatin1String("bin.hex"))
+        return subType.isEmpty() && hasWidth ? PacketFieldType::Bytes : blobType(subType);
     if (fieldType == QLatin1String("nested") || fieldType == QLatin1String("ADT") ||
         fieldType == QLatin1String("array") || fieldType == QLatin1String("ref"))
         failAt(r,

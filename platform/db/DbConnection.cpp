@@ -1,5 +1,6 @@
 #include "platform/db/DbConnection.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbError.h"
@@ -230,7 +231,7 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
     for (const QString& given : params.names()) {
         bool found = false;
         for (const QString& u : used)
-            found = found || sameParamName(u, given);
+            found = found || sameTextAscii(u, given);
         if (!found)
             throw EDatabaseError(QStringLiteral("The statement has no parameter :%1\n%2")
                                      .arg(given, SqlTrace::redactSecrets(sql).left(2000)));

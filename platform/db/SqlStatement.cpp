@@ -1,5 +1,6 @@
 #include "platform/db/SqlStatement.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/db/SqlTrace.h"
 
@@ -219,22 +220,6 @@ QtView qtPlaceholderView(const QString& text, ServerType type) {
 
 } // namespace
 
-bool sameParamName(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x = static_cast<char16_t>(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = static_cast<char16_t>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 SqlParams::SqlParams(std::initializer_list<std::pair<QString, QVariant>> values) {
     for (const auto& v : values)
         set(v.first, v.second);
@@ -243,7 +228,7 @@ SqlParams::SqlParams(std::initializer_list<std::pair<QString, QVariant>> values)
 SqlParams& SqlParams::set(const QString& name, const QVariant& value) {
     const QString bare = name.startsWith(u':') ? name.mid(1) : name;
     for (auto& v : m_values)
-        if (sameParamName(v.first, bare)) {
+        if (sameTextAscii(v.first, bare)) {
             v.second = value;
             return *this;
         }
@@ -254,7 +239,7 @@ SqlParams& SqlParams::set(const QString& name, const QVariant& value) {
 const QVariant* SqlParams::find(const QString& name) const {
     const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
     for (const auto& v : m_values)
-        if (sameParamName(v.first, bare))
+        if (sameTextAscii(v.first, bare))
             return &v.second;
     return nullptr;
 }
@@ -323,7 +308,7 @@ QStringList statementParameters(const QString& sql, ServerType type) {
     for (const Placeholder& h : findPlaceholders(sql, type, splitStatement(sql, type))) {
         bool seen = false;
         for (const QString& n : names)
-            seen = seen || sameParamName(n, h.name);
+            seen = seen || sameTextAscii(n, h.name);
         if (!seen)
             names.append(h.name);
     }
@@ -363,10 +348,10 @@ bool isReadOnlyStatement(const QString& sql, ServerType type) {
             if (sawEnd)
                 return false;
             if (first) {
-                if (!sameParamName(word, u"SELECT") && !sameParamName(word, u"SHOW"))
+                if (!sameTextAscii(word, u"SELECT") && !sameTextAscii(word, u"SHOW"))
                     return false;
                 first = false;
-            } else if (sameParamName(word, u"INTO")) {
+            } else if (sameTextAscii(word, u"INTO")) {
                 return false;
             }
             i = j;

@@ -32,8 +32,6 @@ private:
     QList<std::pair<QString, QVariant>> m_values;
 };
 
-bool sameParamName(QStringView a, QStringView b);
-
 // A statement as it goes to the driver: named parameters turned into positional ones.
 struct DriverStatement {
     QString text;           // "?" placeholders, or "$1".."$n" on PostgreSQL

@@ -1,10 +1,10 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,19 +17,8 @@ const QString kKey = QStringLiteral("\\SOFTWARE\\Brendlor\\ZROrvell");
 // Every test gets its own registry root, so the real files are never touched.
 class RegistryTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QByteArray savedRoot;
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedRoot = qgetenv("ZR_REGISTRY_ROOT");
-        qputenv("ZR_REGISTRY_ROOT", QFile::encodeName(dir.path()));
-    }
-    void TearDown() override {
-        if (savedRoot.isEmpty())
-            qunsetenv("ZR_REGISTRY_ROOT");
-        else
-            qputenv("ZR_REGISTRY_ROOT", savedRoot);
-    }
+    testing::TemporaryRegistryRoot dir;
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QByteArray fileBytes(RegistryRoot root) const {
         QFile f(Registry::fileName(root));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -12,23 +12,8 @@
 #include "translation/TrsTable.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
-
-namespace {
-
-void writeIfChanged(const QString& path, const QByteArray& bytes) {
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
-        return;
-    old.close();
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        throw zr::EWriteError(QStringLiteral("Cannot write %1").arg(path));
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -51,8 +36,8 @@ int main(int argc, char** argv) {
         const QString dir = QString::fromLocal8Bit(argv[1]);
         if (!QDir().mkpath(dir))
             throw zr::EFCreateError(QStringLiteral("Cannot create %1").arg(dir));
-        writeIfChanged(dir + QStringLiteral("/English.cds"), zr::EncodeTrsPacket(english));
-        writeIfChanged(dir + QStringLiteral("/Romana.cds"), zr::EncodeTrsPacket(romanian));
+        zr::writeGeneratedFile(dir + QStringLiteral("/English.cds"), zr::EncodeTrsPacket(english));
+        zr::writeGeneratedFile(dir + QStringLiteral("/Romana.cds"), zr::EncodeTrsPacket(romanian));
     } catch (const zr::Exception& e) {
         std::fprintf(stderr, "zr_trs_cds: %s\n", e.what());
         return 1;

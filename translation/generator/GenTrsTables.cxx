@@ -11,7 +11,6 @@
 #include "platform/Exceptions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTextStream>
 
@@ -48,14 +47,7 @@ QString cppLiteral(const QString& text) {
 }
 
 void writeIfChanged(const QString& path, const QString& content) {
-    const QByteArray bytes = content.toUtf8();
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
-        return;
-    old.close();
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        throw zr::EWriteError(QStringLiteral("Cannot write %1").arg(path));
+    zr::writeGeneratedFile(path, content.toUtf8());
 }
 
 QString members(const std::vector<TrsDataRow>& rows) {

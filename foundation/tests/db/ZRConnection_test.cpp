@@ -10,45 +10,27 @@
 #include "platform/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbCatalog.h"
+#include "platform/testing/LiveDb.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zr {
 namespace {
 
-ConnectionSettings settingsFromEnvironment(ServerType type) {
-    const QString p =
-        type == ServerType::PostgreSQL ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
-    auto env = [&](const char* name) {
-        return qEnvironmentVariable((p + QLatin1String(name)).toLatin1().constData());
-    };
-    ConnectionSettings s;
-    s.serverType = type;
-    s.host = env("HOST");
-    s.port = env("PORT").toInt();
-    s.user = env("USER");
-    s.password = env("PASSWORD");
-    s.database = env("DB");
-    s.connectTimeoutSeconds = 5;
-    return s;
-}
-
-class LiveZR : public ::testing::TestWithParam<ServerType> {
+class LiveZR : public testing::LiveDbTest {
 protected:
     ConnectionSettings admin;
     std::unique_ptr<DbConnection> adminDb; // on the test server's own database
     std::unique_ptr<DbConnection> setupDb; // on the test's main database
-    QTemporaryDir registryDir;
+    std::optional<testing::TemporaryRegistryRoot> registry;
     QString base;
     QStringList roles;
     std::unique_ptr<TZRConnection> conn;
 
-    bool pg() const { return GetParam() == ServerType::PostgreSQL; }
     QString blob() const { return pg() ? QStringLiteral("BYTEA") : QStringLiteral("LONGBLOB"); }
     QString memo() const { return pg() ? QStringLiteral("TEXT") : QStringLiteral("LONGTEXT"); }
     QString dateTime() const { return pg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"); }
@@ -57,14 +39,12 @@ protected:
     QString main() const { return pg() ? QStringLiteral("tavermo.") : base + u'.'; }
 
     void SetUp() override {
-        admin = settingsFromEnvironment(GetParam());
-        if (admin.host.isEmpty() || admin.database.isEmpty())
-            GTEST_SKIP() << "no test server configured (scripts/dbservers.sh)";
-        ASSERT_TRUE(registryDir.isValid());
-        qputenv("ZR_REGISTRY_ROOT", QFile::encodeName(registryDir.path()));
-        base = QStringLiteral("zrf_%1_%2")
-                   .arg(QCoreApplication::applicationPid())
-                   .arg(QRandomGenerator::global()->bounded(1000000));
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        ASSERT_TRUE(registry.emplace().isValid());
+        base = testing::liveDbUniqueName(QStringLiteral("zrf"));
         adminDb = std::make_unique<DbConnection>(admin);
         adminDb->open();
         ConnectionSettings s = admin;
@@ -104,7 +84,7 @@ protected:
                               QStringLiteral("_zrorvell"));
             }
         }
-        qunsetenv("ZR_REGISTRY_ROOT");
+        registry.reset();
     }
 
     void createTables() {
@@ -596,11 +576,7 @@ TEST_P(LiveZR, PasswordOutsideLatin1ConnectsThroughTheRegistry) {
     conn.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, LiveZR, ::testing::Values(ServerType::PostgreSQL, ServerType::MySQL),
-                         [](const ::testing::TestParamInfo<ServerType>& i) {
-                             return i.param == ServerType::PostgreSQL ? std::string("PostgreSQL")
-                                                                      : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, LiveZR, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
 } // namespace zr

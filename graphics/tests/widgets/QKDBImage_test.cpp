@@ -3,8 +3,9 @@
 #include "platform/Zip.h"
 #include "platform/dataset/Field.h"
 
+#include "support/TestImages.h"
+
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,8 @@ using namespace zr;
 
 namespace {
 
-QByteArray encoded(const QImage& AImage, const char* AFormat) {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    AImage.save(&buf, AFormat);
-    return bytes;
-}
-
-QImage solid(int w, int h, Qt::GlobalColor c) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+using test::encoded;
+using test::solid;
 
 TEST(StretchedPicture, Rectangles) {
     struct Case {

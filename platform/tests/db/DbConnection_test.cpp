@@ -6,8 +6,8 @@
 #include "platform/db/DbCatalog.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDataSet.h"
+#include "platform/testing/LiveDb.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QThread>
@@ -16,36 +16,18 @@
 namespace zr {
 namespace {
 
-ConnectionSettings settingsFromEnvironment(ServerType type) {
-    const QString p =
-        type == ServerType::PostgreSQL ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
-    auto env = [&](const char* name) {
-        return qEnvironmentVariable((p + QLatin1String(name)).toLatin1().constData());
-    };
-    ConnectionSettings s;
-    s.serverType = type;
-    s.host = env("HOST");
-    s.port = env("PORT").toInt();
-    s.user = env("USER");
-    s.password = env("PASSWORD");
-    s.database = env("DB");
-    s.applicationName = QStringLiteral("ZROrvell");
-    s.connectTimeoutSeconds = 5;
-    return s;
-}
-
-class LiveDb : public ::testing::TestWithParam<ServerType> {
+class LiveDb : public testing::LiveDbTest {
 protected:
     ConnectionSettings settings;
     DbConnection db;
     QStringList tables;
 
-    bool pg() const { return GetParam() == ServerType::PostgreSQL; }
-
     void SetUp() override {
-        settings = settingsFromEnvironment(GetParam());
-        if (settings.host.isEmpty() || settings.database.isEmpty())
-            GTEST_SKIP() << "no test server configured (scripts/dbservers.sh)";
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        settings = liveSettings();
+        settings.applicationName = QStringLiteral("ZROrvell");
         db.setSettings(settings);
         db.open();
     }
@@ -61,10 +43,7 @@ protected:
 
     // A table name of this test only: tests run in parallel processes on the same database.
     QString table(const char* base) {
-        const QString name = QStringLiteral("zr_%1_%2_%3")
-                                 .arg(QLatin1String(base))
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->bounded(1000000));
+        const QString name = testing::liveDbUniqueName(QStringLiteral("zr_") + QLatin1String(base));
         tables.append(name);
         return name;
     }
@@ -400,9 +379,7 @@ TEST_P(LiveDb, ReconnectionAttemptsAreBounded) {
 }
 
 TEST_P(LiveDb, PasswordOutsideLatin1AndQuotesConnects) {
-    const QString user = QStringLiteral("zr_pw_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString user = testing::liveDbUniqueName(QStringLiteral("zr_pw"));
     const QString password = QStringLiteral("Pă'ss\"wörd€;} {=中");
     QString literal = password;
     literal.replace(u'\'', QStringLiteral("''"));
@@ -431,9 +408,7 @@ TEST_P(LiveDb, PasswordOutsideLatin1AndQuotesConnects) {
 TEST_P(LiveDb, PostgreSqlSchemaIsSearchedFirst) {
     if (!pg())
         GTEST_SKIP() << "schemas of PostgreSQL only";
-    const QString schema = QStringLiteral("zr_s_%1_%2")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString schema = testing::liveDbUniqueName(QStringLiteral("zr_s"));
     db.exec(QStringLiteral("CREATE SCHEMA %1").arg(schema));
     db.exec(QStringLiteral("CREATE TABLE %1.only_here (v INTEGER)").arg(schema));
     db.exec(QStringLiteral("INSERT INTO %1.only_here VALUES (5)").arg(schema));
@@ -449,11 +424,7 @@ TEST_P(LiveDb, PostgreSqlSchemaIsSearchedFirst) {
     db.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, LiveDb, ::testing::Values(ServerType::PostgreSQL, ServerType::MySQL),
-                         [](const ::testing::TestParamInfo<ServerType>& info) {
-                             return info.param == ServerType::PostgreSQL ? std::string("PostgreSQL")
-                                                                         : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, LiveDb, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
 } // namespace zr
