@@ -6,6 +6,7 @@
 #include "tools/schema/SchemaDdl.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMap>
 
 namespace zr::schema {
@@ -15,8 +16,10 @@ namespace {
 const char* const kUsage =
     "usage:\n"
     "  zr_schema create --server PostgreSQL|MySQL|\"SQL Server\" --host H [--port P] --user U\n"
-    "                   [--password-env VAR] --database D [--years Y1,Y2] [--demo small]\n"
-    "  zr_schema ddl --server \"SQL Server\"|MySQL|PostgreSQL [--database D] [--years Y1,Y2]\n";
+    "                   [--password-env VAR] --database D [--years Y1,Y2] [--stations N]\n"
+    "                   [--demo small|factory]\n"
+    "  zr_schema ddl --server \"SQL Server\"|MySQL|PostgreSQL [--database D] [--years Y1,Y2]\n"
+    "                [--stations N] [--period-tables all|none]\n";
 
 struct UsageError {
     QString text;
@@ -65,6 +68,16 @@ QList<int> yearsOf(const QMap<QString, QString>& opts) {
     return years;
 }
 
+// The station columns of the element tables: 20 unless told.
+int stationsOf(const QMap<QString, QString>& opts) {
+    if (!opts.contains(QStringLiteral("stations")))
+        return kDefaultStationCount;
+    const std::optional<int> n = readInt32(opts.value(QStringLiteral("stations")));
+    if (!n || *n < 1 || *n > kMaxStationCount)
+        throw UsageError{QStringLiteral("--stations takes a number from 1 to %1").arg(kMaxStationCount)};
+    return *n;
+}
+
 void printReport(QTextStream& out, const CreateReport& r) {
     out << "databases/schemas created: " << r.containersCreated << ", tables created: " << r.tablesCreated
         << ", columns added: " << r.columnsAdded << ", indexes created: " << r.indexesCreated
@@ -75,18 +88,23 @@ void printReport(QTextStream& out, const CreateReport& r) {
 
 int runDdl(const QStringList& args, QTextStream& out) {
     const auto opts =
-        parseOptions(args, {QStringLiteral("server"), QStringLiteral("database"), QStringLiteral("years")});
+        parseOptions(args, {QStringLiteral("server"), QStringLiteral("database"), QStringLiteral("years"),
+                            QStringLiteral("stations"), QStringLiteral("period-tables")});
     const ServerType type = serverOf(opts);
+    const QString period = opts.value(QStringLiteral("period-tables"), QStringLiteral("none"));
+    if (period != QLatin1String("all") && period != QLatin1String("none"))
+        throw UsageError{QStringLiteral("--period-tables takes \"all\" or \"none\"")};
     const SchemaTarget target(type, opts.value(QStringLiteral("database"), QStringLiteral("tavermo")));
-    out << scriptText(type, schemaScript(target, yearsOf(opts)));
+    out << scriptText(type, schemaScript(target, SchemaScope{yearsOf(opts), stationsOf(opts),
+                                                             period == QLatin1String("all")}));
     return 0;
 }
 
 int runCreate(const QStringList& args, QTextStream& out) {
-    const auto opts =
-        parseOptions(args, {QStringLiteral("server"), QStringLiteral("host"), QStringLiteral("port"),
-                            QStringLiteral("user"), QStringLiteral("password-env"),
-                            QStringLiteral("database"), QStringLiteral("years"), QStringLiteral("demo")});
+    const auto opts = parseOptions(
+        args, {QStringLiteral("server"), QStringLiteral("host"), QStringLiteral("port"),
+               QStringLiteral("user"), QStringLiteral("password-env"), QStringLiteral("database"),
+               QStringLiteral("years"), QStringLiteral("demo"), QStringLiteral("stations")});
     ConnectionSettings s;
     s.serverType = serverOf(opts);
     s.host = opts.value(QStringLiteral("host"));
@@ -108,15 +126,26 @@ int runCreate(const QStringList& args, QTextStream& out) {
         s.password = qEnvironmentVariable(var.constData());
     }
     const QString demo = opts.value(QStringLiteral("demo"));
-    if (!demo.isEmpty() && demo != QLatin1String("small"))
-        throw UsageError{QStringLiteral("--demo takes \"small\"")};
+    if (!demo.isEmpty() && demo != QLatin1String("small") && demo != QLatin1String("factory"))
+        throw UsageError{QStringLiteral("--demo takes \"small\" or \"factory\"")};
     const QList<int> years = yearsOf(opts);
 
-    SchemaCreator creator(s);
+    SchemaCreator creator(s, stationsOf(opts));
     printReport(out, creator.create(years));
     if (!demo.isEmpty()) {
         LoginKey login{qEnvironmentVariable("ZR_LOGIN_KEY"), qEnvironmentVariable("ZR_LOGIN_MARKER")};
         printReport(out, creator.fillDemoSmall(login));
+        out.flush();
+        DemoOptions o;
+        o.size = demo == QLatin1String("factory") ? DemoSize::Factory : DemoSize::Small;
+        // The orders go into the years asked for, up to today.
+        if (opts.contains(QStringLiteral("years")))
+            o.years = years;
+        QElapsedTimer timer;
+        timer.start();
+        const CreateReport orders = creator.fillDemoOrders(o);
+        printReport(out, orders);
+        out << "demo orders: " << orders.rowsInserted << " rows in " << timer.elapsed() / 1000.0 << " s\n";
     }
     return 0;
 }

@@ -30,25 +30,42 @@ QVariant none() {
 
 } // namespace
 
-SchemaCreator::SchemaCreator(const ConnectionSettings& server)
-    : m_server(server), m_target(server.serverType, server.database) {}
+SchemaCreator::SchemaCreator(const ConnectionSettings& server, int stationCount)
+    : m_server(server), m_target(server.serverType, server.database), m_stationCount(stationCount),
+      m_own(std::make_unique<DbConnection>()), m_db(m_own.get()) {
+    checkStationCount(stationCount);
+}
+
+SchemaCreator::SchemaCreator(DbConnection& db, const QString& mainDatabase, int stationCount)
+    : m_server(db.settings()), m_target(db.serverType(), mainDatabase), m_stationCount(stationCount),
+      m_db(&db) {
+    checkStationCount(stationCount);
+    m_server.database = mainDatabase;
+}
+
+SchemaCreator::~SchemaCreator() = default;
 
 void SchemaCreator::openServer(CreateReport& report) {
-    if (m_db.isOpen())
+    if (m_db->isOpen())
         return;
+    if (!m_own)
+        m_db->open(); // a borrowed connection that was closed: the caller's settings
+    if (m_db->isOpen())
+        return;
+    DbConnection& db = *m_db;
     ConnectionSettings s = m_server;
     s.applicationName = QStringLiteral("zr_schema");
     switch (m_target.serverType) {
     case ServerType::MySQL:
         // Connected to no database: both databases are created first and named by prefix.
         s.database.clear();
-        m_db.setSettings(s);
-        m_db.open();
+        db.setSettings(s);
+        db.open();
         break;
     case ServerType::SQLServer:
         s.database = QStringLiteral("master");
-        m_db.setSettings(s);
-        m_db.open();
+        db.setSettings(s);
+        db.open();
         break;
     case ServerType::PostgreSQL: {
         // Both schemas live in the main database itself, which may have to be created first.
@@ -56,8 +73,8 @@ void SchemaCreator::openServer(CreateReport& report) {
         admin.database = QStringLiteral("postgres");
         bool exists = true;
         try {
-            m_db.setSettings(s);
-            m_db.open();
+            db.setSettings(s);
+            db.open();
         } catch (const EDatabaseError&) {
             exists = false;
         }
@@ -71,8 +88,8 @@ void SchemaCreator::openServer(CreateReport& report) {
                 ++report.containersCreated;
             }
             maint.close();
-            m_db.setSettings(s);
-            m_db.open();
+            db.setSettings(s);
+            db.open();
         }
         break;
     }
@@ -82,37 +99,50 @@ void SchemaCreator::openServer(CreateReport& report) {
 }
 
 CreateReport SchemaCreator::create(const QList<int>& years) {
+    return create(SchemaScope{years, m_stationCount, false});
+}
+
+CreateReport SchemaCreator::create(const SchemaScope& scope) {
     CreateReport report;
     openServer(report);
+    DbConnection& db = *m_db;
+    m_tables.clear(); // the catalog is read again: another session may have changed it
     for (SchemaDatabase d : {SchemaDatabase::Main, SchemaDatabase::Product}) {
         const QString name = m_target.container(d);
         const bool present = m_target.serverType == ServerType::PostgreSQL
-                                 ? schemaExists(m_db, m_target.database, name)
-                                 : databaseExists(m_db, name);
+                                 ? schemaExists(db, m_target.database, name)
+                                 : databaseExists(db, name);
         if (!present) {
-            m_db.exec(createContainerSql(m_target, d));
+            db.exec(createContainerSql(m_target, d));
             ++report.containersCreated;
         }
     }
-    for (const TableDef& t : schemaTables()) {
-        if (t.naming == TableNaming::Yearly) {
-            for (int y : years)
-                ensureTable(t, y, report);
-        } else {
-            ensureTable(t, 0, report);
-        }
-    }
+    SchemaScope s = scope;
+    s.stationCount = m_stationCount;
+    for (const TableDef& t : schemaTables(m_stationCount))
+        for (const auto& [year, period] : tableInstances(t, s))
+            ensureTable(t, year, period, report);
     return report;
 }
 
-void SchemaCreator::ensureTable(const TableDef& table, int year, CreateReport& report) {
-    const QString physical = physicalName(table, year);
-    const QString container = m_target.container(table.database);
-    if (!containsIgnoringCase(catalogTables(m_db, container), physical)) {
-        m_db.exec(createTableSql(m_target, table, year));
+QStringList& SchemaCreator::knownTables(SchemaDatabase d) {
+    const int key = static_cast<int>(d);
+    auto it = m_tables.find(key);
+    if (it == m_tables.end())
+        it = m_tables.insert(key, catalogTables(*m_db, m_target.container(d)));
+    return *it;
+}
+
+void SchemaCreator::ensureTable(const TableDef& table, int year, int period, CreateReport& report) {
+    DbConnection& db = *m_db;
+    const QString physical = physicalName(table, year, period);
+    QStringList& known = knownTables(table.database);
+    if (!containsIgnoringCase(known, physical)) {
+        db.exec(createTableSql(m_target, table, year, period));
+        known.append(physical);
         ++report.tablesCreated;
     } else {
-        const QList<CatalogColumn> have = catalogColumns(m_db, m_target.catalogName(table.database),
+        const QList<CatalogColumn> have = catalogColumns(db, m_target.catalogName(table.database),
                                                          m_target.schemaName(table.database), physical);
         QStringList names;
         for (const CatalogColumn& c : have)
@@ -120,16 +150,16 @@ void SchemaCreator::ensureTable(const TableDef& table, int year, CreateReport& r
         for (const ColumnDef& c : table.columns) {
             if (containsIgnoringCase(names, c.name))
                 continue;
-            m_db.exec(addColumnSql(m_target, table, year, c));
+            db.exec(addColumnSql(m_target, table, year, c, period));
             ++report.columnsAdded;
         }
     }
-    const QStringList indexes = catalogIndexes(m_db, m_target.catalogName(table.database),
+    const QStringList indexes = catalogIndexes(db, m_target.catalogName(table.database),
                                                m_target.schemaName(table.database), physical);
     for (const IndexDef& ix : table.indexes) {
         if (containsIgnoringCase(indexes, serverIndexName(m_target.serverType, physical, ix)))
             continue;
-        m_db.exec(createIndexSql(m_target, table, year, ix));
+        db.exec(createIndexSql(m_target, table, year, ix, period));
         ++report.indexesCreated;
     }
 }
@@ -147,7 +177,7 @@ bool SchemaCreator::insertIfMissing(const QString& table, const QStringList& key
     const QString exists =
         QStringLiteral("SELECT COUNT(*) FROM ") + table +
         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
-    if (m_db.scalar(exists, keyParams).toLongLong() > 0)
+    if (m_db->scalar(exists, keyParams).toLongLong() > 0)
         return false;
     QStringList cols;
     QStringList marks;
@@ -157,10 +187,10 @@ bool SchemaCreator::insertIfMissing(const QString& table, const QStringList& key
         marks.append(u':' + name);
         values.set(name, value);
     }
-    m_db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                  cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                  marks.join(QStringLiteral(", ")) + u')',
-              values);
+    m_db->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                   cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + u')',
+               values);
     ++report.rowsInserted;
     return true;
 }
@@ -168,11 +198,12 @@ bool SchemaCreator::insertIfMissing(const QString& table, const QStringList& key
 CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
     CreateReport report;
     openServer(report);
+    DbConnection& db = *m_db;
     auto main = [&](const QString& t) { return m_target.prefix(SchemaDatabase::Main) + t; };
     auto product = [&](const QString& t) { return m_target.prefix(SchemaDatabase::Product) + t; };
     const QString X = QStringLiteral("X");
 
-    m_db.startTransaction();
+    db.startTransaction();
     try {
         // Version tables: one row each.
         insertIfMissing(main(QStringLiteral("ZR_Ver")), {}, {{QStringLiteral("Ver"), kDesignVersion}},
@@ -185,7 +216,7 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
                         {QStringLiteral("Categorie"), QStringLiteral("Denumire")},
                         {{QStringLiteral("Categorie"), QStringLiteral("ZROrvell")},
                          {QStringLiteral("Denumire"), QStringLiteral("ZROrvell_NrMAX_Posturi")},
-                         {QStringLiteral("ValInt"), 20}},
+                         {QStringLiteral("ValInt"), m_stationCount}},
                         report);
 
         struct Client {
@@ -227,11 +258,11 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
             SeteazaCheieLoginZR(login.key, login.marker);
             for (const Office& o : office) {
                 // Only a missing password is set, so a password changed since stays.
-                const qint64 n = m_db.exec(
-                    QStringLiteral("UPDATE ") + main(QStringLiteral("UsersList")) +
-                        QStringLiteral(" SET Password = :p WHERE UserName = :u AND Password IS NULL"),
-                    {{QStringLiteral("p"), ParolaStocataWide(QString::fromUtf8(o.password))},
-                     {QStringLiteral("u"), QString::fromUtf8(o.user)}});
+                const qint64 n =
+                    db.exec(QStringLiteral("UPDATE ") + main(QStringLiteral("UsersList")) +
+                                QStringLiteral(" SET Password = :p WHERE UserName = :u AND Password IS NULL"),
+                            {{QStringLiteral("p"), ParolaStocataWide(QString::fromUtf8(o.password))},
+                             {QStringLiteral("u"), QString::fromUtf8(o.user)}});
                 report.rowsUpdated += static_cast<int>(qMax<qint64>(n, 0));
             }
         } else {
@@ -241,24 +272,34 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
         }
 
         // Work stations.
+        // Reading kinds: 1 windows, 2 frames, 3 unique profiles, 4 glazing units, 5 accessories.
         struct Station {
             int cod;
             const char* nume;
             int culoare;
             int tipCitiri;
             const char* docFer;
+            const char* manopere;
         };
         const Station stations[] = {
-            {1, "Debitare", 0x0000FF, 1, "1"},      {2, "Sudură", 0x00A5FF, 1, "1,2"},
-            {3, "Curățare", 0x00FFFF, 1, "1,2"},    {4, "Feronerie", 0x00FF00, 1, "2,3"},
-            {5, "Geam termopan", 0xFF0000, 4, "4"}, {6, "Ambalare și livrare", 0x800080, 1, "5"}};
-        for (const Station& s : stations)
+            {1, "Debitare", 0x0000FF, 3, "1", "MAN-DEB"},    {2, "Sudură", 0x00A5FF, 2, "1", "MAN-SUD"},
+            {3, "Curățare", 0x00FFFF, 1, "1,2", ""},         {4, "Feronerie", 0x00FF00, 1, "2,3", "MAN-FER"},
+            {5, "Geam termopan", 0xFF0000, 4, "1", ""},      {6, "Ambalare și livrare", 0x800080, 1, "1", ""},
+            {7, "Pregătire accesorii", 0x808000, 5, "1", ""}};
+        for (const Station& s : stations) {
+            if (s.cod > m_stationCount)
+                continue; // the element tables have no columns for it
             insertIfMissing(product(QStringLiteral("Posturi")), {QStringLiteral("Cod")},
                             {{QStringLiteral("Cod"), s.cod},
                              {QStringLiteral("Nume"), QString::fromUtf8(s.nume)},
                              {QStringLiteral("Culoare"), s.culoare},
                              {QStringLiteral("NrDocFer"), QString::fromUtf8(s.docFer)},
                              {QStringLiteral("NrDocAcc"), QStringLiteral("1")},
+                             {QStringLiteral("NrTextFer"), QStringLiteral("1,6")},
+                             {QStringLiteral("NrTextPr"), QStringLiteral("3,6")},
+                             {QStringLiteral("NrImgPr"), QStringLiteral("1")},
+                             {QStringLiteral("NrTabPr"), QStringLiteral("3")},
+                             {QStringLiteral("CoduriManopere"), QString::fromUtf8(s.manopere)},
                              {QStringLiteral("MinuteLogout"), 30},
                              {QStringLiteral("MinuteManopera"), 4.5},
                              {QStringLiteral("TipCitiri"), s.tipCitiri},
@@ -266,6 +307,7 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
                              {QStringLiteral("TexteDefect"),
                               QStringLiteral("Zgârietură\nSudură defectă\nLipsă garnitură")}},
                             report);
+        }
 
         // Operators and their badges: prefix + password ("OP1111"), or "USER" + five-digit
         // number + password for those without a prefix ("USER000043333").
@@ -324,9 +366,9 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
                          {QStringLiteral("Intrebare"), QStringLiteral("Garnitura este montată corect?")},
                          {QStringLiteral("Raspunsuri"), QStringLiteral("Da\nNu")}},
                         report);
-        m_db.commit();
+        db.commit();
     } catch (...) {
-        m_db.rollback();
+        db.rollback();
         throw;
     }
     return report;

@@ -3,6 +3,8 @@
 #include "foundation/FunctiiGeneraleBD.h"
 #include "foundation/QKDefs.h"
 
+#include <algorithm>
+
 namespace zr::schema {
 
 namespace {
@@ -64,8 +66,8 @@ QString SchemaTarget::schemaName(SchemaDatabase db) const {
     }
 }
 
-QString SchemaTarget::qualifiedName(const TableDef& table, int year) const {
-    return prefix(table.database) + physicalName(table, year);
+QString SchemaTarget::qualifiedName(const TableDef& table, int year, int period) const {
+    return prefix(table.database) + physicalName(table, year, period);
 }
 
 QString columnTypeSql(ServerType type, const ColumnDef& column) {
@@ -83,6 +85,11 @@ QString columnTypeSql(ServerType type, const ColumnDef& column) {
 
 QString columnDefinitionSql(ServerType type, const ColumnDef& column, bool withNotNull) {
     QString s = column.name + u' ' + columnTypeSql(type, column);
+    if (!column.defaultText.isEmpty()) {
+        QString v = column.defaultText;
+        v.replace(u'\'', QStringLiteral("''"));
+        s += QStringLiteral(" DEFAULT '") + v + u'\'';
+    }
     if (withNotNull && column.notNull)
         s += QStringLiteral(" NOT NULL");
     return s;
@@ -94,32 +101,42 @@ QString serverIndexName(ServerType type, const QString& physicalTable, const Ind
     return name;
 }
 
-QString createTableSql(const SchemaTarget& target, const TableDef& table, int year) {
+QString createTableSql(const SchemaTarget& target, const TableDef& table, int year, int period) {
     QStringList parts;
     for (const ColumnDef& c : table.columns)
         parts.append(columnDefinitionSql(target.serverType, c));
     if (!table.primaryKey.isEmpty())
         parts.append(QStringLiteral("PRIMARY KEY (") + table.primaryKey.join(QStringLiteral(", ")) + u')');
-    QString sql = QStringLiteral("CREATE TABLE ") + target.qualifiedName(table, year) +
+    QString sql = QStringLiteral("CREATE TABLE ") + target.qualifiedName(table, year, period) +
                   QStringLiteral(" (\n  ") + parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
     if (target.serverType == ServerType::MySQL)
         sql += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
     return sql;
 }
 
-QString addColumnSql(const SchemaTarget& target, const TableDef& table, int year, const ColumnDef& column) {
-    return QStringLiteral("ALTER TABLE ") + target.qualifiedName(table, year) + QStringLiteral(" ADD ") +
-           columnDefinitionSql(target.serverType, column, false);
+QString addColumnSql(const SchemaTarget& target, const TableDef& table, int year, const ColumnDef& column,
+                     int period) {
+    QString sql = QStringLiteral("ALTER TABLE ") + target.qualifiedName(table, year, period) +
+                  QStringLiteral(" ADD ") + columnDefinitionSql(target.serverType, column, false);
+    if (target.serverType == ServerType::SQLServer && !column.defaultText.isEmpty())
+        sql += QStringLiteral(" WITH VALUES");
+    return sql;
 }
 
-QString createIndexSql(const SchemaTarget& target, const TableDef& table, int year, const IndexDef& index) {
+QString createIndexSql(const SchemaTarget& target, const TableDef& table, int year, const IndexDef& index,
+                       int period) {
     QStringList cols = index.columns;
     if (index.ignoreCase && target.serverType == ServerType::PostgreSQL)
         for (QString& c : cols)
             c = QStringLiteral("lower(") + c + u')';
-    return (index.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) +
-           serverIndexName(target.serverType, physicalName(table, year), index) + QStringLiteral(" ON ") +
-           target.qualifiedName(table, year) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+    QString sql = (index.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) +
+                  serverIndexName(target.serverType, physicalName(table, year, period), index) +
+                  QStringLiteral(" ON ") + target.qualifiedName(table, year, period) + QStringLiteral(" (") +
+                  cols.join(QStringLiteral(", ")) + u')';
+    if (index.skipNulls && index.columns.size() == 1 &&
+        (target.serverType == ServerType::PostgreSQL || target.serverType == ServerType::SQLServer))
+        sql += QStringLiteral(" WHERE ") + index.columns.front() + QStringLiteral(" IS NOT NULL");
+    return sql;
 }
 
 QString createContainerSql(const SchemaTarget& target, SchemaDatabase db) {
@@ -138,24 +155,52 @@ QString createContainerSql(const SchemaTarget& target, SchemaDatabase db) {
     }
 }
 
-QStringList schemaScript(const SchemaTarget& target, const QList<int>& years) {
+QList<QPair<int, int>> tableInstances(const TableDef& table, const SchemaScope& scope) {
+    QList<QPair<int, int>> out;
+    switch (table.naming) {
+    case TableNaming::Whole:
+        out.append({0, 0});
+        break;
+    case TableNaming::Yearly:
+        for (int y : scope.years)
+            out.append({y, 0});
+        break;
+    case TableNaming::Weekly:
+        if (scope.periodTables)
+            for (int y : scope.years) {
+                // 28 December always lies in the year's last ISO week.
+                const int weeks = QDate(y, 12, 28).weekNumber();
+                for (int w = 1; w <= weeks; ++w)
+                    out.append({y, w});
+            }
+        break;
+    case TableNaming::Monthly:
+        if (scope.periodTables)
+            for (int y : scope.years)
+                for (int m = 1; m <= 12; ++m)
+                    out.append({y, m});
+        break;
+    }
+    return out;
+}
+
+QStringList schemaScript(const SchemaTarget& target, const SchemaScope& scope) {
     const ServerType type = target.serverType;
     QStringList out;
     out.append(createContainerSql(target, SchemaDatabase::Main));
     out.append(createContainerSql(target, SchemaDatabase::Product));
-    for (const TableDef& t : schemaTables()) {
-        const QList<int> tableYears = t.naming == TableNaming::Yearly ? years : QList<int>{0};
-        for (int year : tableYears) {
-            const QString name = target.qualifiedName(t, year);
-            const QString create = createTableSql(target, t, year);
+    for (const TableDef& t : schemaTables(scope.stationCount)) {
+        for (const auto& [year, period] : tableInstances(t, scope)) {
+            const QString name = target.qualifiedName(t, year, period);
+            const QString create = createTableSql(target, t, year, period);
             if (type == ServerType::SQLServer)
                 out.append(QStringLiteral("IF OBJECT_ID(") + quotedSqlServerText(name) +
                            QStringLiteral(", N'U') IS NULL\n") + create);
             else
                 out.append(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + create.mid(13));
             for (const IndexDef& ix : t.indexes) {
-                const QString sql = createIndexSql(target, t, year, ix);
-                const QString ixName = serverIndexName(type, physicalName(t, year), ix);
+                const QString sql = createIndexSql(target, t, year, ix, period);
+                const QString ixName = serverIndexName(type, physicalName(t, year, period), ix);
                 if (type == ServerType::SQLServer) {
                     out.append(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM ") +
                                target.container(t.database) + QStringLiteral(".sys.indexes WHERE name = ") +
@@ -173,6 +218,33 @@ QStringList schemaScript(const SchemaTarget& target, const QList<int>& years) {
         out.prepend(QStringLiteral("-- run while connected to the database ") +
                     quotedPgText(target.database));
     return out;
+}
+
+QString multiRowInsertSql(ServerType type, const QString& qualifiedTable, const QStringList& columns,
+                          int rows) {
+    if (columns.isEmpty() || rows < 1)
+        throw EDoNotSendException(QStringLiteral("An insert needs columns and rows"));
+    QString sql = QStringLiteral("INSERT INTO ") + qualifiedTable + QStringLiteral(" (") +
+                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            sql += QStringLiteral(", ");
+        sql += u'(';
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                sql += QStringLiteral(", ");
+            ++n;
+            sql += type == ServerType::PostgreSQL ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+        }
+        sql += u')';
+    }
+    return sql;
+}
+
+int multiRowInsertBatch(ServerType type, int columns) {
+    const int params = type == ServerType::SQLServer ? 2000 : 30000;
+    return std::max(1, std::min(500, params / std::max(1, columns)));
 }
 
 QString scriptText(ServerType type, const QStringList& statements) {

@@ -3,7 +3,10 @@
 #include "foundation/FunctiiGeneraleBD.h"
 #include "foundation/QKDefs.h"
 
+#include <QMutex>
 #include <QSet>
+
+#include <map>
 
 namespace zr::schema {
 
@@ -49,11 +52,21 @@ ColumnDef sw(const QString& name) {
     return text(name, 10);
 }
 
+ColumnDef bigInt(const QString& name) {
+    return {name, FieldType::LargeInt, 0, 0, false};
+}
+
 IndexDef index(const QString& name, const QStringList& columns) {
     return {name, columns, false, false};
 }
 IndexDef uniqueIndex(const QString& name, const QStringList& columns) {
     return {name, columns, true, false};
+}
+QStringList cols(std::initializer_list<const char*> names) {
+    QStringList l;
+    for (const char* n : names)
+        l.append(QLatin1String(n));
+    return l;
 }
 
 // The layout of a settings table (category + name, one value column per kind); the rows are
@@ -310,15 +323,289 @@ TableDef idUnicOferta() {
     return t;
 }
 
-QList<TableDef> buildTables() {
+// Width of the user names, workplaces and places written into the element rows. 64 characters
+// are 256 bytes in utf8mb4: MariaDB may then keep them off the row's page, without which the
+// element tables of 20 and more stations pass its row size limit (8126 bytes).
+constexpr int kUserWidth = 64;
+
+void addInts(TableDef& t, std::initializer_list<const char*> names) {
+    for (const char* c : names)
+        t.columns.append(integer(QLatin1String(c)));
+}
+
+// Columns every element table shares: the order and element, the order's file and production
+// cycle, the production date, delivery, package and location.
+void addElementBase(TableDef& t) {
+    t.columns +=
+        {text(QStringLiteral("IDUnicOferta"), 40, true), integer(QStringLiteral("CodUnicOferta")),
+         integer(QStringLiteral("CodUnicElement"), true), integer(QStringLiteral("PrimulCodUnicElement")),
+         text(QStringLiteral("Denumire"), 100), text(QStringLiteral("NumeFisier"), 100),
+         integer(QStringLiteral("CodCicluProd")), dateTime(QStringLiteral("Data")),
+         text(QStringLiteral("TaraLivrare"), 100), text(QStringLiteral("SerieProfile"), 100),
+         text(QStringLiteral("Culoare"), 100), integer(QStringLiteral("NrDispLivrare")),
+         text(QStringLiteral("Pachet"), 50), dateTime(QStringLiteral("PachetData")),
+         dateTime(QStringLiteral("DataLivrare")), sw(QStringLiteral("LivrarePeFer")),
+         // Location, its moment, who set it and the history of earlier places.
+         text(QStringLiteral("Locatie"), kUserWidth), dateTime(QStringLiteral("DataLocatie")),
+         text(QStringLiteral("Locatie_user"), kUserWidth), text(QStringLiteral("LocatiiTrecute"), 2000),
+         // Defect: an element is defective while Defect_user is not empty.
+         text(QStringLiteral("Defect_user"), kUserWidth),
+         text(QStringLiteral("Defect_user_cancel"), kUserWidth), dateTime(QStringLiteral("Defect_data")),
+         text(QStringLiteral("Defect_info"), 255), text(QStringLiteral("Defect_statie"), kUserWidth),
+         dateTime(QStringLiteral("Defect_data_ok")), text(QStringLiteral("Defect_user_ok"), kUserWidth)};
+}
+
+// The reading columns of stations 1..n, "NO" until read, and an index on each reading moment
+// for the counters of today and this month.
+void addStations(TableDef& t, int stations) {
+    for (int n = 1; n <= stations; ++n) {
+        const QStringList c = stationColumnNames(n);
+        t.columns += {{c[0], FieldType::WideString, kUserWidth, 0, false, QStringLiteral("NO")},
+                      {c[1], FieldType::WideString, kUserWidth, 0, false, QStringLiteral("NO")},
+                      dateTime(c[2]),
+                      text(c[3], kUserWidth)};
+        IndexDef ix = index(QStringLiteral("IX_") + c[2], {c[2]});
+        ix.skipNulls = true;
+        t.indexes.append(ix);
+    }
+}
+
+TableDef elementTable(const char* name, int stations) {
+    TableDef t;
+    t.name = QLatin1String(name);
+    t.naming = TableNaming::Yearly;
+    addElementBase(t);
+    addStations(t, stations);
+    t.indexes += {index(QStringLiteral("IX_CodUnicOferta"), {QStringLiteral("CodUnicOferta")}),
+                  index(QStringLiteral("IX_CodCicluProd"), {QStringLiteral("CodCicluProd")}),
+                  index(QStringLiteral("IX_Data"), {QStringLiteral("Data")}),
+                  index(QStringLiteral("IX_Pachet"), {QStringLiteral("Pachet")}),
+                  index(QStringLiteral("IX_NrDispLivrare"), {QStringLiteral("NrDispLivrare")})};
+    return t;
+}
+
+// Windows and doors of the orders of one year.
+TableDef ferestre(int stations) {
+    TableDef t = elementTable("ferestre", stations);
+    t.columns += {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("NumeFisFerestre2"), 64),
+                  text(QStringLiteral("WndCode"), 100), text(QStringLiteral("RastelLivrare"), 50)};
+    addInts(t, {"CodUnicComanda", "NrFer", "NrBucataFereastra", "NrBucatiTotal", "NrFisiereCNC"});
+    // Answers to the questionnaire questions 1..10.
+    for (int q = 1; q <= 10; ++q)
+        t.columns.append(text(QStringLiteral("Raspuns%1").arg(q), 255));
+    t.indexes += {uniqueIndex(QStringLiteral("UX_Element"), cols({"IDUnicOferta", "CodUnicElement"})),
+                  index(QStringLiteral("IX_CodBare"), {QStringLiteral("CodBare")})};
+    return t;
+}
+
+TableDef accesorii(int stations) {
+    TableDef t = elementTable("accesorii", stations);
+    t.columns +=
+        {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("NumeFisAccesorii2"), 64),
+         text(QStringLiteral("Cod"), 50), real(QStringLiteral("Cantitate")), text(QStringLiteral("UM"), 10)};
+    addInts(t, {"CodUnicElementFereastra", "NrBucata", "NrBucatiTotal"});
+    t.indexes += {uniqueIndex(QStringLiteral("UX_Element"), cols({"IDUnicOferta", "CodUnicElement"})),
+                  index(QStringLiteral("IX_CodBare"), {QStringLiteral("CodBare")})};
+    return t;
+}
+
+// Insulated-glass units: one row per unit, several per window.
+TableDef termopane(int stations) {
+    TableDef t = elementTable("termopane", stations);
+    t.columns += {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("Compozitie"), 100)};
+    addInts(t, {"NrTermopan", "Latime", "Inaltime"});
+    t.indexes += {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement", "NrTermopan"})),
+                  uniqueIndex(QStringLiteral("UX_CodBare"), {QStringLiteral("CodBare")})};
+    return t;
+}
+
+// Frames: the window's frame (NrRama 0) and its sashes (1, 2, ...).
+TableDef rame(int stations) {
+    TableDef t = elementTable("rame", stations);
+    addInts(t, {"NrRama", "NrFer", "NrBucataFereastra", "Latime", "Inaltime"});
+    t.indexes += {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement", "NrRama"}))};
+    return t;
+}
+
+// Unique profiles: each cut bar of a window.
+TableDef profileUnice(int stations) {
+    TableDef t = elementTable("profileunice", stations);
+    addInts(t, {"CodUnicElementFereastra", "IDUnicProfil", "NrRama", "NrUnicProfil", "NrFisierCNC",
+                "TipProfilSimplu", "TipProfilSimpluDupaUtilizare", "TipProfil"});
+    t.columns += {text(QStringLiteral("Cod"), 50), text(QStringLiteral("CodCuloare"), 50),
+                  real(QStringLiteral("Lungime")), real(QStringLiteral("Unghi1")),
+                  real(QStringLiteral("Unghi2")),  sw(QStringLiteral("ExOpti"))};
+    t.indexes +=
+        {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement", "IDUnicProfil"})),
+         index(QStringLiteral("IX_FisierCNC"), cols({"NrFisierCNC", "NrUnicProfil"}))};
+    return t;
+}
+
+// The barcodes of the bars: every scanned element code is looked up here first.
+TableDef profile() {
+    TableDef t;
+    t.name = QStringLiteral("profile");
+    t.naming = TableNaming::Yearly;
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true), integer(QStringLiteral("CodUnicElement"))};
+    addInts(t, {"NrRama", "NrFisierCNC", "NrOpti", "NrUnicProfil", "IDUnicProfil"});
+    t.columns += {text(QStringLiteral("CodBare"), 30, true), text(QStringLiteral("NumeFisProfile2"), 64),
+                  text(QStringLiteral("Cod"), 50), real(QStringLiteral("Lungime"))};
+    // The scan's lookup: an index seek on the code.
+    t.indexes = {index(QStringLiteral("IX_CodBare"), {QStringLiteral("CodBare")}),
+                 index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement"}))};
+    return t;
+}
+
+// Weekly documents of the bars: texts, pictures, station tables and glazing documents.
+TableDef profile2() {
+    TableDef t;
+    t.name = QStringLiteral("profile2");
+    t.naming = TableNaming::Weekly;
+    t.columns = {text(QStringLiteral("CodBare"), 30, true)};
+    for (int i = 1; i <= 12; ++i)
+        t.columns.append(memo(QStringLiteral("Text%1").arg(i)));
+    for (int i = 1; i <= 4; ++i)
+        t.columns.append(blob(QStringLiteral("Img%1").arg(i)));
+    for (int i = 1; i <= 10; ++i)
+        t.columns.append(blob(QStringLiteral("Tab%1").arg(i)));
+    for (int i = 1; i <= 5; ++i)
+        t.columns.append(blob(QStringLiteral("Doc%1").arg(i)));
+    t.indexes = {uniqueIndex(QStringLiteral("UX_CodBare"), {QStringLiteral("CodBare")})};
+    return t;
+}
+
+// Weekly documents of the windows (and, with fewer texts, of the accessories).
+TableDef documents2(const char* name, int texts) {
+    TableDef t;
+    t.name = QLatin1String(name);
+    t.naming = TableNaming::Weekly;
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true),
+                 integer(QStringLiteral("CodUnicElement"), true), blob(QStringLiteral("Img1"))};
+    for (int i = 1; i <= 5; ++i)
+        t.columns.append(blob(QStringLiteral("Doc%1").arg(i)));
+    for (int i = 1; i <= texts; ++i)
+        t.columns.append(memo(QStringLiteral("Text%1").arg(i)));
+    t.indexes = {uniqueIndex(QStringLiteral("UX_Element"), cols({"IDUnicOferta", "CodUnicElement"}))};
+    return t;
+}
+
+// Labour and material per element, for the counters by hours and by price.
+TableDef consumElement() {
+    TableDef t;
+    t.name = QStringLiteral("consumelement");
+    t.naming = TableNaming::Yearly;
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true)};
+    addInts(t, {"PrimulCodUnicElement", "NrRama", "IDUnicProfil", "NrTermopan"});
+    t.columns += {text(QStringLiteral("Cod_Mag"), 50),
+                  text(QStringLiteral("Denumire"), 100),
+                  real(QStringLiteral("MinuteNormareTotal")),
+                  integer(QStringLiteral("NrBucTotalElement")),
+                  real(QStringLiteral("PretCuTaxe")),
+                  real(QStringLiteral("Cantitate")),
+                  text(QStringLiteral("UM"), 10)};
+    t.indexes = {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "PrimulCodUnicElement"})),
+                 index(QStringLiteral("IX_CodMag"), {QStringLiteral("Cod_Mag")})};
+    return t;
+}
+
+// One row per event: readings, cancellations, defects, logins, deliveries.
+TableDef logTable() {
+    TableDef t;
+    t.name = QStringLiteral("log");
+    t.naming = TableNaming::Yearly;
+    t.columns = {autoInc(QStringLiteral("ID")),
+                 dateTime(QStringLiteral("Data")),
+                 text(QStringLiteral("AppName"), 100),
+                 text(QStringLiteral("UserName"), kUserWidth),
+                 text(QStringLiteral("UserNameSecundar"), kUserWidth),
+                 integer(QStringLiteral("CodUnicOferta")),
+                 text(QStringLiteral("IDUnicOferta"), 40),
+                 text(QStringLiteral("Obiect"), 255),
+                 text(QStringLiteral("CodBare"), 20),
+                 text(QStringLiteral("Actiune"), 50),
+                 text(QStringLiteral("Msg"), 1000),
+                 text(QStringLiteral("MsgColor"), 20),
+                 integer(QStringLiteral("MemoryUsedKB")),
+                 text(QStringLiteral("Text"), 1000),
+                 bigInt(QStringLiteral("ProcessId")),
+                 text(QStringLiteral("ComputerName"), 50),
+                 text(QStringLiteral("Statie"), kUserWidth),
+                 text(QStringLiteral("Locatie"), kUserWidth),
+                 integer(QStringLiteral("Post"))};
+    t.primaryKey = {QStringLiteral("ID")};
+    t.indexes = {index(QStringLiteral("IX_Data"), {QStringLiteral("Data")}),
+                 index(QStringLiteral("IX_IDUnicOferta"), {QStringLiteral("IDUnicOferta")})};
+    return t;
+}
+
+TableDef transporturi() {
+    TableDef t;
+    t.name = QStringLiteral("Transporturi");
+    t.columns = {text(QStringLiteral("CodTransport"), 50, true),
+                 text(QStringLiteral("Denumire"), 100),
+                 text(QStringLiteral("NrAuto"), 20),
+                 text(QStringLiteral("Sofer"), 100),
+                 dateTime(QStringLiteral("Data")),
+                 memo(QStringLiteral("Observatii"))};
+    t.primaryKey = {QStringLiteral("CodTransport")};
+    return t;
+}
+
+// The design program's second orders table of a year (its existence marks a year as offered).
+TableDef oferte2() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("Oferte2");
+    t.naming = TableNaming::Yearly;
+    t.columns = {text(QStringLiteral("IDUnicOferta"), 40, true), memo(QStringLiteral("DateSuplimentare"))};
+    t.primaryKey = {QStringLiteral("IDUnicOferta")};
+    return t;
+}
+
+// Optimisations of one month: the cutting documents and reports of the cutting files.
+TableDef optimizari() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("Optimizari");
+    t.naming = TableNaming::Monthly;
+    t.columns = {integer(QStringLiteral("NrOpti"), true),  integer(QStringLiteral("NrFisierCNC")),
+                 dateTime(QStringLiteral("DataCreare")),   blob(QStringLiteral("Opti")),
+                 blob(QStringLiteral("Opti_NDR")),         blob(QStringLiteral("Opti2_PDF")),
+                 text(QStringLiteral("ResturiSterse"), 10)};
+    t.primaryKey = {QStringLiteral("NrOpti")};
+    t.indexes = {index(QStringLiteral("IX_NrFisierCNC"), {QStringLiteral("NrFisierCNC")})};
+    return t;
+}
+
+// Extra order fields the administrator defines, with their visibility per list and user.
+TableDef campuriSupOfCom() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("CampuriSupOfCom");
+    t.columns = {text(QStringLiteral("Nume"), 64, true),
+                 text(QStringLiteral("Tip"), 20),
+                 integer(QStringLiteral("Lungime")),
+                 sw(QStringLiteral("VizibilInOferte")),
+                 sw(QStringLiteral("VizibilInComenzi")),
+                 sw(QStringLiteral("VizibilInComenziEx")),
+                 memo(QStringLiteral("UtilizatoriVizualizare"))};
+    t.primaryKey = {QStringLiteral("Nume")};
+    return t;
+}
+
+QList<TableDef> buildTables(int stations) {
     QList<TableDef> t;
     t << usersList() << settingsTable(SchemaDatabase::Main, QStringLiteral("SetariDateLoc")) << clienti()
-      << versionTable(SchemaDatabase::Main) << oferte();
+      << versionTable(SchemaDatabase::Main) << oferte() << oferte2() << optimizari() << campuriSupOfCom();
     t << versionTable(SchemaDatabase::Product) << posturi() << utilizatori()
       << settingsTable(SchemaDatabase::Product, QStringLiteral("SetariZROrvell")) << dispLivrare();
     t << summaryTables(QStringLiteral("CentrComenzi"), QStringLiteral("CodUnicComanda"));
     t << summaryTables(QStringLiteral("CentrCicluriProd"), QStringLiteral("CodCicluProd"));
-    t << configClient() << configPendar() << intrebariFormular() << exportWndCode() << idUnicOferta();
+    t << configClient() << configPendar() << intrebariFormular() << exportWndCode() << idUnicOferta()
+      << transporturi();
+    t << ferestre(stations) << documents2("ferestre2", 20) << accesorii(stations)
+      << documents2("accesorii2", 10) << termopane(stations) << profile() << profile2() << rame(stations)
+      << profileUnice(stations) << consumElement() << logTable();
     checkSchema(t);
     return t;
 }
@@ -339,22 +626,54 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
     return nullptr;
 }
 
-const QList<TableDef>& schemaTables() {
-    static const QList<TableDef> tables = buildTables();
-    return tables;
+void checkStationCount(int stationCount) {
+    if (stationCount < 1 || stationCount > kMaxStationCount)
+        throw EDoNotSendException(
+            QStringLiteral("The number of stations must be from 1 to %1").arg(kMaxStationCount));
 }
 
-const TableDef* findTable(const QString& name) {
-    for (const TableDef& t : schemaTables())
+QStringList stationColumnNames(int station) {
+    const QString p = QStringLiteral("Post%1").arg(station);
+    return {p, p + QStringLiteral("Secundar"), p + QStringLiteral("Data"), p + QStringLiteral("Statie")};
+}
+
+const QList<TableDef>& schemaTables(int stationCount) {
+    checkStationCount(stationCount);
+    // One description per station count, built once and kept (the references stay valid).
+    static QMutex mutex;
+    static std::map<int, QList<TableDef>> built; // map nodes never move
+    const QMutexLocker lock(&mutex);
+    auto it = built.find(stationCount);
+    if (it == built.end())
+        it = built.emplace(stationCount, buildTables(stationCount)).first;
+    return it->second;
+}
+
+const TableDef* findTable(const QString& name, int stationCount) {
+    for (const TableDef& t : schemaTables(stationCount))
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
 }
 
-QString physicalName(const TableDef& table, int year) {
-    if (table.naming == TableNaming::Yearly)
-        return table.name + QStringLiteral("_%1").arg(year, 4, 10, QLatin1Char('0'));
-    return table.name;
+QString physicalName(const TableDef& table, int year, int period) {
+    const QString y = QStringLiteral("_%1").arg(year, 4, 10, QLatin1Char('0'));
+    const QString p = QStringLiteral("_%1").arg(period, 2, 10, QLatin1Char('0'));
+    switch (table.naming) {
+    case TableNaming::Yearly:
+        return table.name + y;
+    case TableNaming::Weekly:
+    case TableNaming::Monthly:
+        return table.name + y + p;
+    default:
+        return table.name;
+    }
+}
+
+QPair<int, int> isoWeekOf(const QDate& date) {
+    int weekYear = 0;
+    const int week = date.weekNumber(&weekYear);
+    return {weekYear, week};
 }
 
 void checkSchema(const QList<TableDef>& tables) {

@@ -162,8 +162,13 @@ TEST_F(SqlServerScript, EveryTableIsGuardedAndPrefixed) {
                 s.startsWith(QStringLiteral("IF OBJECT_ID(N'") + name + QStringLiteral("', N'U') IS NULL\n")))
                 << s.toStdString();
         }
-    // Every table once, the yearly orders table once per year.
-    EXPECT_EQ(tables, schemaTables().size() + 1);
+    // Every whole table once, every yearly table once per year; weekly and monthly tables only
+    // where rows go.
+    qsizetype expected = 0;
+    for (const TableDef& t : schemaTables())
+        expected += t.naming == TableNaming::Whole ? 1 : t.naming == TableNaming::Yearly ? 2 : 0;
+    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(script.filter(QStringLiteral("CREATE TABLE Fabrica_zrorvell.dbo.ferestre2_")).size(), 0);
     EXPECT_TRUE(has(QStringLiteral("IF OBJECT_ID(N'Fabrica_zrorvell.dbo.DispLivrare', N'U') IS NULL\n"
                                    "CREATE TABLE Fabrica_zrorvell.dbo.DispLivrare (\n"
                                    "  Numar INTEGER NOT NULL,\n"
@@ -232,6 +237,186 @@ TEST(SchemaDdl, OtherServersUseIfNotExistsAndFoldingRules) {
     EXPECT_EQ(m.filter(QStringLiteral("CREATE TABLE IF NOT EXISTS Fabrica.Oferte_2026 (")).size(), 1);
 }
 
+// The tracking tables: per-station columns, names per period, the indexes the shop floor's
+// statements need.
+TEST(SchemaModel, ElementTablesCarryTheColumnsOfEveryStation) {
+    const char* elementTables[] = {"ferestre", "accesorii", "termopane", "rame", "profileunice"};
+    for (int stations : {1, 5, kDefaultStationCount, kMaxStationCount}) {
+        for (const char* name : elementTables) {
+            const TableDef* t = findTable(QLatin1String(name), stations);
+            ASSERT_NE(t, nullptr) << name;
+            EXPECT_EQ(t->naming, TableNaming::Yearly);
+            for (int n = 1; n <= stations; ++n) {
+                const QStringList c = stationColumnNames(n);
+                ASSERT_EQ(c.size(), 4);
+                for (const QString& col : c)
+                    EXPECT_NE(t->column(col), nullptr) << name << ' ' << col.toStdString();
+                // Not read yet at a station: "NO", also in the rows of an older export.
+                EXPECT_EQ(t->column(c[0])->defaultText, QStringLiteral("NO"));
+                EXPECT_EQ(t->column(c[1])->defaultText, QStringLiteral("NO"));
+                EXPECT_EQ(t->column(c[2])->type, FieldType::DateTime);
+                EXPECT_TRUE(t->column(c[3])->defaultText.isEmpty());
+            }
+            EXPECT_EQ(t->column(QStringLiteral("Post%1").arg(stations + 1)), nullptr) << name;
+            // The defect and location columns the scan road writes.
+            for (const char* c :
+                 {"Defect_user", "Defect_user_cancel", "Defect_data", "Defect_info", "Defect_statie",
+                  "Defect_data_ok", "Defect_user_ok", "Locatie", "DataLocatie", "Locatie_user",
+                  "LocatiiTrecute", "IDUnicOferta", "CodUnicElement", "CodCicluProd", "Pachet"})
+                EXPECT_NE(t->column(QLatin1String(c)), nullptr) << name << ' ' << c;
+        }
+    }
+    for (int bad : {0, -1, kMaxStationCount + 1})
+        EXPECT_THROW(schemaTables(bad), EDoNotSendException) << bad;
+    EXPECT_EQ(stationColumnNames(12),
+              (QStringList{QStringLiteral("Post12"), QStringLiteral("Post12Secundar"),
+                           QStringLiteral("Post12Data"), QStringLiteral("Post12Statie")}));
+    // Columns other Parts name in single tables.
+    const struct {
+        const char* table;
+        const char* column;
+    } named[] = {{"ferestre", "WndCode"},
+                 {"ferestre", "NumeFisFerestre2"},
+                 {"ferestre", "Raspuns3"},
+                 {"ferestre", "RastelLivrare"},
+                 {"accesorii", "NumeFisAccesorii2"},
+                 {"accesorii", "CodUnicElementFereastra"},
+                 {"termopane", "NrTermopan"},
+                 {"profileunice", "TipProfilSimpluDupaUtilizare"},
+                 {"profile", "NumeFisProfile2"},
+                 {"profile2", "Tab10"},
+                 {"ferestre2", "Text20"},
+                 {"consumelement", "PretCuTaxe"},
+                 {"log", "ProcessId"},
+                 {"Optimizari", "Opti2_PDF"},
+                 {"CampuriSupOfCom", "UtilizatoriVizualizare"}};
+    for (const auto& n : named) {
+        const TableDef* t = findTable(QLatin1String(n.table));
+        ASSERT_NE(t, nullptr) << n.table;
+        EXPECT_NE(t->column(QLatin1String(n.column)), nullptr) << n.table << '.' << n.column;
+    }
+    EXPECT_EQ(findTable(QStringLiteral("log"))->column(QStringLiteral("ProcessId"))->type,
+              FieldType::LargeInt);
+}
+
+TEST(SchemaModel, PeriodTableNames) {
+    const TableDef* fer2 = findTable(QStringLiteral("ferestre2"));
+    const TableDef* opti = findTable(QStringLiteral("Optimizari"));
+    ASSERT_TRUE(fer2 && opti);
+    EXPECT_EQ(physicalName(*fer2, 2026, 5), QStringLiteral("ferestre2_2026_05"));
+    EXPECT_EQ(physicalName(*opti, 2026, 3), QStringLiteral("Optimizari_2026_03"));
+    EXPECT_EQ(physicalName(*findTable(QStringLiteral("log")), 2026), QStringLiteral("log_2026"));
+    // ISO weeks: 31 December can belong to the next year, 1 January to the one before.
+    EXPECT_EQ(isoWeekOf(QDate(2024, 12, 31)), qMakePair(2025, 1));
+    EXPECT_EQ(isoWeekOf(QDate(2021, 1, 1)), qMakePair(2020, 53));
+    // With every period: 53 weeks in 2026, 52 in 2025, twelve months each.
+    const SchemaScope all{{2025, 2026}, kDefaultStationCount, true};
+    EXPECT_EQ(tableInstances(*fer2, all).size(), 52 + 53);
+    EXPECT_EQ(tableInstances(*fer2, all).back(), qMakePair(2026, 53));
+    EXPECT_EQ(tableInstances(*opti, all).size(), 24);
+    EXPECT_TRUE(tableInstances(*fer2, SchemaScope{{2026}, kDefaultStationCount, false}).isEmpty());
+}
+
+TEST(SchemaDdl, IndexesOfTheShopFloorStatements) {
+    struct Case {
+        const char* table;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"profile", {QStringLiteral("CodBare")}}, // the scan's lookup
+        {"ferestre", {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")}},
+        {"ferestre", {QStringLiteral("CodCicluProd")}},
+        {"ferestre", {QStringLiteral("CodUnicOferta")}},
+        {"ferestre", {QStringLiteral("Data")}},
+        {"ferestre", {QStringLiteral("Post7Data")}},
+        {"accesorii", {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")}},
+        {"termopane", {QStringLiteral("CodBare")}},
+        {"rame",
+         {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"), QStringLiteral("NrRama")}},
+        {"profileunice", {QStringLiteral("NrFisierCNC"), QStringLiteral("NrUnicProfil")}},
+        {"profile2", {QStringLiteral("CodBare")}},
+        {"ferestre2", {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")}},
+        {"consumelement", {QStringLiteral("IDUnicOferta"), QStringLiteral("PrimulCodUnicElement")}},
+        {"log", {QStringLiteral("Data")}},
+    };
+    for (const Case& c : cases) {
+        const TableDef* t = findTable(QLatin1String(c.table));
+        ASSERT_NE(t, nullptr) << c.table;
+        bool found = false;
+        for (const IndexDef& ix : t->indexes)
+            found = found || ix.columns == c.columns;
+        EXPECT_TRUE(found) << c.table << ' ' << c.columns.join(u',').toStdString();
+    }
+    // MariaDB's limit of 64 indexes a table holds at the largest station count.
+    for (const TableDef& t : schemaTables(kMaxStationCount))
+        EXPECT_LE(t.indexes.size(), 64) << t.name.toStdString();
+
+    // The reading moments' indexes leave out the unread rows where the server can.
+    const TableDef* fer = findTable(QStringLiteral("ferestre"));
+    IndexDef post3;
+    for (const IndexDef& ix : fer->indexes)
+        if (ix.columns == QStringList{QStringLiteral("Post3Data")})
+            post3 = ix;
+    ASSERT_TRUE(post3.skipNulls);
+    const struct {
+        ServerType type;
+        const char* sql;
+    } ddl[] = {{ServerType::PostgreSQL, "CREATE INDEX ferestre_2026_IX_Post3Data ON zrorvell.ferestre_2026 "
+                                        "(Post3Data) WHERE Post3Data IS NOT NULL"},
+               {ServerType::SQLServer,
+                "CREATE INDEX ferestre_2026_IX_Post3Data ON F_zrorvell.dbo.ferestre_2026 "
+                "(Post3Data) WHERE Post3Data IS NOT NULL"},
+               {ServerType::MySQL, "CREATE INDEX IX_Post3Data ON F_zrorvell.ferestre_2026 (Post3Data)"}};
+    for (const auto& d : ddl)
+        EXPECT_EQ(createIndexSql(SchemaTarget(d.type, QStringLiteral("F")), *fer, 2026, post3),
+                  QLatin1String(d.sql));
+}
+
+TEST(SchemaDdl, StationColumnsKeepTheirDefaultWhenAdded) {
+    const TableDef* fer = findTable(QStringLiteral("ferestre"));
+    const ColumnDef* post4 = fer->column(QStringLiteral("Post4"));
+    ASSERT_NE(post4, nullptr);
+    const struct {
+        ServerType type;
+        const char* sql;
+    } cases[] = {
+        // SQL Server gives the rows already there the default only when told so.
+        {ServerType::SQLServer,
+         "ALTER TABLE F_zrorvell.dbo.ferestre_2026 ADD Post4 NVARCHAR(64) DEFAULT 'NO' WITH VALUES"},
+        {ServerType::PostgreSQL, "ALTER TABLE zrorvell.ferestre_2026 ADD Post4 VARCHAR(64) DEFAULT 'NO'"},
+        {ServerType::MySQL,
+         "ALTER TABLE F_zrorvell.ferestre_2026 ADD Post4 VARCHAR(64) CHARACTER SET utf8mb4 DEFAULT 'NO'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(addColumnSql(SchemaTarget(c.type, QStringLiteral("F")), *fer, 2026, *post4),
+                  QLatin1String(c.sql));
+    // A column without default is added as before.
+    EXPECT_EQ(addColumnSql(SchemaTarget(ServerType::SQLServer, QStringLiteral("F")), *fer, 2026,
+                           *fer->column(QStringLiteral("Post4Data"))),
+              QStringLiteral("ALTER TABLE F_zrorvell.dbo.ferestre_2026 ADD Post4Data DATETIME"));
+    // The weekly table's statements carry the week.
+    const TableDef* fer2 = findTable(QStringLiteral("ferestre2"));
+    const QString create =
+        createTableSql(SchemaTarget(ServerType::SQLServer, QStringLiteral("F")), *fer2, 2026, 9);
+    EXPECT_TRUE(create.startsWith(QStringLiteral("CREATE TABLE F_zrorvell.dbo.ferestre2_2026_09 (\n")))
+        << create.toStdString();
+}
+
+TEST(SchemaDdl, MultiRowInsertPlaceholdersPerServer) {
+    const QStringList c{QStringLiteral("A"), QStringLiteral("B")};
+    EXPECT_EQ(multiRowInsertSql(ServerType::PostgreSQL, QStringLiteral("s.t"), c, 2),
+              QStringLiteral("INSERT INTO s.t (A, B) VALUES ($1, $2), ($3, $4)"));
+    EXPECT_EQ(multiRowInsertSql(ServerType::MySQL, QStringLiteral("d.t"), c, 3),
+              QStringLiteral("INSERT INTO d.t (A, B) VALUES (?, ?), (?, ?), (?, ?)"));
+    EXPECT_THROW(multiRowInsertSql(ServerType::MySQL, QStringLiteral("d.t"), c, 0), EDoNotSendException);
+    EXPECT_THROW(multiRowInsertSql(ServerType::MySQL, QStringLiteral("d.t"), {}, 1), EDoNotSendException);
+    // SQL Server takes at most 2100 parameters a statement.
+    EXPECT_EQ(multiRowInsertBatch(ServerType::SQLServer, 60), 33);
+    EXPECT_EQ(multiRowInsertBatch(ServerType::SQLServer, 3000), 1);
+    EXPECT_EQ(multiRowInsertBatch(ServerType::PostgreSQL, 60), 500);
+    EXPECT_EQ(multiRowInsertBatch(ServerType::MySQL, 100), 300);
+}
+
 TEST(SchemaCommand, UsageErrorsAndDdlOutput) {
     struct Case {
         QStringList args;
@@ -252,6 +437,14 @@ TEST(SchemaCommand, UsageErrorsAndDdlOutput) {
          2,
          "--server must be"},
         {{QStringLiteral("ddl"), QStringLiteral("--server")}, 2, "needs a value"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--stations"), QStringLiteral("51")},
+         2,
+         "--stations"},
+        {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("MySQL"),
+          QStringLiteral("--period-tables"), QStringLiteral("some")},
+         2,
+         "--period-tables"},
         {{QStringLiteral("ddl"), QStringLiteral("--server"), QStringLiteral("MySQL"),
           QStringLiteral("--years"), QStringLiteral("26")},
          2,

@@ -9,52 +9,30 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbCatalog.h"
 #include "platform/db/DbConnection.h"
+#include "platform/testing/LiveDb.h"
 #include "tools/schema/SchemaCreator.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zr::schema {
 namespace {
 
-ConnectionSettings settingsFromEnvironment(ServerType type) {
-    const QString p =
-        type == ServerType::PostgreSQL ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
-    auto env = [&](const char* name) {
-        return qEnvironmentVariable((p + QLatin1String(name)).toLatin1().constData());
-    };
-    ConnectionSettings s;
-    s.serverType = type;
-    s.host = env("HOST");
-    s.port = env("PORT").toInt();
-    s.user = env("USER");
-    s.password = env("PASSWORD");
-    s.database = env("DB");
-    s.connectTimeoutSeconds = 5;
-    return s;
-}
-
 const LoginKey kTestLogin{QStringLiteral("TestKey-0123456789x"), QStringLiteral("TSTMARK1")};
 
-class LiveSchema : public ::testing::TestWithParam<ServerType> {
+class LiveSchema : public testing::LiveDbTest {
 protected:
     ConnectionSettings admin; // the test server's own database, to drop ours at the end
     ConnectionSettings server;
     QString database;
 
-    bool pg() const { return GetParam() == ServerType::PostgreSQL; }
-
     void SetUp() override {
-        admin = settingsFromEnvironment(GetParam());
-        if (admin.host.isEmpty() || admin.database.isEmpty())
-            GTEST_SKIP() << "no test server configured (scripts/dbservers.sh)";
-        // Tests run in parallel processes on the same server.
-        database = QStringLiteral("zr_tools_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QRandomGenerator::global()->bounded(1000000));
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        database = testing::liveDbUniqueName(QStringLiteral("zr_tools"));
         server = admin;
         server.database = database;
     }
@@ -87,7 +65,11 @@ TEST_P(LiveSchema, CreateTwiceLeavesTheSameDatabases) {
     SchemaCreator first(server);
     const CreateReport r1 = first.create({2025, 2026});
     EXPECT_EQ(r1.containersCreated, pg() ? 3 : 2); // PostgreSQL: the database and two schemas
-    EXPECT_EQ(r1.tablesCreated, schemaTables().size() + 1);
+    const SchemaScope scope{{2025, 2026}, kDefaultStationCount, false};
+    qsizetype tableCount = 0;
+    for (const TableDef& table : schemaTables())
+        tableCount += tableInstances(table, scope).size();
+    EXPECT_EQ(r1.tablesCreated, tableCount);
     const CreateReport d1 = first.fillDemoSmall(kTestLogin);
     EXPECT_GT(d1.rowsInserted, 0);
     first.connection().close();
@@ -102,8 +84,8 @@ TEST_P(LiveSchema, CreateTwiceLeavesTheSameDatabases) {
     DbConnection& db = second.connection();
     const SchemaTarget& t = second.target();
     for (const TableDef& table : schemaTables()) {
-        for (int year : table.naming == TableNaming::Yearly ? QList<int>{2025, 2026} : QList<int>{0}) {
-            const QString name = physicalName(table, year);
+        for (const auto& [year, period] : tableInstances(table, scope)) {
+            const QString name = physicalName(table, year, period);
             const QStringList tables = catalogTables(db, t.container(table.database));
             EXPECT_TRUE(tables.contains(name, Qt::CaseInsensitive)) << name.toStdString();
             QStringList columns;
@@ -306,11 +288,185 @@ TEST_P(LiveSchema, TheConnectionWorksOnTheCreatedDatabases) {
     qunsetenv("ZR_REGISTRY_ROOT");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, LiveSchema, ::testing::Values(ServerType::PostgreSQL, ServerType::MySQL),
-                         [](const ::testing::TestParamInfo<ServerType>& info) {
-                             return info.param == ServerType::PostgreSQL ? std::string("PostgreSQL")
-                                                                         : std::string("MariaDB");
-                         });
+// The day the demo tests' factory lives in: orders of 2025 and 2026, the newest not yet read.
+const QDate kDemoDay(2026, 6, 30);
+
+qint64 count(DbConnection& db, const QString& sql) {
+    return db.scalar(sql).toLongLong();
+}
+
+// The first weekly bar documents table of 2026's bars.
+QString weeks2026(DbConnection& db, const QString& prefix) {
+    return db
+        .scalar(QStringLiteral("SELECT MIN(NumeFisProfile2) FROM ") + prefix + QStringLiteral("profile_2026"))
+        .toString();
+}
+
+TEST_P(LiveSchema, FullDemoTwiceChangesNothingTheSecondTime) {
+    const CreateReport first = createDemoDatabase(server, kDefaultStationCount, kDemoDay);
+    EXPECT_GT(first.tablesCreated, 40);
+    EXPECT_GT(first.rowsInserted, 900);
+
+    // Over a connection the caller keeps (as a test of another part would), nothing is left to do.
+    DbConnection db(pg() ? programSettings() : admin);
+    db.open();
+    const CreateReport second = createDemoDatabase(db, database, kDefaultStationCount, kDemoDay);
+    EXPECT_EQ(second.containersCreated + second.tablesCreated + second.columnsAdded + second.indexesCreated +
+                  second.rowsInserted + second.rowsUpdated,
+              0);
+    EXPECT_TRUE(second.notes.filter(QStringLiteral("already there")).size() == 2)
+        << second.notes.join(u'\n').toStdString();
+    EXPECT_TRUE(db.isOpen()); // the caller's connection stays the caller's
+}
+
+TEST_P(LiveSchema, SmallDemoHasOrdersWithEverythingTheyCarry) {
+    createDemoDatabase(server, kDefaultStationCount, kDemoDay);
+    DbConnection db(pg() ? programSettings() : admin);
+    db.open();
+    const QString p = pg() ? QStringLiteral("zrorvell.") : database + QStringLiteral("_zrorvell.");
+    const QString m = pg() ? QStringLiteral("tavermo.") : database + u'.';
+    // Three orders a year: 9 windows of four kinds with their frames, bars, units, accessories.
+    const struct {
+        QString table;
+        qint64 rows;
+    } counts[] = {
+        {m + QStringLiteral("Oferte_2026"), 3},        {m + QStringLiteral("Oferte2_2025"), 3},
+        {p + QStringLiteral("ferestre_2026"), 9},      {p + QStringLiteral("rame_2026"), 17},
+        {p + QStringLiteral("termopane_2025"), 11},    {p + QStringLiteral("profileunice_2026"), 70},
+        {p + QStringLiteral("accesorii_2026"), 27},    {p + QStringLiteral("profile_2026"), 111},
+        {p + QStringLiteral("IDUnicOferta"), 6},       {p + QStringLiteral("Posturi"), 7},
+        {p + QStringLiteral("consumelement_2026"), 35}};
+    for (const auto& c : counts)
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + c.table), c.rows)
+            << c.table.toStdString();
+
+    for (const QString& y : {QStringLiteral("2025"), QStringLiteral("2026")}) {
+        const QString prof = p + QStringLiteral("profile_") + y;
+        // Codes: unique, longer than 6 characters, of the lengths the lookup tells apart.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(DISTINCT CodBare) FROM ") + prof),
+                  count(db, QStringLiteral("SELECT COUNT(*) FROM ") + prof));
+        EXPECT_EQ(
+            count(db, QStringLiteral("SELECT COUNT(*) FROM ") + prof +
+                          QStringLiteral(" WHERE CHAR_LENGTH(CodBare) < 12 OR CHAR_LENGTH(CodBare) > 14")),
+            0);
+        // Glazing units: "T" codes ending in their unit number, found from the bar table.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("termopane_") + y +
+                                QStringLiteral(" t INNER JOIN ") + prof +
+                                QStringLiteral(" b ON b.CodBare = t.CodBare WHERE t.CodBare LIKE 'T%'")),
+                  11);
+        // Every code has its weekly documents row (the lookup joins them).
+        const DbResult weeks = db.query(QStringLiteral("SELECT DISTINCT NumeFisProfile2 FROM ") + prof +
+                                        QStringLiteral(" ORDER BY 1"));
+        qint64 documented = 0;
+        for (int r = 0; r < weeks.rowCount(); ++r)
+            documented +=
+                count(db, QStringLiteral("SELECT COUNT(*) FROM ") + prof + QStringLiteral(" a INNER JOIN ") +
+                              p + weeks.value(r, u"NumeFisProfile2").toString() +
+                              QStringLiteral(" b ON a.CodBare = b.CodBare"));
+        EXPECT_EQ(documented, 111) << y.toStdString();
+    }
+    // A window's documents: its picture is a PNG, its drawing a DXF.
+    const DbResult fer =
+        db.query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement, NumeFisFerestre2, Post3 FROM ") + p +
+                 QStringLiteral("ferestre_2026 ORDER BY IDUnicOferta, CodUnicElement"));
+    ASSERT_EQ(fer.rowCount(), 9);
+    const DbResult doc = db.query(QStringLiteral("SELECT Img1, Doc1 FROM ") + p +
+                                      fer.value(0, u"NumeFisFerestre2").toString() +
+                                      QStringLiteral(" WHERE IDUnicOferta = :id AND CodUnicElement = :ce"),
+                                  {{QStringLiteral("id"), fer.value(0, u"IDUnicOferta")},
+                                   {QStringLiteral("ce"), fer.value(0, u"CodUnicElement")}});
+    ASSERT_EQ(doc.rowCount(), 1);
+    EXPECT_TRUE(doc.value(0, u"Img1").toByteArray().startsWith("\x89PNG"));
+    EXPECT_TRUE(doc.value(0, u"Doc1").toByteArray().contains("ENTITIES"));
+    // The first order is read at its stations, the order of the demo's day is not.
+    EXPECT_NE(fer.value(0, u"Post3").toString(), QStringLiteral("NO"));
+    EXPECT_EQ(fer.value(8, u"Post3").toString(), QStringLiteral("NO"));
+    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("log_2026")), 0);
+    // The station's table of a bar loads as the in-memory table it is.
+    const QVariant tab = db.scalar(QStringLiteral("SELECT Tab3 FROM ") + p + weeks2026(db, p) +
+                                   QStringLiteral(" WHERE Tab3 IS NOT NULL"));
+    ClientDataSet cds;
+    ASSERT_NO_THROW(cds.LoadFromBytes(tab.toByteArray()));
+    EXPECT_NE(cds.FieldByName(u"Cod_Mag"), nullptr);
+
+    // The scan's lookup is an index seek on the code.
+    const QString lookup = QStringLiteral("SELECT IDUnicOferta, NumeFisProfile2 FROM ") + p +
+                           QStringLiteral("profile_2026 WHERE CodBare = '260000101001'");
+    QString plan;
+    if (pg())
+        db.exec(
+            QStringLiteral("SET enable_seqscan = off")); // a small table: the plan it would take when large
+    const DbResult explain = db.query(QStringLiteral("EXPLAIN ") + lookup);
+    for (int r = 0; r < explain.rowCount(); ++r)
+        for (const QVariant& v : explain.rows[r])
+            plan += v.toString() + u' ';
+    EXPECT_TRUE(plan.contains(QStringLiteral("ix_codbare"), Qt::CaseInsensitive)) << plan.toStdString();
+    EXPECT_EQ(db.query(lookup).rowCount(), 1);
+}
+
+TEST_P(LiveSchema, StationColumnsFollowTheStationCount) {
+    SchemaCreator three(server, 3);
+    three.create({2026});
+    DbConnection& db = three.connection();
+    const SchemaTarget& t = three.target();
+    const QString fer = t.prefix(SchemaDatabase::Product) + QStringLiteral("ferestre_2026");
+    db.exec(QStringLiteral("INSERT INTO ") + fer +
+            QStringLiteral(" (IDUnicOferta, CodUnicElement, Post1) VALUES ('20260101-00001', 1, 'ion')"));
+    auto columns = [&](const QString& table) {
+        QStringList names;
+        for (const CatalogColumn& c : catalogColumns(db, t.catalogName(SchemaDatabase::Product),
+                                                     t.schemaName(SchemaDatabase::Product), table))
+            names.append(c.name);
+        return names;
+    };
+    for (const char* table :
+         {"ferestre_2026", "accesorii_2026", "termopane_2026", "rame_2026", "profileunice_2026"}) {
+        const QStringList c = columns(QLatin1String(table));
+        EXPECT_TRUE(c.contains(QStringLiteral("Post3Statie"), Qt::CaseInsensitive)) << table;
+        EXPECT_FALSE(c.contains(QStringLiteral("Post4"), Qt::CaseInsensitive)) << table;
+    }
+    db.close();
+
+    // Two more stations: their columns and indexes join the existing tables; the rows already
+    // there are not read at them.
+    SchemaCreator five(server, 5);
+    const CreateReport r = five.create({2026});
+    EXPECT_EQ(r.tablesCreated, 0);
+    EXPECT_EQ(r.columnsAdded, 2 * 4 * 5);
+    EXPECT_EQ(r.indexesCreated, 2 * 5);
+    const DbResult row = five.connection().query(
+        QStringLiteral("SELECT Post1, Post2, Post4, Post5Secundar, Post5Data FROM ") + fer);
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.value(0, u"Post1").toString(), QStringLiteral("ion"));
+    EXPECT_EQ(row.value(0, u"Post2").toString(), QStringLiteral("NO"));
+    EXPECT_EQ(row.value(0, u"Post4").toString(), QStringLiteral("NO"));
+    EXPECT_EQ(row.value(0, u"Post5Secundar").toString(), QStringLiteral("NO"));
+    EXPECT_TRUE(row.value(0, u"Post5Data").isNull());
+    const QStringList ix = catalogIndexes(five.connection(), t.catalogName(SchemaDatabase::Product),
+                                          t.schemaName(SchemaDatabase::Product), QStringLiteral("rame_2026"));
+    EXPECT_TRUE(
+        ix.contains(serverIndexName(t.serverType, QStringLiteral("rame_2026"),
+                                    IndexDef(QStringLiteral("IX_Post5Data"), {QStringLiteral("Post5Data")})),
+                    Qt::CaseInsensitive));
+    EXPECT_EQ(five.create({2026}).columnsAdded, 0);
+    five.connection().close();
+
+    // The demo at five stations: stations 6 and 7 and their readings are left out; the year
+    // that already holds a window keeps it alone.
+    const CreateReport demo = createDemoDatabase(server, 5, kDemoDay);
+    EXPECT_EQ(demo.notes.filter(QStringLiteral("2026 are already there")).size(), 1);
+    DbConnection db2(pg() ? programSettings() : admin);
+    db2.open();
+    const QString p = t.prefix(SchemaDatabase::Product);
+    EXPECT_EQ(count(db2, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("Posturi")), 5);
+    EXPECT_EQ(count(db2, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("ferestre_2025")), 9);
+    EXPECT_EQ(count(db2, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("ferestre_2026")), 1);
+    EXPECT_GT(count(db2, QStringLiteral("SELECT COUNT(*) FROM ") + p +
+                             QStringLiteral("ferestre_2025 WHERE Post3 <> 'NO'")),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LiveSchema, zr::testing::liveDbServers(), zr::testing::liveDbServerName);
 
 } // namespace
 } // namespace zr::schema
