@@ -1,0 +1,207 @@
+// Operator login and logoff at a station, office-user login, and the log rows.
+#include "tracking/DataModuleOrvellClient.h"
+
+#include "foundation/FunctiiGenerale.h"
+#include "foundation/ZRConnection.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "translation/TZRTrsEngineV2.h"
+
+#include <QCoreApplication>
+
+namespace zr {
+
+namespace {
+
+// Who is logged in on the connection, with the three switches of the first operator.
+struct StareOperatori {
+    QString User, Nume, UserSec, NumeSec;
+    bool AnulareCitireProprie = false, AnulareDoarDefectPropriu = false, CorectareDoarDefectPropriu = false;
+};
+
+StareOperatori citesteStare(const TZRConnection& c) {
+    return {c.UserNameOrvell(),
+            c.UserNameOrvell_Nume(),
+            c.UserNameOrvellSecundar(),
+            c.UserNameOrvellSecundar_Nume(),
+            c.swAnulareCitireProprie(),
+            c.swAnulareDoarDefectPropriu(),
+            c.swCorectareDoarDefectPropriu()};
+}
+
+// The connection offers no setter for its operator state, so the state is put back by logging
+// the remembered operators in again over a one-row table of their own.
+void refaStare(TZRConnection& c, const StareOperatori& s) {
+    c.LogOffZROrvell();
+    const auto logheaza = [&](const QString& user, const QString& nume, bool a, bool b, bool d, bool doi) {
+        ClientDataSet t;
+        t.FieldDefs().Add(QStringLiteral("PrefixLogin"), FieldType::WideString, 10);
+        t.FieldDefs().Add(QStringLiteral("Parola"), FieldType::WideString, 10);
+        t.FieldDefs().Add(QStringLiteral("UserName"), FieldType::WideString, 200);
+        t.FieldDefs().Add(QStringLiteral("Nume"), FieldType::WideString, 400);
+        t.FieldDefs().Add(QStringLiteral("AnulareCitireProprie"), FieldType::WideString, 1);
+        t.FieldDefs().Add(QStringLiteral("AnulareDoarDefectPropriu"), FieldType::WideString, 1);
+        t.FieldDefs().Add(QStringLiteral("CorectareDoarDefectPropriu"), FieldType::WideString, 1);
+        t.CreateDataSet();
+        t.Append();
+        t.FieldByName(u"PrefixLogin")->SetAsString(QStringLiteral("R"));
+        t.FieldByName(u"Parola")->SetAsString(QStringLiteral("1"));
+        t.FieldByName(u"UserName")->SetAsString(user);
+        t.FieldByName(u"Nume")->SetAsString(nume);
+        t.FieldByName(u"AnulareCitireProprie")->SetAsString(a ? QStringLiteral("1") : QString());
+        t.FieldByName(u"AnulareDoarDefectPropriu")->SetAsString(b ? QStringLiteral("1") : QString());
+        t.FieldByName(u"CorectareDoarDefectPropriu")->SetAsString(d ? QStringLiteral("1") : QString());
+        t.Post();
+        c.LoginZROrvell(t, QStringLiteral("R1"), false, doi);
+    };
+    if (s.User.isEmpty())
+        return;
+    logheaza(s.User, s.Nume, s.AnulareCitireProprie, s.AnulareDoarDefectPropriu, s.CorectareDoarDefectPropriu,
+             false);
+    if (!s.UserSec.isEmpty())
+        logheaza(s.UserSec, s.NumeSec, false, false, false, true);
+}
+
+bool utilizatorPermis(const QString& APermisi, const QString& AUser) {
+    const QString user = AUser.trimmed();
+    for (const QString& l : APermisi.split(u'\n')) {
+        const QString p = l.trimmed();
+        if (!p.isEmpty() && p.compare(user, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString TDataModuleOrvellClient::SqlLogLocal(const QString& ATabel, bool ACuTimp, const QString& ASQL_NOW) {
+    return QStringLiteral("INSERT INTO ") + ATabel +
+           QStringLiteral(" (Data, AppName, UserName, UserNameSecundar, CodUnicOferta, IDUnicOferta, Obiect, "
+                          "CodBare, Actiune, Msg, MsgColor, MemoryUsedKB, Text, ProcessId, ComputerName, "
+                          "Statie, Locatie, Post)") +
+           QStringLiteral(" VALUES(") + (ACuTimp ? QStringLiteral(":1") : ASQL_NOW) +
+           QStringLiteral(", :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15,:16, :17, :18)");
+}
+
+QString TDataModuleOrvellClient::TextStatie() const {
+    return QStringLiteral("Statie=") + FNumeStatie + QStringLiteral(", Locatie=") + FLocatie +
+           QStringLiteral(", Post=") + QString::number(FNrPost);
+}
+
+void TDataModuleOrvellClient::LogLocal(const QDateTime& ALogTime, int ACodUnicOferta,
+                                       const QString& AIDUnicOferta, const QString& AObiect,
+                                       const QString& ACodBare, const QString& AActiune, const QString& AMsg,
+                                       const QString& AMsgColor, const QString& AText) {
+    LogLocalCu(FZRConn->UserNameOrvell(), FZRConn->UserNameOrvellSecundar(), ALogTime, ACodUnicOferta,
+               AIDUnicOferta, AObiect, ACodBare, AActiune, AMsg, AMsgColor, AText);
+}
+
+void TDataModuleOrvellClient::LogLocalCu(const QString& AUser, const QString& AUserSec,
+                                         const QDateTime& ALogTime, int ACodUnicOferta,
+                                         const QString& AIDUnicOferta, const QString& AObiect,
+                                         const QString& ACodBare, const QString& AActiune,
+                                         const QString& AMsg, const QString& AMsgColor,
+                                         const QString& AText) {
+    const bool cuTimp = ALogTime.isValid();
+    const QDateTime t = cuTimp ? ALogTime : AcumLocal();
+    QString tabel = NumeTabelLog(t);
+    if (!FZRConn->TableExists_Orvell(tabel, false)) {
+        tabel = NumeTabelLog(t.addMonths(-12));
+        if (!FZRConn->TableExists_Orvell(tabel, false))
+            return;
+    }
+    SqlParams p;
+    if (cuTimp)
+        p.set(QStringLiteral("1"), ALogTime);
+    p.set(QStringLiteral("2"), FAppName);
+    p.set(QStringLiteral("3"), AUser);
+    p.set(QStringLiteral("4"), AUserSec);
+    p.set(QStringLiteral("5"), ACodUnicOferta);
+    p.set(QStringLiteral("6"), AIDUnicOferta);
+    p.set(QStringLiteral("7"), AObiect);
+    p.set(QStringLiteral("8"), ACodBare.left(20));
+    p.set(QStringLiteral("9"), AActiune);
+    p.set(QStringLiteral("10"), AMsg);
+    p.set(QStringLiteral("11"), AMsgColor);
+    p.set(QStringLiteral("12"), MemorieFolosita() / 1024);
+    p.set(QStringLiteral("13"), AText);
+    p.set(QStringLiteral("14"), static_cast<qint64>(FProcessId));
+    p.set(QStringLiteral("15"), FComputerName.left(50));
+    p.set(QStringLiteral("16"), FNumeStatie);
+    p.set(QStringLiteral("17"), FLocatie);
+    p.set(QStringLiteral("18"), FNrPost);
+    FZRConn->ucDL().exec(SqlLogLocal(tabel, cuTimp, FZRConn->SQL_NOW()), p);
+}
+
+bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefreshUserList) {
+    if (!FZRConn->Connected())
+        throw EDatabaseError(QStringLiteral("Connection to SQL server faild: ") + QStringLiteral("\r\n") +
+                             FMesajeCreare.join(QStringLiteral("\r\n")));
+    const StareOperatori inainte = citesteStare(*FZRConn);
+    const bool gasit = FZRConn->LoginZROrvell(*FuqUser, sCodBare, swRefreshUserList, FDoiUtilizatoriSimultan);
+    if (!gasit)
+        return false;
+    if (!Post.UtilizatoriPermisi.isEmpty()) {
+        const QString user = FuqUser->FieldByName(u"UserName")->AsString();
+        if (!utilizatorPermis(Post.UtilizatoriPermisi, user)) {
+            // The row shows the refused operator; the operators logged in before stay logged
+            // in whatever happens to the row.
+            const StareOperatori refuzat = citesteStare(*FZRConn);
+            refaStare(*FZRConn, inainte);
+            LogLocalCu(refuzat.User, refuzat.UserSec, QDateTime(), 0, QString(), QString(), QString(),
+                       QStringLiteral("Login"), QStringLiteral("failed (no right)"), QString(), TextStatie());
+            throw EDoNotSendException(QString(TS().rsNuAvetiDreptulDeAFolosiAcestPost)
+                                          .replace(QStringLiteral("%s"), QString::number(FNrPost)));
+        }
+    }
+    LogLocal(QDateTime(), 0, QString(), QString(), QString(), QStringLiteral("Login"), QStringLiteral("OK"),
+             QString(), TextStatie());
+    return true;
+}
+
+void TDataModuleOrvellClient::LogOffZROrvell() {
+    // A window-code entry under way belongs to the operator who leaves.
+    IncheieCitireWndCode();
+    if (FZRConn->UserNameOrvell().isEmpty())
+        return;
+    // The operators leave even when the row cannot be written.
+    try {
+        LogLocal(QDateTime(), 0, QString(), QString(), QStringLiteral("LOGOUT"), QStringLiteral("Logout"),
+                 QStringLiteral("OK"), QString(), TextStatie());
+    } catch (...) {
+        FZRConn->LogOffZROrvell();
+        throw;
+    }
+    FZRConn->LogOffZROrvell();
+}
+
+bool TDataModuleOrvellClient::LoginZR(const QString& sUser, const QString& sPass, TMesajLogin& AMesajLogin) {
+    TZRQuery& q = *FuqUserZR;
+    q.ClearSQL();
+    q.SQL().append(QStringLiteral("SELECT * FROM UsersList"));
+    q.Open();
+    bool ok = false;
+    try {
+        ok = FZRConn->LoginZR(q, sUser, sPass, AMesajLogin);
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+    return ok;
+}
+
+QString TDataModuleOrvellClient::lblNumeUser() {
+    const TZRConnection& c = *FZRConn;
+    const QString u = TS().rsUtilizator + QStringLiteral(": ");
+    if (c.UserNameOrvellSecundar().isEmpty())
+        return u + c.UserNameOrvell() + QStringLiteral(" (") + c.UserNameOrvell_Nume() + u')';
+    return u + c.UserNameOrvell() + QStringLiteral(", ") + c.UserNameOrvellSecundar() + QStringLiteral(" (") +
+           c.UserNameOrvell_Nume() + QStringLiteral(", ") + c.UserNameOrvellSecundar_Nume() + u')';
+}
+
+QList<int> TDataModuleOrvellClient::RightsZR() const {
+    return FZRConn->RightsZR();
+}
+
+} // namespace zr

@@ -1,0 +1,112 @@
+// The statements of the scan road as text, per server type: the reading's assignments with
+// the automatic stations decided per row, and the found code's select.
+#include "tracking/DataModuleOrvellClient.h"
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+using Core = TDataModuleOrvellClient;
+using Fel = Core::TAtribuireSQL::Fel;
+
+TEST(ScanRoadSql, AssignmentsBindValuesAndMarkOnlyRowsStillNotRead) {
+    const Core::TListaAtribuiri lista{
+        {QStringLiteral("Post3"), Fel::Valoare, QStringLiteral("ion'; DROP TABLE x; --"), {}},
+        {QStringLiteral("Post3Data"), Fel::Acum, {}, {}},
+        {QStringLiteral("Post1Data"), Fel::AutoDaca, QVariant(), QStringLiteral("Post1")},
+        {QStringLiteral("Post1Statie"), Fel::AutoDaca, QStringLiteral("Banc 1"), QStringLiteral("Post1")},
+        {QStringLiteral("Post1"), Fel::AutoDaca, QStringLiteral("[auto]"), QStringLiteral("Post1")},
+    };
+    const struct { const char* now; } servere[] = {{"NOW()"}, {"GETDATE()"}};
+    for (const auto& s : servere) {
+        SqlParams p;
+        const QString now = QLatin1String(s.now);
+        const QString set = Core::SqlAtribuiri(lista, now, QStringLiteral("v"), p);
+        EXPECT_EQ(set,
+                  QStringLiteral("Post3=:v0, Post3Data=") + now +
+                      QStringLiteral(", Post1Data=CASE WHEN Post1='NO' THEN ") + now +
+                      QStringLiteral(" ELSE Post1Data END, Post1Statie=CASE WHEN Post1='NO' THEN :v3 ELSE "
+                                     "Post1Statie END, Post1=CASE WHEN Post1='NO' THEN :v4 ELSE Post1 END"));
+        // The scanned and configured texts travel as values, never as SQL text.
+        EXPECT_EQ(p.names(), (QStringList{QStringLiteral("v0"), QStringLiteral("v3"), QStringLiteral("v4")}));
+        EXPECT_EQ(p.find(QStringLiteral("v0"))->toString(), QStringLiteral("ion'; DROP TABLE x; --"));
+        // A mark's date and workplace come before its station column, so that they test the old
+        // value (MySQL applies assignments left to right).
+        EXPECT_LT(set.indexOf(QStringLiteral("Post1Statie=")), set.indexOf(QStringLiteral(", Post1=CASE")));
+    }
+
+    Core::TComandaSQL c;
+    EXPECT_TRUE(c.Gol());
+    EXPECT_TRUE(c.Text().isEmpty());
+    c.Tabel = QStringLiteral("dbo.ferestre_2026");
+    c.Set = QStringLiteral("Post3=:v0");
+    c.Where = QStringLiteral("IDUnicOferta=:Id");
+    c.Params.set(QStringLiteral("Id"), QStringLiteral("OF-1"));
+    c.ParamsSet.set(QStringLiteral("v0"), QStringLiteral("ion"));
+    EXPECT_EQ(c.Text(), QStringLiteral("UPDATE dbo.ferestre_2026 SET Post3=:v0\r\nWHERE IDUnicOferta=:Id"));
+    EXPECT_EQ(c.TotiParametrii().names(), (QStringList{QStringLiteral("Id"), QStringLiteral("v0")}));
+    EXPECT_EQ(statementParameters(c.Text(), ServerType::SQLServer),
+              (QStringList{QStringLiteral("v0"), QStringLiteral("Id")}));
+}
+
+TEST(ScanRoadSql, FoundCodeSelectTakesTheStationsNumbersOnly) {
+    TPost post;
+    post.SListTextePr = {QStringLiteral("3"), QStringLiteral(" 6 ")};
+    post.SListImgPr = {QStringLiteral("1"), QStringLiteral("1;DROP")};
+    post.SListTabPr = {QStringLiteral("10")};
+    const QString s = Core::SqlProfilGasit(QStringLiteral("db_zrorvell.dbo.profile_2026"),
+                                           QStringLiteral("db_zrorvell.dbo.profile2_2026_11"), post);
+    EXPECT_EQ(
+        s, QStringLiteral("SELECT A.IDUnicOferta, A.CodUnicElement, A.NrRama, A.NrFisierCNC, A.NrOpti, "
+                          "A.NrUnicProfil, A.IDUnicProfil, A.CodBare, B.Text3, B.Text6, B.Img1, B.Tab10\r\n"
+                          "FROM db_zrorvell.dbo.profile_2026 AS A\r\n"
+                          "LEFT OUTER JOIN db_zrorvell.dbo.profile2_2026_11 AS B ON A.CodBare=B.CodBare\r\n"
+                          "WHERE A.CodBare=:CodBare"));
+    // Without table 10 among the station's tables it is still read; without documents, A alone.
+    post.SListTabPr = {QStringLiteral("3")};
+    EXPECT_TRUE(Core::SqlProfilGasit(QStringLiteral("p"), QStringLiteral("p2"), post)
+                    .contains(QStringLiteral("B.Tab3, B.Tab10\r\n")));
+    const QString faraDoc = Core::SqlProfilGasit(QStringLiteral("p"), QString(), post);
+    EXPECT_FALSE(faraDoc.contains(QStringLiteral("B.")));
+    EXPECT_TRUE(faraDoc.endsWith(QStringLiteral("FROM p AS A\r\nWHERE A.CodBare=:CodBare")));
+    EXPECT_EQ(statementParameters(faraDoc, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
+}
+
+TEST(ScanRoadSql, MovedRowsAreLockedPerServerType) {
+    const QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"),
+                            QStringLiteral("NrTermopan")};
+    const struct {
+        ServerType tip;
+        const char* sql;
+    } cazuri[] = {
+        {ServerType::SQLServer,
+         "SELECT IDUnicOferta, CodUnicElement, NrTermopan, Locatie, DataLocatie, Locatie_user, "
+         "LocatiiTrecute "
+         "FROM db_zrorvell.dbo.termopane_2026 WITH (UPDLOCK, ROWLOCK) WHERE IDUnicOferta=:Id"},
+        {ServerType::PostgreSQL, "SELECT IDUnicOferta, CodUnicElement, NrTermopan, Locatie, DataLocatie, "
+                                 "Locatie_user, LocatiiTrecute "
+                                 "FROM db_zrorvell.dbo.termopane_2026 WHERE IDUnicOferta=:Id FOR UPDATE"},
+        {ServerType::MySQL, "SELECT IDUnicOferta, CodUnicElement, NrTermopan, Locatie, DataLocatie, "
+                            "Locatie_user, LocatiiTrecute "
+                            "FROM db_zrorvell.dbo.termopane_2026 WHERE IDUnicOferta=:Id FOR UPDATE"},
+    };
+    for (const auto& c : cazuri) {
+        const QString sql = Core::SqlRanduriLocatie(c.tip, QStringLiteral("db_zrorvell.dbo.termopane_2026"),
+                                                    QStringLiteral("IDUnicOferta=:Id"), cheie);
+        EXPECT_EQ(sql, QLatin1String(c.sql));
+        EXPECT_EQ(statementParameters(sql, c.tip), QStringList{QStringLiteral("Id")});
+    }
+}
+
+TEST(ScanRoadSql, BigMessageResetKeepsColourAndPlace) {
+    TpnlMesajMare m{true, QStringLiteral("x"), 2, true};
+    Core::ReseteazaMesajMare(m);
+    EXPECT_FALSE(m.Visible);
+    EXPECT_TRUE(m.Text.isEmpty());
+    EXPECT_EQ(m.OutColor, 2);
+    EXPECT_TRUE(m.InParteaDeJos);
+}
+
+} // namespace
+} // namespace zr

@@ -1,0 +1,656 @@
+// The scan road against live servers (PostgreSQL and MariaDB): codes found in this year and
+// ten years back, not found, refused re-scans, readings with their automatic stations,
+// locations and log rows, grouped readings, and a failing write that leaves nothing behind.
+// The databases come from the schema tool with the demo stations and operators.
+#include "foundation/QKDefs.h"
+#include "foundation/ZRConnection.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "platform/Registry.h"
+#include "platform/db/DbConnection.h"
+#include "platform/testing/LiveDb.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
+#include "tools/schema/SchemaCreator.h"
+#include "tools/schema/SchemaDdl.h"
+#include "tools/schema/SchemaModel.h"
+#include "tracking/DataModuleOrvellClient.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace zr {
+namespace {
+
+using Core = TDataModuleOrvellClient;
+using schema::SchemaCreator;
+
+const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
+constexpr int kSaptamana = 11; // ISO week of kAcum
+
+class ScanRoadLive : public testing::LiveDbTest {
+protected:
+    ConnectionSettings admin, server;
+    QString baza;
+    std::unique_ptr<SchemaCreator> creator;
+    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
+    QTemporaryDir prog, barcodeDir;
+    QStringList mesaje;
+    std::unique_ptr<Core> core;
+    int sunete = 0, resetari = 0, afisari = 0;
+
+    DbConnection& db() { return creator->connection(); }
+    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
+    QString T(const char* nume, int an) const {
+        return P() + QLatin1String(nume) + QStringLiteral("_%1").arg(an);
+    }
+    QString docs(const char* nume) const {
+        return QLatin1String(nume) + QStringLiteral("_2026_%1").arg(kSaptamana);
+    }
+
+    void SetUp() override {
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        baza = testing::liveDbUniqueName(QStringLiteral("zr_scan"));
+        server = admin;
+        server.database = baza;
+        creator = std::make_unique<SchemaCreator>(server, 5);
+        creator->create(QList<int>{2026, 2016, 2015});
+        creator->fillDemoSmall(schema::LoginKey{});
+        schema::CreateReport r;
+        for (const char* t : {"profile2", "ferestre2", "accesorii2"})
+            creator->ensureTable(*schema::findTable(QLatin1String(t), 5), 2026, kSaptamana, r);
+
+        registru = std::make_unique<testing::TemporaryRegistryRoot>();
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryZROrvell, true));
+        reg.WriteString(QStringLiteral("ServerType"),
+                        pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
+        reg.WriteString(QStringLiteral("HostName"), admin.host);
+        reg.WriteString(QStringLiteral("Database"), baza);
+        reg.WriteString(QStringLiteral("User"), admin.user);
+        reg.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
+        reg.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
+        Registry st(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(st.OpenKey(kCheieRegistryVeche, true));
+        st.WriteInteger(QStringLiteral("NrPost"), 3);
+        st.WriteString(QStringLiteral("Statie"), QStringLiteral("Banc 1"));
+        st.WriteString(QStringLiteral("Locatie"), QStringLiteral("Hala A"));
+    }
+
+    void TearDown() override {
+        core.reset();
+        creator.reset();
+        registru.reset();
+        if (baza.isEmpty() || admin.host.isEmpty())
+            return;
+        DbConnection c(admin);
+        c.open();
+        if (pg()) {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
+                   QStringLiteral(" WITH (FORCE)"));
+        } else {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
+        }
+    }
+
+    // The core of station 3, operator "ion" logged in, with counting callbacks.
+    void porneste() {
+        TOptiuniCoreOrvell o;
+        o.CaleProgram = prog.path();
+        o.NumeProgram = QStringLiteral("ZROrvellClient");
+        o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
+        o.CeasLocal = [] { return kAcum; };
+        o.CeasServer = [] { return kAcum; };
+        core =
+            std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
+        ASSERT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+        ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP1111"), false));
+        core->Proc_ExecutaSunetOK = [this] { ++sunete; };
+        core->Proc_ReseteazaAfisari = [this] { ++resetari; };
+        core->Proc_FormDiverseAfiseaza = [this] { ++afisari; };
+        core->CaleFisierBarcodeTXT = barcodeDir.path();
+    }
+
+    void statie(const QString& set) {
+        db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET ") + set +
+                  QStringLiteral(" WHERE Cod=3"));
+    }
+
+    void cod(int an, const QString& codBare, const QString& id, int element, const QVariant& rama = {},
+             const QVariant& profil = {}, int nrUnic = 9000) {
+        db().exec(
+            QStringLiteral("INSERT INTO ") + T("profile", an) +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, NrRama, NrFisierCNC, NrOpti, NrUnicProfil, "
+                               "IDUnicProfil, CodBare, NumeFisProfile2) VALUES (:id, :el, :rama, 40, 1, :nr, "
+                               ":profil, :cod, :doc)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("el"), element},
+             {QStringLiteral("rama"), rama},
+             {QStringLiteral("nr"), nrUnic},
+             {QStringLiteral("profil"), profil},
+             {QStringLiteral("cod"), codBare},
+             {QStringLiteral("doc"), an == 2026 ? docs("profile2") : QString()}});
+    }
+
+    void fereastra(int an, const QString& id, int element, int ciclu, const QString& loc = QString(),
+                   const QString& istoric = QString()) {
+        db().exec(QStringLiteral("INSERT INTO ") + T("ferestre", an) +
+                      QStringLiteral(
+                          " (IDUnicOferta, CodUnicOferta, CodUnicElement, Denumire, NrBucataFereastra, "
+                          "CodCicluProd, NumeFisFerestre2, Locatie, DataLocatie, Locatie_user, "
+                          "LocatiiTrecute) VALUES (:id, 77, :el, :den, 1, :ciclu, :doc, :loc, :dl, 'vasile', "
+                          ":ist)"),
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("el"), element},
+                   {QStringLiteral("den"), QStringLiteral("Fer %1").arg(element)},
+                   {QStringLiteral("ciclu"), ciclu},
+                   {QStringLiteral("doc"), an == 2026 ? docs("ferestre2") : QString()},
+                   {QStringLiteral("loc"), loc},
+                   {QStringLiteral("dl"), QDateTime(QDate(2026, 3, 1), QTime(8, 0))},
+                   {QStringLiteral("ist"), istoric}});
+    }
+
+    QVariant val(int an, const QString& coloana, const QString& id, int element) {
+        return db().scalar(QStringLiteral("SELECT ") + coloana + QStringLiteral(" FROM ") +
+                               T("ferestre", an) +
+                               QStringLiteral(" WHERE IDUnicOferta=:id AND CodUnicElement=:el"),
+                           {{QStringLiteral("id"), id}, {QStringLiteral("el"), element}});
+    }
+
+    DbResult citiriLog() {
+        return db().query(
+            QStringLiteral("SELECT UserName, CodBare, Actiune, Msg, Text, Obiect, CodUnicOferta FROM ") +
+            T("log", 2026) + QStringLiteral(" WHERE Actiune='InregistreazaCitirea' ORDER BY ID"));
+    }
+};
+
+TEST_P(ScanRoadLive, LookupTriesThisYearThenTenYearsBack) {
+    fereastra(2026, QStringLiteral("OF-26"), 1, 0);
+    fereastra(2016, QStringLiteral("OF-16"), 1, 0);
+    fereastra(2015, QStringLiteral("OF-15"), 1, 0);
+    cod(2026, QStringLiteral("F26000000001"), QStringLiteral("OF-26"), 1);
+    cod(2016, QStringLiteral("F16000000001"), QStringLiteral("OF-16"), 1);
+    cod(2015, QStringLiteral("F15000000001"), QStringLiteral("OF-15"), 1);
+    porneste();
+
+    struct Caz {
+        const char* scanat;
+        bool gasit;
+        const char* an;      // the year of the table the code was found in
+        const char* codBare; // the code the hit keeps
+    } cazuri[] = {
+        {"F26000000001", true, "_2026", "F26000000001"},
+        {"f16000000001", true, "_2016", "F16000000001"},      // looked up upper-cased
+        {"F15000000001", false, "", "F15000000001"},          // eleven years back
+        {"F26000000001XYZWV", true, "_2026", "F26000000001"}, // longer than 15: its first 12
+        {"F2600000000", false, "", "F2600000000"},
+        {"XYZ000000001", false, "", "XYZ000000001"},
+    };
+    for (const Caz& c : cazuri) {
+        SCOPED_TRACE(c.scanat);
+        resetari = 0;
+        EXPECT_EQ(core->VerificaCodBare_FiindLogat(QLatin1String(c.scanat)), c.gasit);
+        EXPECT_EQ(core->CodBare(), QLatin1String(c.codBare));
+        if (c.gasit) {
+            EXPECT_TRUE(core->GasitProfile().endsWith(QLatin1String(c.an)))
+                << core->GasitProfile().toStdString();
+            EXPECT_TRUE(core->GasitFerestre().endsWith(QLatin1String(c.an)));
+            EXPECT_EQ(core->GasitFerAccTerm(), core->GasitFerestre());
+            EXPECT_FALSE(core->pnlMesajMare.Visible) << core->pnlMesajMare.Text.toStdString();
+        } else {
+            EXPECT_TRUE(core->GasitProfile().isEmpty());
+            EXPECT_TRUE(core->pnlMesajMare.Visible);
+            EXPECT_EQ(core->pnlMesajMare.Text, core->TS().rsCodBareNegasit);
+            EXPECT_EQ(core->pnlMesajMare.OutColor, 3);
+            EXPECT_EQ(resetari, 1);
+        }
+    }
+    // The 2016 window was read at station 3 and its log row went to this year's table.
+    EXPECT_EQ(val(2016, QStringLiteral("Post3"), QStringLiteral("OF-16"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2015, QStringLiteral("Post3"), QStringLiteral("OF-15"), 1).toString(),
+              QStringLiteral("NO"));
+    EXPECT_EQ(citiriLog().rowCount(), 3);
+    // The found code stays in Barcode.txt for the outside program.
+    QFile f(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("F26000000001"));
+}
+
+TEST_P(ScanRoadLive, ReadingWritesStationAutomaticStationsLocationAndLog) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"), QStringLiteral("vechi"));
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+              QStringLiteral(" SET Post2='maria', Post2Statie='Banc 9' WHERE CodUnicElement=1"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    db().exec(QStringLiteral("INSERT INTO ") + P() + docs("ferestre2") +
+              QStringLiteral(" (IDUnicOferta, CodUnicElement, Text1) VALUES ('OF-1', 1, 'text unu')"));
+    porneste();
+    core->SetListaPosturiAuto({5, 1, 2, 3});
+
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(afisari, 1);
+    EXPECT_EQ(sunete, 1);
+    EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(), QStringLiteral("text unu"));
+
+    const QString id = QStringLiteral("OF-1");
+    const struct {
+        const char* coloana;
+        const char* valoare;
+    } asteptat[] = {
+        {"Post3", "ion"},          {"Post3Secundar", "NO"}, {"Post3Statie", "Banc 1"}, {"Post1", "[auto]"},
+        {"Post1Statie", "Banc 1"}, {"Post2", "maria"},      {"Post2Statie", "Banc 9"}, {"Post5", "NO"},
+        {"Locatie", "Hala A"},     {"Locatie_user", "ion"},
+    };
+    for (const auto& a : asteptat)
+        EXPECT_EQ(val(2026, QLatin1String(a.coloana), id, 1).toString(), QLatin1String(a.valoare))
+            << a.coloana;
+    EXPECT_FALSE(val(2026, QStringLiteral("Post3Data"), id, 1).isNull());
+    EXPECT_FALSE(val(2026, QStringLiteral("Post1Data"), id, 1).isNull());
+    EXPECT_TRUE(val(2026, QStringLiteral("Post2Data"), id, 1).isNull());
+    const QString istoric = val(2026, QStringLiteral("LocatiiTrecute"), id, 1).toString();
+    EXPECT_TRUE(istoric.startsWith(QStringLiteral("vechi\r\n2026.03.01 08"))) << istoric.toStdString();
+    EXPECT_TRUE(istoric.endsWith(QStringLiteral(" Raft 1 (vasile)"))) << istoric.toStdString();
+
+    const DbResult log = citiriLog();
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.value(0, u"UserName").toString(), QStringLiteral("ion"));
+    EXPECT_EQ(log.value(0, u"CodBare").toString(), QStringLiteral("F00000000001"));
+    EXPECT_EQ(log.value(0, u"Msg").toString(), QStringLiteral("OK"));
+    EXPECT_EQ(log.value(0, u"Obiect").toString(), QStringLiteral("Fer 1 (1)"));
+    EXPECT_EQ(log.value(0, u"CodUnicOferta").toInt(), 77);
+    EXPECT_EQ(log.value(0, u"Text").toString(), QStringLiteral("Statie=Banc 1, Locatie=Hala A, Post=3"));
+}
+
+TEST_P(ScanRoadLive, GroupedReadingDecidesMarksAndHistoryPerRow) {
+    const struct {
+        const char* set;
+        const char* id2; // the second window's order
+        int ciclu2;
+    } grupari[] = {
+        {"BifeazaFerSauAccPerComanda='1'", "OF-1", 0},
+        {"BifeazaCicluProd='1'", "OF-2", 5},
+    };
+    for (const auto& g : grupari) {
+        SCOPED_TRACE(g.set);
+        db().exec(QStringLiteral("DELETE FROM ") + T("ferestre", 2026));
+        db().exec(QStringLiteral("DELETE FROM ") + T("profile", 2026));
+        statie(QStringLiteral("BifeazaFerSauAccPerComanda=NULL, BifeazaCicluProd=NULL"));
+        statie(QLatin1String(g.set));
+        fereastra(2026, QStringLiteral("OF-1"), 1, 5, QStringLiteral("Raft 1"));
+        fereastra(2026, QLatin1String(g.id2), 2, g.ciclu2, QStringLiteral("Raft 2"),
+                  QStringLiteral("istoria lui 2"));
+        fereastra(2026, QStringLiteral("OF-3"), 3, 6); // another order and cycle
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+                  QStringLiteral(" SET Post1='maria' WHERE CodUnicElement=2"));
+        cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+        porneste();
+        core->SetListaPosturiAuto({1, 3});
+
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+        EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+                  QStringLiteral("ion"));
+        EXPECT_EQ(val(2026, QStringLiteral("Post3"), QLatin1String(g.id2), 2).toString(),
+                  QStringLiteral("ion"));
+        EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-3"), 3).toString(),
+                  QStringLiteral("NO"));
+        // The scanned row is marked; the other keeps its real reading.
+        EXPECT_EQ(val(2026, QStringLiteral("Post1"), QStringLiteral("OF-1"), 1).toString(),
+                  QStringLiteral("[auto]"));
+        EXPECT_EQ(val(2026, QStringLiteral("Post1"), QLatin1String(g.id2), 2).toString(),
+                  QStringLiteral("maria"));
+        EXPECT_TRUE(val(2026, QStringLiteral("Post1Data"), QLatin1String(g.id2), 2).isNull());
+        // Each row's history holds its own earlier place.
+        const QString h1 = val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1).toString();
+        const QString h2 = val(2026, QStringLiteral("LocatiiTrecute"), QLatin1String(g.id2), 2).toString();
+        EXPECT_TRUE(h1.contains(QStringLiteral("Raft 1")) && !h1.contains(QStringLiteral("Raft 2")))
+            << h1.toStdString();
+        EXPECT_TRUE(h2.startsWith(QStringLiteral("istoria lui 2\r\n")) &&
+                    h2.contains(QStringLiteral("Raft 2")) && !h2.contains(QStringLiteral("Raft 1")))
+            << h2.toStdString();
+        EXPECT_EQ(val(2026, QStringLiteral("Locatie"), QLatin1String(g.id2), 2).toString(),
+                  QStringLiteral("Hala A"));
+        EXPECT_TRUE(val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-3"), 3).toString().isEmpty());
+        core.reset();
+    }
+}
+
+TEST_P(ScanRoadLive, RefusedAndEmptyHitsRecordNothing) {
+    statie(QStringLiteral("BlocareRescanare='1'"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET Post3='Maria'"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    cod(2026, QStringLiteral("F00000000009"), QStringLiteral("OF-9"), 9); // no element behind it
+    porneste();
+
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_TRUE(core->CitireBlocataPeUtilizator());
+    EXPECT_EQ(core->pnlMesajMare.Text,
+              Format(core->TS().rsRescanareBlocataScanatAnteriorDeX, {QStringLiteral("Maria")}));
+    EXPECT_EQ(core->pnlMesajMare.OutColor, 2);
+    EXPECT_TRUE(core->pnlMesajMare.Visible);
+    EXPECT_EQ(sunete, 0);
+    // The per-user block lets the same operator through, whatever the letter case.
+    statie(QStringLiteral("BlocareRescanare=NULL, BlocarePeUtilizator='1'"));
+    core->CitesteSetariPost();
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(core->pnlMesajMare.Text, Format(core->TS().rsInregistrareBlocataPe, {QStringLiteral("Maria")}));
+    EXPECT_TRUE(core->pnlMesajMare.InParteaDeJos);
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET Post3='ION'"));
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_FALSE(core->CitireBlocataPeUtilizator());
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(citiriLog().rowCount(), 1);
+
+    // A documents table named by a row reaches SQL only when it is a table of the product.
+    cod(2026, QStringLiteral("F00000000007"), QStringLiteral("OF-1"), 1);
+    db().exec(QStringLiteral("UPDATE ") + T("profile", 2026) +
+                  QStringLiteral(" SET NumeFisProfile2=:d WHERE CodBare='F00000000007'"),
+              {{QStringLiteral("d"), docs("profile2") + QStringLiteral(" AS B ON 1=1; DELETE FROM x; --")}});
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000007")), EDatabaseError);
+    db().exec(QStringLiteral("UPDATE ") + T("profile", 2026) +
+              QStringLiteral(" SET NumeFisProfile2='profile2_2026_12' WHERE CodBare='F00000000007'"));
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000007")), EDatabaseError);
+    // ... and is found once the export has made it, without waiting for the list's refresh.
+    schema::CreateReport r;
+    creator->ensureTable(*schema::findTable(QStringLiteral("profile2"), 5), 2026, 12, r);
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000007")));
+    EXPECT_EQ(core->GasitProfile2(), P() + QStringLiteral("profile2_2026_12"));
+    EXPECT_EQ(citiriLog().rowCount(), 2);
+
+    EXPECT_FALSE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000009")));
+    EXPECT_TRUE(core->pnlMesajMare.Visible);
+    EXPECT_EQ(core->pnlMesajMare.OutColor, 2);
+    EXPECT_EQ(core->pnlMesajMare.Text, QStringLiteral("Cod de bare fără element asociat!"));
+    EXPECT_EQ(citiriLog().rowCount(), 2);
+}
+
+TEST_P(ScanRoadLive, FailingWriteLeavesNothingBehind) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    porneste();
+    // The log row cannot be written: the reading's own rows must not stay either.
+    db().exec(QStringLiteral("ALTER TABLE ") + T("log", 2026) + QStringLiteral(" DROP COLUMN Post"));
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")), EDatabaseError);
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(), QStringLiteral("NO"));
+    EXPECT_EQ(val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("Raft 1"));
+    EXPECT_TRUE(val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1).toString().isEmpty());
+    EXPECT_EQ(sunete, 0);
+    EXPECT_FALSE(core->ZRConn().ucDL().inTransaction());
+}
+
+TEST_P(ScanRoadLive, EachElementKindWritesItsOwnRows) {
+    // A window with two glazing units, two accessories of one order, thirteen unique profiles of
+    // cutting file 40 (the fifth already done), and a window with a defect.
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    for (int u = 1; u <= 2; ++u)
+        db().exec(
+            QStringLiteral("INSERT INTO ") + T("termopane", 2026) +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, CodBare, NrTermopan, Denumire) VALUES "
+                               "('OF-1', 1, :cod, :nr, 'Termopan')"),
+            {{QStringLiteral("cod"), QStringLiteral("G00000000010%1").arg(u)}, {QStringLiteral("nr"), u}});
+    cod(2026, QStringLiteral("G000000000102"), QStringLiteral("OF-1"), 1);
+    for (int el : {10, 11})
+        db().exec(QStringLiteral("INSERT INTO ") + T("accesorii", 2026) +
+                      QStringLiteral(" (IDUnicOferta, CodUnicElement, CodUnicElementFereastra, Denumire, "
+                                     "NumeFisAccesorii2) VALUES ('OF-2', :el, 0, 'Manere', :doc)"),
+                  {{QStringLiteral("el"), el}, {QStringLiteral("doc"), docs("accesorii2")}});
+    cod(2026, QStringLiteral("A0000000ACC0"), QStringLiteral("OF-2"), 10);
+    for (int n = 1; n <= 13; ++n)
+        db().exec(
+            QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                               "Denumire, Post3) VALUES ('OF-3', 1, :id, :nr, 40, 'Bara', :p3)"),
+            {{QStringLiteral("id"), 100 + n},
+             {QStringLiteral("nr"), n},
+             {QStringLiteral("p3"), n == 5 ? QStringLiteral("maria") : QStringLiteral("NO")}});
+    cod(2026, QStringLiteral("P00000000012"), QStringLiteral("OF-3"), 1, QVariant(), 112, 12);
+    fereastra(2026, QStringLiteral("OF-4"), 1, 0);
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+              QStringLiteral(" SET Defect_user='maria', Defect_info='zgariat' WHERE IDUnicOferta='OF-4'"));
+    cod(2026, QStringLiteral("F00000000004"), QStringLiteral("OF-4"), 1);
+    porneste();
+    core->SetLocatie(QString());
+
+    const auto post3 = [&](const char* tabel, const QString& where) {
+        QStringList l;
+        for (const auto& r :
+             db().query(QStringLiteral("SELECT Post3 FROM ") + T(tabel, 2026) + QStringLiteral(" WHERE ") +
+                        where + QStringLiteral(" ORDER BY CodUnicElement, ") +
+                        (QLatin1String(tabel) == QLatin1String("termopane")
+                             ? QStringLiteral("NrTermopan")
+                             : QStringLiteral("CodUnicElement")))
+                 .rows)
+            l.append(r[0].toString());
+        return l.join(u',');
+    };
+
+    // The glazing unit numbered by the code's last two digits, alone.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("G000000000102")));
+    EXPECT_EQ(core->GasitFerAccTerm(), core->GasitTermopane());
+    EXPECT_TRUE(core->GasitFerestre().isEmpty());
+    EXPECT_EQ(post3("termopane", QStringLiteral("IDUnicOferta='OF-1'")), QStringLiteral("NO,ion"));
+    EXPECT_EQ(post3("ferestre", QStringLiteral("IDUnicOferta='OF-1'")), QStringLiteral("NO"));
+
+    // "ACC0": the accessory of the code is read again with the station's documents, and only it.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("A0000000ACC0")));
+    EXPECT_EQ(core->GasitFerAccTerm(), core->GasitAccesorii());
+    EXPECT_EQ(core->uqFerAccTerm().RecordCount(), 1);
+    EXPECT_EQ(post3("accesorii", QStringLiteral("IDUnicOferta='OF-2'")), QStringLiteral("ion,NO"));
+
+    // A unique-profile station that marks the cutting file up to the scanned bar.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("Posturi SET TipCitiri=3, BifeazaInOptimizare='1' WHERE Cod=3"));
+    core->CitesteSetariPost();
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("P00000000012")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("profileunice", 2026) +
+                          QStringLiteral(" WHERE Post3='ion'"))
+                  .toInt(),
+              11);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("profileunice", 2026) +
+                          QStringLiteral(" WHERE NrUnicProfil=5"))
+                  .toString(),
+              QStringLiteral("maria"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("profileunice", 2026) +
+                          QStringLiteral(" WHERE NrUnicProfil=13"))
+                  .toString(),
+              QStringLiteral("NO"));
+
+    // A defective window is shown with its defect and not read; the sound still plays.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("Posturi SET TipCitiri=1, BifeazaInOptimizare=NULL WHERE Cod=3"));
+    core->CitesteSetariPost();
+    sunete = 0;
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000004")));
+    EXPECT_EQ(post3("ferestre", QStringLiteral("IDUnicOferta='OF-4'")), QStringLiteral("NO"));
+    EXPECT_EQ(sunete, 1);
+    EXPECT_TRUE(core->pnlMesajMare.Text.startsWith(core->TS().rsDEFECT + QStringLiteral(" - maria - ")));
+    EXPECT_TRUE(core->pnlMesajMare.Text.endsWith(QStringLiteral(" - zgariat")));
+    EXPECT_EQ(core->pnlMesajMare.OutColor, 2);
+    // Readings: glazing unit, accessory, unique profile; none for the defective window.
+    EXPECT_EQ(citiriLog().rowCount(), 3);
+}
+
+TEST_P(ScanRoadLive, CommandCodesFireTheirCallbacks) {
+    porneste();
+    QStringList apeluri;
+    const auto slot = [&](const QString& nume) { return [&apeluri, nume] { apeluri.append(nume); }; };
+    core->Proc_DOC1 = slot(QStringLiteral("DOC1"));
+    core->Proc_DOC2 = slot(QStringLiteral("DOC2"));
+    core->Proc_PRINTDOC3 = slot(QStringLiteral("PRINTDOC3"));
+    core->Proc_PGUP = slot(QStringLiteral("PGUP"));
+    core->Proc_PGDOWN = slot(QStringLiteral("PGDOWN"));
+    core->Proc_ReseteazaAfisari = slot(QStringLiteral("reset"));
+    core->Proc_DOC_ = [&](int n) { apeluri.append(QStringLiteral("DOC_%1").arg(n)); };
+    core->Proc_PRINTDOC_ = [&](int n) { apeluri.append(QStringLiteral("PRINTDOC_%1").arg(n)); };
+
+    const struct {
+        const char* cod;
+        const char* apeluri;
+        bool rezultat;
+    } cazuri[] = {
+        {"doc2", "DOC2", true},           {"DOC7", "DOC_7", true}, {"printdoc12", "PRINTDOC_12", true},
+        {"PrintDoc3", "PRINTDOC3", true}, {"pgup", "PGUP", true},  {"PGDOWN", "PGDOWN", true},
+        {"123456", "reset", false}, // too short to be an element
+        {"CANCEL", "reset", true},  // no element scanned before it
+        {"defect2", "reset", true}, // the same
+        {"DOC1", "DOC1", true},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(c.cod);
+        apeluri.clear();
+        EXPECT_EQ(core->VerificaCodBare_FiindLogat(QLatin1String(c.cod)), c.rezultat);
+        EXPECT_EQ(apeluri.join(u','), QLatin1String(c.apeluri));
+    }
+    // Window-code entry takes any code as the pending window code until it is cancelled.
+    apeluri.clear();
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("WNDCODEREAD")));
+    EXPECT_EQ(core->WndCodeReading(), wcrRead);
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("doc1")));
+    EXPECT_EQ(core->TempWndCode(), QStringLiteral("doc1"));
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("wndcodecancel")));
+    EXPECT_EQ(core->WndCodeReading(), wcrNo);
+    EXPECT_TRUE(apeluri.isEmpty()) << apeluri.join(u',').toStdString();
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("DOCX")), EConvertError);
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("PRINTDOC")), EConvertError);
+
+    // Commands on the element scanned just before them, once per scan.
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    core->Proc_CANCEL = slot(QStringLiteral("CANCEL"));
+    core->Proc_DEFECT_Info = [&](bool, TTipDefect&, QString&) { apeluri.append(QStringLiteral("info")); };
+    const auto scaneaza = [&] {
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+        apeluri.clear();
+    };
+    scaneaza();
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("cancel")));
+    EXPECT_EQ(apeluri.join(u','), QStringLiteral("reset,CANCEL"));
+    EXPECT_EQ(core->pnlMesajMare.Text, QStringLiteral("Fer 1 - ANULAT"));
+    EXPECT_EQ(core->pnlMesajMare.OutColor, 3);
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(), QStringLiteral("NO"));
+    apeluri.clear();
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("CANCEL")));
+    EXPECT_EQ(apeluri.join(u','), QStringLiteral("reset"));
+    scaneaza();
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("Defect2")));
+    EXPECT_EQ(apeluri.join(u','), QStringLiteral("reset,CANCEL"));
+    EXPECT_EQ(core->pnlMesajMare.Text, QStringLiteral("Fer 1 - DEFECT\r\n") + core->Post.SListTexteDefect[1]);
+    EXPECT_EQ(val(2026, QStringLiteral("Defect_info"), QStringLiteral("OF-1"), 1).toString(),
+              core->Post.SListTexteDefect[1]);
+    scaneaza();
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("LOCRaft 3b")));
+    EXPECT_EQ(val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("Raft 3b"));
+
+    // The mobile entry without a mobile station does nothing.
+    core->SetNrPost(3);
+    EXPECT_FALSE(core->VerificaCodBare_FiindLogat_NrPostPendarSrv(QStringLiteral("DOC1")));
+    EXPECT_EQ(core->NrPost(), 3);
+
+    // A station without a number cannot look an element up.
+    core->SetNrPost(0);
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")), EDoNotSendException);
+}
+
+TEST_P(ScanRoadLive, SameScanAtTwoStationsAtOnceKeepsBoth) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    // Each station's core lives on its own thread, as in two programs.
+    std::atomic<int> gata{0};
+    QStringList erori[2];
+    const auto statia = [&](int idx) {
+        try {
+            TOptiuniCoreOrvell o;
+            o.CaleProgram = prog.path();
+            o.NumeProgram = QStringLiteral("ZROrvellClient");
+            o.CeasLocal = [] { return kAcum; };
+            o.CeasServer = [] { return kAcum; };
+            QStringList m;
+            Core c({}, {}, m, QString(), false, o);
+            c.SetNrPost(3 + idx);
+            c.SetNumeStatie(QStringLiteral("Banc %1").arg(3 + idx));
+            c.CitesteSetariPost();
+            if (!c.LoginZROrvell(idx == 0 ? QStringLiteral("OP1111") : QStringLiteral("OP2222"), false))
+                erori[idx].append(QStringLiteral("login"));
+            ++gata;
+            while (gata.load() < 2)
+                std::this_thread::yield();
+            if (!c.VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")))
+                erori[idx].append(QStringLiteral("not recorded"));
+        } catch (const Exception& e) {
+            erori[idx].append(e.message());
+        }
+    };
+    std::thread a(statia, 0), b(statia, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(erori[0].isEmpty()) << erori[0].join(u'|').toStdString();
+    EXPECT_TRUE(erori[1].isEmpty()) << erori[1].join(u'|').toStdString();
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2026, QStringLiteral("Post4"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("maria"));
+    EXPECT_EQ(citiriLog().rowCount(), 2);
+    // The second move extends the history the first one wrote.
+    const QString h = val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1).toString();
+    EXPECT_EQ(h.count(QStringLiteral("\r\n")), 1) << h.toStdString();
+    EXPECT_TRUE(h.contains(QStringLiteral(" Raft 1 (vasile)"))) << h.toStdString();
+    EXPECT_TRUE(h.contains(QStringLiteral(" Hala A ("))) << h.toStdString();
+}
+
+TEST_P(ScanRoadLive, QuestionnaireAnswersAndTheInfoOperator) {
+    statie(QStringLiteral("NrIntreb='2, 5'"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+        QStringLiteral("Utilizatori (ID, UserName, Nume, Parola, PrefixLogin) VALUES (9, 'Info', 'Birou', "
+                       "'9999', 'OP')"));
+    porneste();
+
+    // With a questionnaire the element is shown and waits for the answers.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(afisari, 1);
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(), QStringLiteral("NO"));
+    EXPECT_THROW(core->SalveazaRaspunsuri({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
+                 ERangeError);
+    core->SalveazaRaspunsuri({QStringLiteral("da"), QStringLiteral("nu'; --")});
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2026, QStringLiteral("Raspuns2"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("da"));
+    EXPECT_EQ(val(2026, QStringLiteral("Raspuns5"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("nu'; --"));
+    EXPECT_EQ(sunete, 1);
+    EXPECT_EQ(citiriLog().rowCount(), 1);
+
+    // INFO looks, records nothing, yet the code reaches Barcode.txt.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET Post3='NO'"));
+    QFile::remove(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt")));
+    core->LogOffZROrvell();
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP9999"), false));
+    statie(QStringLiteral("NrIntreb=NULL"));
+    core->CitesteSetariPost();
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(), QStringLiteral("NO"));
+    EXPECT_EQ(sunete, 1);
+    EXPECT_EQ(citiriLog().rowCount(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
