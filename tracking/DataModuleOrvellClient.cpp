@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
+#include "tracking/CampuriRand.h"
 #include "tracking/ConfigClientSrv.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
@@ -38,11 +39,6 @@ QStringList liniiLF(const QString& AText, bool faraGoale, bool cuTrim) {
         l.append(p);
     }
     return l;
-}
-
-QString textCamp(ClientDataSet& ds, const QString& nume) {
-    Field* f = ds.FindField(nume);
-    return f && !f->IsNull() ? f->AsString() : QString();
 }
 
 // A switch column: any non-blank text is on ("0" included); a Boolean column as it is.

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
+#include "tracking/CampuriRand.h"
 #include "translation/TZRTrsEngineV2.h"
 
 namespace zr {
@@ -33,13 +34,31 @@ QList<int> numere(const QStringList& ALista) {
     return l;
 }
 
-QString textCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.FindField(nume);
-    return f && !f->IsNull() ? f->AsString() : QString();
+// Opens the rows of a found table that the condition names; a table without such rows is
+// forgotten, so later commands do not act on it.
+bool deschideRanduri(TZRQuery& q, QString& tabel, const TDataModuleOrvellClient::TComandaSQL& c) {
+    q.ClearSQL();
+    q.SQL() << QStringLiteral("SELECT * FROM ") + tabel << QStringLiteral("WHERE ") + c.Where;
+    q.Params() = c.Params;
+    q.Open();
+    if (q.IsEmpty()) {
+        tabel.clear();
+        q.Close();
+        return false;
+    }
+    return true;
 }
 
-bool areRand(TZRQuery& q) {
-    return q.Active() && !q.IsEmpty();
+// The station's column of the first row the condition names; empty when there is none.
+QString starePost(DbConnection& db, const QString& tabel, int nrPost,
+                  const TDataModuleOrvellClient::TComandaSQL& c) {
+    const DbResult r = db.query(QStringLiteral("SELECT IDUnicOferta, ") + post(nrPost) +
+                                    QStringLiteral(" FROM ") + tabel + QStringLiteral(" WHERE ") + c.Where,
+                                c.Params);
+    if (r.rowCount() == 0)
+        return QString();
+    const QVariant v = r.rows[0][1];
+    return v.isNull() ? QString() : v.toString();
 }
 
 } // namespace
@@ -200,37 +219,13 @@ TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ConditieRameDinPro
 }
 
 bool TDataModuleOrvellClient::CautaProfileUnice() {
-    if (FGasitProfileUnice.isEmpty())
-        return false;
-    TZRQuery& q = *FuqProfileUnice;
-    const TComandaSQL c = ConditieProfileUniceDinProfile();
-    q.ClearSQL();
-    q.SQL() << QStringLiteral("SELECT * FROM ") + FGasitProfileUnice << QStringLiteral("WHERE ") + c.Where;
-    q.Params() = c.Params;
-    q.Open();
-    if (q.IsEmpty()) {
-        FGasitProfileUnice.clear();
-        q.Close();
-        return false;
-    }
-    return true;
+    return !FGasitProfileUnice.isEmpty() &&
+           deschideRanduri(*FuqProfileUnice, FGasitProfileUnice, ConditieProfileUniceDinProfile());
 }
 
 bool TDataModuleOrvellClient::CautaRame(bool AToateRamele) {
-    if (FGasitRame.isEmpty())
-        return false;
-    TZRQuery& q = *FuqRame;
-    const TComandaSQL c = ConditieRameDinProfile(AToateRamele);
-    q.ClearSQL();
-    q.SQL() << QStringLiteral("SELECT * FROM ") + FGasitRame << QStringLiteral("WHERE ") + c.Where;
-    q.Params() = c.Params;
-    q.Open();
-    if (q.IsEmpty()) {
-        FGasitRame.clear();
-        q.Close();
-        return false;
-    }
-    return true;
+    return !FGasitRame.isEmpty() &&
+           deschideRanduri(*FuqRame, FGasitRame, ConditieRameDinProfile(AToateRamele));
 }
 
 bool TDataModuleOrvellClient::FerAccTerm_EsteDefect() {
@@ -244,15 +239,7 @@ bool TDataModuleOrvellClient::ProfileUnice_EsteDefect() {
 QString TDataModuleOrvellClient::StarePostRama() {
     if (FGasitRame.isEmpty() || !FZRConn->TableExists_Orvell(FGasitRame, false))
         return QString();
-    const TComandaSQL c = ConditieRameDinProfile(false);
-    const DbResult r =
-        FZRConn->ucDL().query(QStringLiteral("SELECT IDUnicOferta, ") + post(FNrPost) +
-                                  QStringLiteral(" FROM ") + FGasitRame + QStringLiteral(" WHERE ") + c.Where,
-                              c.Params);
-    if (r.rowCount() == 0)
-        return QString();
-    const QVariant v = r.rows[0][1];
-    return v.isNull() ? QString() : v.toString();
+    return starePost(FZRConn->ucDL(), FGasitRame, FNrPost, ConditieRameDinProfile(false));
 }
 
 QString TDataModuleOrvellClient::StarePostProfilUnic() {
@@ -261,15 +248,7 @@ QString TDataModuleOrvellClient::StarePostProfilUnic() {
     if (FGasitProfileUnice.isEmpty() || ValoareProfilInt(u"IDUnicProfil").isNull() ||
         !FZRConn->TableExists_Orvell(FGasitProfileUnice, false))
         return QString();
-    const TComandaSQL c = ConditieProfileUniceDinProfile();
-    const DbResult r = FZRConn->ucDL().query(QStringLiteral("SELECT IDUnicOferta, ") + post(FNrPost) +
-                                                 QStringLiteral(" FROM ") + FGasitProfileUnice +
-                                                 QStringLiteral(" WHERE ") + c.Where,
-                                             c.Params);
-    if (r.rowCount() == 0)
-        return QString();
-    const QVariant v = r.rows[0][1];
-    return v.isNull() ? QString() : v.toString();
+    return starePost(FZRConn->ucDL(), FGasitProfileUnice, FNrPost, ConditieProfileUniceDinProfile());
 }
 
 bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
@@ -382,6 +361,22 @@ void TDataModuleOrvellClient::IncarcaDocumenteElement() {
                                   {{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), codFereastra}});
         return r.rowCount() > 0 ? TabelDinRand(r.rows[0][0].toString()) : QString();
     };
+    // The window's documents and texts for an accessory or a glazing unit: its documents table
+    // joined as Fer2 on the column of A that names the window.
+    const auto coloaneFer2 = [&](QStringList& s) {
+        if (FGasitFerestre2.isEmpty())
+            return;
+        for (int d : docFer)
+            s.append(QStringLiteral(", Fer2.Doc%1").arg(d));
+        for (int t : texteFer)
+            s.append(QStringLiteral(", Fer2.Text%1").arg(t));
+    };
+    const auto joinFer2 = [&](QStringList& s, const QString& coloanaFereastra) {
+        if (!FGasitFerestre2.isEmpty())
+            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitFerestre2 +
+                     QStringLiteral(" AS Fer2 ON A.IDUnicOferta=Fer2.IDUnicOferta AND A.") +
+                     coloanaFereastra + QStringLiteral("=Fer2.CodUnicElement"));
+    };
 
     if (!FGasitFerestre.isEmpty()) {
         QString s = QStringLiteral("SELECT A.*");
@@ -419,12 +414,7 @@ void TDataModuleOrvellClient::IncarcaDocumenteElement() {
         if (docAcc.isEmpty() && texteAcc.isEmpty())
             FGasitAccesorii2.clear();
         QStringList s{QStringLiteral("SELECT A.*")};
-        if (!FGasitFerestre2.isEmpty()) {
-            for (int d : docFer)
-                s.append(QStringLiteral(", Fer2.Doc%1").arg(d));
-            for (int t : texteFer)
-                s.append(QStringLiteral(", Fer2.Text%1").arg(t));
-        }
+        coloaneFer2(s);
         if (!FGasitAccesorii2.isEmpty()) {
             s.append(QStringLiteral(", Acc2.Img1 AS Img1Baza"));
             for (int d : docAcc)
@@ -433,10 +423,7 @@ void TDataModuleOrvellClient::IncarcaDocumenteElement() {
                 s.append(QStringLiteral(", Acc2.Text%1 AS Text%1Acc").arg(t));
         }
         s.append(QStringLiteral("FROM ") + FGasitAccesorii + QStringLiteral(" AS A"));
-        if (!FGasitFerestre2.isEmpty())
-            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitFerestre2 +
-                     QStringLiteral(" AS Fer2 ON A.IDUnicOferta=Fer2.IDUnicOferta AND "
-                                    "A.CodUnicElementFereastra=Fer2.CodUnicElement"));
+        joinFer2(s, QStringLiteral("CodUnicElementFereastra"));
         if (!FGasitAccesorii2.isEmpty())
             s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitAccesorii2 +
                      QStringLiteral(" AS Acc2 ON A.IDUnicOferta=Acc2.IDUnicOferta AND "
@@ -454,21 +441,13 @@ void TDataModuleOrvellClient::IncarcaDocumenteElement() {
         if (FGasitFerestre2.isEmpty() && docTerm.isEmpty())
             return;
         QStringList s{QStringLiteral("SELECT A.*")};
-        if (!FGasitFerestre2.isEmpty()) {
-            for (int d : docFer)
-                s.append(QStringLiteral(", Fer2.Doc%1").arg(d));
-            for (int t : texteFer)
-                s.append(QStringLiteral(", Fer2.Text%1").arg(t));
-        }
+        coloaneFer2(s);
         const bool cuPr2 = !docTerm.isEmpty() && !FGasitProfile2.isEmpty();
         if (cuPr2)
             for (int d : docTerm)
                 s.append(QStringLiteral(", Pr2.Doc%1 AS Doc%1Term").arg(d));
         s.append(QStringLiteral("FROM ") + G + QStringLiteral(" AS A"));
-        if (!FGasitFerestre2.isEmpty())
-            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitFerestre2 +
-                     QStringLiteral(" AS Fer2 ON A.IDUnicOferta=Fer2.IDUnicOferta AND "
-                                    "A.CodUnicElement=Fer2.CodUnicElement"));
+        joinFer2(s, QStringLiteral("CodUnicElement"));
         if (cuPr2)
             s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitProfile2 +
                      QStringLiteral(" AS Pr2 ON A.CodBare=Pr2.CodBare"));

@@ -7,24 +7,11 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbConnection.h"
+#include "tracking/CampuriRand.h"
 
 namespace zr {
 
 namespace {
-
-bool areRand(ClientDataSet& q) {
-    return q.Active() && !q.IsEmpty();
-}
-
-QString textCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QVariant intCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
-}
 
 // The hit's element, as every cancel and defect statement names it. A glazing unit is named
 // with its number (the code's last two digits), so one unit's command leaves its siblings alone.
@@ -130,20 +117,18 @@ bool TDataModuleOrvellClient::AnuleazaCitirea() {
         const QString whereEl = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
         SqlParams p{{QStringLiteral("Id"), id},
                     {QStringLiteral("Cod"), intCamp(*FuqProfil, u"CodUnicElement")}};
-        if (cuRama) {
-            SqlParams pr = p;
-            pr.set(QStringLiteral("Rama"), rama);
-            db.exec(QStringLiteral("UPDATE ") + FGasitRame + set + whereEl +
-                        QStringLiteral(" AND NrRama=:Rama"),
-                    pr);
-        }
-        if (cuProfil) {
-            SqlParams pp = p;
-            pp.set(QStringLiteral("Profil"), profil);
-            db.exec(QStringLiteral("UPDATE ") + FGasitProfileUnice + set + whereEl +
-                        QStringLiteral(" AND IDUnicProfil=:Profil"),
-                    pp);
-        }
+        // The frame and the unique profile: the element's rows narrowed by their own number.
+        const auto siRandurile = [&](const QString& tabel, const QString& conditie, const QString& nume,
+                                     const QVariant& valoare) {
+            SqlParams pn = p;
+            pn.set(nume, valoare);
+            db.exec(QStringLiteral("UPDATE ") + tabel + set + whereEl + conditie, pn);
+        };
+        if (cuRama)
+            siRandurile(FGasitRame, QStringLiteral(" AND NrRama=:Rama"), QStringLiteral("Rama"), rama);
+        if (cuProfil)
+            siRandurile(FGasitProfileUnice, QStringLiteral(" AND IDUnicProfil=:Profil"),
+                        QStringLiteral("Profil"), profil);
     });
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbConnection.h"
+#include "tracking/CampuriRand.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/TabeleAfisate.h"
 
@@ -17,10 +18,6 @@
 namespace zr {
 
 namespace {
-
-bool areRand(ClientDataSet& q) {
-    return q.Active() && !q.IsEmpty();
-}
 
 // The column when the set has a current row and the blob is not empty.
 Field* blobPlin(ClientDataSet& ds, const QString& coloana) {

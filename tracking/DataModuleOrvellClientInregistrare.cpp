@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbDataSet.h"
+#include "tracking/CampuriRand.h"
 
 #include <QDir>
 
@@ -20,20 +21,6 @@ namespace {
 
 QString post(int n) {
     return QStringLiteral("Post") + QString::number(n);
-}
-
-bool areRand(TZRQuery& q) {
-    return q.Active() && !q.IsEmpty();
-}
-
-QString textCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.FindField(nume);
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int intCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.FindField(nume);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 bool citesteTip(const TPost& p, std::initializer_list<TTipCitiri> tip1,
@@ -102,17 +89,17 @@ TDataModuleOrvellClient::GenereazaSQL_UpdateCitire(const TListaAtribuiri& SE, co
         return c;
     };
     const QString id = ValoareProfil(u"IDUnicOferta");
-    const int cicluEl = areRand(*FuqFerAccTerm) ? intCamp(*FuqFerAccTerm, u"CodCicluProd") : 0;
+    const int cicluEl = areRand(*FuqFerAccTerm) ? intCamp(*FuqFerAccTerm, u"CodCicluProd").toInt() : 0;
 
     if (!ADoarElementul && Post.swBifeazaCicluProd && cicluEl > 0) {
         if (!FGasitFerAccTerm.isEmpty())
             r.Element = comanda(FGasitFerAccTerm, SE, QStringLiteral("CodCicluProd=:Ciclu"),
                                 {{QStringLiteral("Ciclu"), cicluEl}});
         if (!FGasitProfileUnice.isEmpty())
-            r.ProfileUnice =
-                comanda(FGasitProfileUnice, SP, QStringLiteral("CodCicluProd=:Ciclu"),
-                        {{QStringLiteral("Ciclu"),
-                          areRand(*FuqProfileUnice) ? intCamp(*FuqProfileUnice, u"CodCicluProd") : 0}});
+            r.ProfileUnice = comanda(
+                FGasitProfileUnice, SP, QStringLiteral("CodCicluProd=:Ciclu"),
+                {{QStringLiteral("Ciclu"),
+                  areRand(*FuqProfileUnice) ? intCamp(*FuqProfileUnice, u"CodCicluProd").toInt() : 0}});
         return r;
     }
     if (!ADoarElementul && Post.swBifeazaFerSauAccPerComanda) {
@@ -285,9 +272,9 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                                            ? textCamp(q, u"Denumire") + QStringLiteral(" (") +
                                                  textCamp(q, u"NrBucataFereastra") + u')'
                                            : textCamp(q, u"Denumire");
-                LogLocal(QDateTime(), intCamp(q, u"CodUnicOferta"), ValoareProfil(u"IDUnicOferta"), obiect,
-                         FCodBare, QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(),
-                         TextStatie());
+                LogLocal(QDateTime(), intCamp(q, u"CodUnicOferta").toInt(), ValoareProfil(u"IDUnicOferta"),
+                         obiect, FCodBare, QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"),
+                         QString(), TextStatie());
             }
             if (P) {
                 if (!sql.ProfileUnice.Gol()) {
@@ -295,7 +282,7 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                         ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")});
                     db.exec(sql.ProfileUnice.Text(), sql.ProfileUnice.TotiParametrii());
                 }
-                LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta"),
+                LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(),
                          ValoareProfil(u"IDUnicOferta"), textCamp(*FuqProfileUnice, u"Denumire"), FCodBare,
                          QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(),
                          TextStatie());

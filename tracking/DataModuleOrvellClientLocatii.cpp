@@ -8,24 +8,11 @@
 #include "platform/NumberText.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDataSet.h"
+#include "tracking/CampuriRand.h"
 
 namespace zr {
 
 namespace {
-
-bool areRand(ClientDataSet& q) {
-    return q.Active() && !q.IsEmpty();
-}
-
-QString textCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QVariant intCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
-}
 
 // Joins the places in row order: empty entries count only once a place was seen.
 QString listaLocatii(const DbResult& r) {

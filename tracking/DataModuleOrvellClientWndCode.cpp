@@ -6,27 +6,10 @@
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
+#include "tracking/CampuriRand.h"
 #include "translation/TZRTrsEngineV2.h"
 
 namespace zr {
-
-namespace {
-
-bool areRand(ClientDataSet& q) {
-    return q.Active() && !q.IsEmpty();
-}
-
-QString textCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QVariant intCamp(ClientDataSet& ds, QStringView nume) {
-    Field* f = ds.Active() ? ds.FindField(nume) : nullptr;
-    return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
-}
-
-} // namespace
 
 QStringList TDataModuleOrvellClient::SqlWndCode(const QString& ATabelFerestre, const QString& ATabelExport) {
     return {QStringLiteral("UPDATE ") + ATabelFerestre +

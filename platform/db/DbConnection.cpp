@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlTrace.h"
 
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -228,10 +229,13 @@ template <typename Consume>
 void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume& consume) {
     const ServerType type = m_settings.serverType;
     const QStringList used = statementParameters(sql, type);
+    // Folded names in a set: a statement may carry thousands of parameters.
+    QSet<QString> usedFolded;
+    usedFolded.reserve(used.size());
+    for (const QString& u : used)
+        usedFolded.insert(asciiLower(u));
     for (const QString& given : params.names()) {
-        bool found = false;
-        for (const QString& u : used)
-            found = found || sameTextAscii(u, given);
+        const bool found = usedFolded.contains(asciiLower(given));
         if (!found)
             throw EDatabaseError(QStringLiteral("The statement has no parameter :%1\n%2")
                                      .arg(given, SqlTrace::redactSecrets(sql).left(2000)));

@@ -4,6 +4,8 @@
 #include "platform/Exceptions.h"
 #include "platform/db/SqlTrace.h"
 
+#include <QSet>
+
 namespace zr {
 
 namespace {
@@ -226,22 +228,23 @@ SqlParams::SqlParams(std::initializer_list<std::pair<QString, QVariant>> values)
 }
 
 SqlParams& SqlParams::set(const QString& name, const QVariant& value) {
-    const QString bare = name.startsWith(u':') ? name.mid(1) : name;
-    for (auto& v : m_values)
-        if (sameTextAscii(v.first, bare)) {
-            v.second = value;
-            return *this;
-        }
-    m_values.append({bare, value});
+    const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    // Folding A-Z gives the same classes as sameTextAscii, so a lookup replaces a scan.
+    const QString folded = asciiLower(bare);
+    const auto it = m_index.constFind(folded);
+    if (it != m_index.constEnd()) {
+        m_values[*it].second = value;
+    } else {
+        m_index.insert(folded, m_values.size());
+        m_values.append({bare.toString(), value});
+    }
     return *this;
 }
 
 const QVariant* SqlParams::find(const QString& name) const {
     const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
-    for (const auto& v : m_values)
-        if (sameTextAscii(v.first, bare))
-            return &v.second;
-    return nullptr;
+    const auto it = m_index.constFind(asciiLower(bare));
+    return it == m_index.constEnd() ? nullptr : &m_values[*it].second;
 }
 
 QStringList SqlParams::names() const {
@@ -259,14 +262,13 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type) {
     qsizetype pos = 0;
     // Rebuilt piece by piece: comments lose the characters that the driver layer would
     // take for placeholders or quotes (they mean nothing to the server there).
+    // The segments are in text order and pos only grows, so one cursor finds each in turn.
+    qsizetype segAt = 0;
     auto copyUpTo = [&](qsizetype upTo) {
         while (pos < upTo) {
-            const Segment* seg = nullptr;
-            for (const Segment& s : segs)
-                if (pos >= s.start && pos < s.end) {
-                    seg = &s;
-                    break;
-                }
+            while (segAt < segs.size() && segs[segAt].end <= pos)
+                ++segAt;
+            const Segment* seg = segAt < segs.size() && pos >= segs[segAt].start ? &segs[segAt] : nullptr;
             const qsizetype stop = seg ? qMin(seg->end, upTo) : upTo;
             if (seg && seg->kind == SegKind::Comment) {
                 for (qsizetype k = pos; k < stop; ++k) {
@@ -305,12 +307,13 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type) {
 
 QStringList statementParameters(const QString& sql, ServerType type) {
     QStringList names;
+    QSet<QString> seen;
     for (const Placeholder& h : findPlaceholders(sql, type, splitStatement(sql, type))) {
-        bool seen = false;
-        for (const QString& n : names)
-            seen = seen || sameTextAscii(n, h.name);
-        if (!seen)
+        const QString folded = asciiLower(h.name);
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             names.append(h.name);
+        }
     }
     return names;
 }

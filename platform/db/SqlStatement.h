@@ -2,6 +2,7 @@
 
 #include "platform/db/ServerType.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,8 @@ public:
     bool isEmpty() const { return m_values.isEmpty(); }
 
 private:
-    QList<std::pair<QString, QVariant>> m_values;
+    QList<std::pair<QString, QVariant>> m_values; // in the order first set, as first spelt
+    QHash<QString, qsizetype> m_index;            // folded name -> position in m_values
 };
 
 // A statement as it goes to the driver: named parameters turned into positional ones.

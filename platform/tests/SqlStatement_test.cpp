@@ -119,5 +119,39 @@ TEST(SqlStatement, ParamsIgnoreCaseAndColon) {
     EXPECT_FALSE(p.contains(QStringLiteral("Num")));
 }
 
+// A generated statement may carry tens of thousands of parameters; matching names to values
+// must not compare every name with every other (this case would then run for minutes).
+TEST(SqlStatement, ManyParametersMatchTheirValues) {
+    constexpr int kCount = 20000;
+    QString sql = QStringLiteral("INSERT INTO t VALUES ");
+    SqlParams params;
+    for (int k = 0; k < kCount; ++k) {
+        // Each name used twice in two spellings, with quoted text between the uses.
+        sql += QStringLiteral("%1(:p%2, 'a:b', :P%2)").arg(k ? QStringLiteral(",") : QString()).arg(k);
+        params.set(QStringLiteral("P%1").arg(k), -1);
+    }
+    for (int k = 0; k < kCount; ++k)
+        params.set(QStringLiteral(":p%1").arg(k), k); // replaces, keeping the first spelling
+    ASSERT_EQ(params.size(), kCount);
+    EXPECT_EQ(params.names().back(), QStringLiteral("P%1").arg(kCount - 1));
+
+    const QStringList used = statementParameters(sql, Pg);
+    ASSERT_EQ(used.size(), kCount);
+    EXPECT_EQ(used.back(), QStringLiteral("p%1").arg(kCount - 1));
+    for (const ServerType type : {Pg, My}) {
+        const DriverStatement ds = toDriverStatement(sql, type);
+        ASSERT_EQ(ds.parameters.size(), 2 * kCount);
+        for (int k = 0; k < kCount; ++k) {
+            for (const qsizetype pos : {2 * k, 2 * k + 1}) {
+                const QVariant* value = params.find(ds.parameters[pos]);
+                ASSERT_TRUE(value) << ds.parameters[pos].toStdString();
+                ASSERT_EQ(value->toInt(), k);
+            }
+        }
+        EXPECT_TRUE(ds.text.endsWith(type == Pg ? QStringLiteral("($39999, 'a:b', $40000)")
+                                                : QStringLiteral("(?, 'a:b', ?)")));
+    }
+}
+
 } // namespace
 } // namespace zr

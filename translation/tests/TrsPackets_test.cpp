@@ -161,5 +161,27 @@ TEST(TrsPackets, ShippedTablesTranslateEveryTextOfTheData) {
     EXPECT_EQ(engine.TranslateText(QStringLiteral("Salvează")), QStringLiteral("Salvează"));
 }
 
+// Texts the tracking core hands to the engine by their Romanian wording: the shipped English table
+// must know them, or the operator reads Romanian.
+TEST(TrsPackets, ShippedEnglishTableTranslatesTheCoreTexts) {
+    struct Case {
+        const char16_t* romanian;
+        const char16_t* english;
+    };
+    const Case cases[] = {
+        {u"Codul ferestrei nu a fost salvat: nicio fereastr\u0103 \u00eenc\u0103rcat\u0103!",
+         u"The window code was not saved: no window loaded!"},
+        {u"Cod de bare f\u0103r\u0103 element asociat!", u"Barcode without an associated item!"},
+        {u"Elementul nu are ciclu de produc\u021bie!", u"The item has no production cycle!"},
+        {u"Trebuie setat numarul postului!", u"The station number must be set!"},
+    };
+    TZRTrsEngineV2 engine(QStringLiteral(ZR_TRANSLATION_DIR), QStringLiteral("English"));
+    ASSERT_TRUE(engine.StdTrsActive());
+    for (const Case& c : cases) {
+        const QString romanian = QString::fromUtf16(c.romanian);
+        EXPECT_EQ(engine.TranslateText(romanian), QString::fromUtf16(c.english)) << romanian;
+    }
+}
+
 } // namespace
 } // namespace zr

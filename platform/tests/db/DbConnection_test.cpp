@@ -117,6 +117,33 @@ TEST_P(LiveDb, TextsRoundTripThroughParameters) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt(), 5);
 }
 
+// A generated statement with thousands of parameters binds each value at its place, names
+// matched without regard to the case of A-Z; a value without a parameter still stops it.
+TEST_P(LiveDb, ThousandsOfParametersBindInOneStatement) {
+    constexpr int kRows = 3000;
+    const QString t = table("many");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, txt VARCHAR(20))").arg(t));
+    QStringList rows;
+    SqlParams params;
+    for (int k = 0; k < kRows; ++k) {
+        rows.append(QStringLiteral("(:i%1, :t%1)").arg(k));
+        params.set(QStringLiteral("I%1").arg(k), k);
+        params.set(QStringLiteral("T%1").arg(k), QStringLiteral("r%1").arg(k));
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, txt) VALUES ").arg(t) + rows.join(u',');
+    SqlParams extra = params;
+    extra.set(QStringLiteral("x"), 1);
+    EXPECT_THROW(db.exec(insert, extra), EDatabaseError);
+    EXPECT_EQ(db.exec(insert, params), kRows);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(id) FROM %1").arg(t)).toLongLong(),
+              qint64{kRows} * (kRows - 1) / 2);
+    for (const int k : {0, 1234, kRows - 1})
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT txt FROM %1 WHERE id = :id").arg(t), {{QStringLiteral("id"), k}})
+                .toString(),
+            QStringLiteral("r%1").arg(k));
+}
+
 TEST_P(LiveDb, ColumnTypesAndSizesInCharacters) {
     const QString t = table("types");
     db.exec(QStringLiteral("CREATE TABLE %1 (i INTEGER, s SMALLINT, b BIGINT, v VARCHAR(40), m %2, "

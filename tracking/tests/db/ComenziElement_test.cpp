@@ -3,114 +3,34 @@
 // Text20, and the element's documents, texts and tables. Every write is checked to be whole:
 // a failing statement leaves neither rows nor log rows behind.
 #include "foundation/QKDefs.h"
-#include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
-#include "platform/Registry.h"
 #include "platform/Zip.h"
-#include "platform/db/DbConnection.h"
-#include "platform/testing/LiveDb.h"
-#include "platform/testing/TemporaryRegistryRoot.h"
-#include "tools/schema/SchemaCreator.h"
-#include "tools/schema/SchemaDdl.h"
-#include "tools/schema/SchemaModel.h"
-#include "tracking/DataModuleOrvellClient.h"
 #include "tracking/TabeleAfisate.h"
+#include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace zr {
 namespace {
 
-using Core = TDataModuleOrvellClient;
-using schema::SchemaCreator;
-
-const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
-constexpr int kSaptamana = 11;
-
-class ComenziElementLive : public testing::LiveDbTest {
+class ComenziElementLive : public test::CoreSchemaLive {
 protected:
-    ConnectionSettings admin, server;
-    QString baza;
-    std::unique_ptr<SchemaCreator> creator;
-    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
-    QTemporaryDir prog;
-    QStringList mesaje;
-    std::unique_ptr<Core> core;
-
-    DbConnection& db() { return creator->connection(); }
-    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
-    QString T(const char* nume, int an = 2026) const {
-        return P() + QLatin1String(nume) + QStringLiteral("_%1").arg(an);
-    }
-    static QString docs(const char* nume, int an = 2026) {
-        return QLatin1String(nume) + QStringLiteral("_%1_%2").arg(an).arg(an == 2026 ? kSaptamana : 50);
-    }
-
     void SetUp() override {
         LiveDbTest::SetUp();
         if (IsSkipped())
             return;
-        admin = liveSettings();
-        baza = testing::liveDbUniqueName(QStringLiteral("zr_cmd"));
-        server = admin;
-        server.database = baza;
-        creator = std::make_unique<SchemaCreator>(server, 5);
-        creator->create(QList<int>{2026, 2025});
-        creator->fillDemoSmall(schema::LoginKey{});
-        schema::CreateReport r;
-        for (const char* t : {"profile2", "ferestre2", "accesorii2"})
-            creator->ensureTable(*schema::findTable(QLatin1String(t), 5), 2026, kSaptamana, r);
-        creator->ensureTable(*schema::findTable(QStringLiteral("ferestre2"), 5), 2025, 50, r);
-
-        registru = std::make_unique<testing::TemporaryRegistryRoot>();
-        Registry reg(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(reg.OpenKey(kCheieRegistryZROrvell, true));
-        reg.WriteString(QStringLiteral("ServerType"),
-                        pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
-        reg.WriteString(QStringLiteral("HostName"), admin.host);
-        reg.WriteString(QStringLiteral("Database"), baza);
-        reg.WriteString(QStringLiteral("User"), admin.user);
-        reg.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-        reg.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
-        Registry st(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(st.OpenKey(kCheieRegistryVeche, true));
-        st.WriteInteger(QStringLiteral("NrPost"), 3);
-        st.WriteString(QStringLiteral("Statie"), QStringLiteral("Banc 1"));
-        st.WriteString(QStringLiteral("Locatie"), QStringLiteral("Hala A"));
-    }
-
-    void TearDown() override {
-        core.reset();
-        creator.reset();
-        registru.reset();
-        if (baza.isEmpty() || admin.host.isEmpty())
+        creeazaBazele(QStringLiteral("zr_cmd"), QList<int>{2026, 2025});
+        if (HasFatalFailure())
             return;
-        DbConnection c(admin);
-        c.open();
-        if (pg()) {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
-                   QStringLiteral(" WITH (FORCE)"));
-        } else {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
-        }
+        schema::CreateReport r;
+        creator->ensureTable(*schema::findTable(QStringLiteral("ferestre2"), 5), 2025, 50, r);
     }
 
     void porneste(const char* ecuson = "OP1111") {
-        TOptiuniCoreOrvell o;
-        o.CaleProgram = prog.path();
-        o.NumeProgram = QStringLiteral("ZROrvellClient");
-        o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
-        o.CeasLocal = [] { return kAcum; };
-        o.CeasServer = [] { return kAcum; };
-        core =
-            std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
-        ASSERT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
-        ASSERT_TRUE(core->LoginZROrvell(QLatin1String(ecuson), false));
+        pornesteCore(QLatin1String(ecuson));
+        if (HasFatalFailure())
+            return;
         core->Post.TipCitiri = TTipCitiri::Ferestre;
         core->Post.SListNrIntreb.clear();
     }

@@ -7,11 +7,12 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
+#include "platform/testing/LiveDb.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/DataModuleOrvellClient.h"
+#include "tracking/tests/db/LiveCore.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,50 +23,31 @@ namespace {
 
 using Core = TDataModuleOrvellClient;
 
-ConnectionSettings setariDinMediu(ServerType tip) {
-    const QString p =
-        tip == ServerType::PostgreSQL ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
-    auto env = [&](const char* n) {
-        return qEnvironmentVariable((p + QLatin1String(n)).toLatin1().constData());
-    };
-    ConnectionSettings s;
-    s.serverType = tip;
-    s.host = env("HOST");
-    s.port = env("PORT").toInt();
-    s.user = env("USER");
-    s.password = env("PASSWORD");
-    s.database = env("DB");
-    s.connectTimeoutSeconds = 5;
-    return s;
-}
-
 // "Now" for the core: a Tuesday in March, so today and this month are fixed.
 const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
 
-class CoreLive : public ::testing::TestWithParam<ServerType> {
+class CoreLive : public testing::LiveDbTest {
 protected:
     ConnectionSettings admin;
     std::unique_ptr<DbConnection> db; // on the test's own database
     QString baza;
-    QTemporaryDir reg, prog;
-    QByteArray registruVechi;
+    QTemporaryDir prog;
+    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
     QStringList mesaje;
     QDateTime ceasLocal = kAcum;
     QDateTime ceasServer = kAcum;
 
-    bool pg() const { return GetParam() == ServerType::PostgreSQL; }
     QString M() const { return pg() ? QStringLiteral("tavermo.") : baza + u'.'; }
     QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
     QString ts() const { return pg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"); }
     QString blob() const { return pg() ? QStringLiteral("BYTEA") : QStringLiteral("LONGBLOB"); }
 
     void SetUp() override {
-        admin = setariDinMediu(GetParam());
-        if (admin.host.isEmpty() || admin.database.isEmpty())
-            GTEST_SKIP() << "no test server configured (scripts/dbservers.sh)";
-        baza = QStringLiteral("zrc_%1_%2")
-                   .arg(QCoreApplication::applicationPid())
-                   .arg(QRandomGenerator::global()->bounded(1000000));
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        baza = testing::liveDbUniqueName(QStringLiteral("zrc"));
         DbConnection a(admin);
         a.open();
         a.exec(QStringLiteral("CREATE DATABASE ") + baza);
@@ -81,43 +63,22 @@ protected:
         }
         creeazaTabele();
 
-        registruVechi = qgetenv("ZR_REGISTRY_ROOT");
-        qputenv("ZR_REGISTRY_ROOT", reg.path().toUtf8());
+        registru = std::make_unique<testing::TemporaryRegistryRoot>();
         // The desktop programs' connection under the user, the servers' under the machine.
         for (RegistryRoot radacina : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine}) {
-            Registry r(radacina);
-            ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-            r.WriteString(QStringLiteral("ServerType"),
-                          pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
-            r.WriteString(QStringLiteral("HostName"), admin.host);
-            r.WriteString(QStringLiteral("Database"), baza);
-            r.WriteString(QStringLiteral("User"), admin.user);
-            r.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-            r.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
+            test::scrieConexiunea(radacina, admin, baza);
+            if (HasFatalFailure())
+                return;
         }
-        Registry c(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(c.OpenKey(kCheieRegistryVeche, true));
-        c.WriteInteger(QStringLiteral("NrPost"), 3);
-        c.WriteString(QStringLiteral("Statie"), QStringLiteral("Banc 1"));
-        c.WriteString(QStringLiteral("Locatie"), QStringLiteral("Hala A"));
+        test::scriePostul3();
     }
 
     void TearDown() override {
         if (admin.host.isEmpty())
             return;
-        if (registruVechi.isNull())
-            qunsetenv("ZR_REGISTRY_ROOT");
-        else
-            qputenv("ZR_REGISTRY_ROOT", registruVechi);
+        registru.reset();
         db.reset();
-        DbConnection a(admin);
-        a.open();
-        if (pg()) {
-            a.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + QStringLiteral(" WITH (FORCE)"));
-        } else {
-            a.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-            a.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + QStringLiteral("_zrorvell"));
-        }
+        test::stergeBazele(admin, baza);
     }
 
     QString coloanePosturi() const {
@@ -781,11 +742,7 @@ TEST_P(CoreLive, ReconnectsAndOfficeUserLogin) {
     EXPECT_EQ(core->NumePost(3), QStringLiteral("Asamblare"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servere, CoreLive, ::testing::Values(ServerType::PostgreSQL, ServerType::MySQL),
-                         [](const auto& info) {
-                             return info.param == ServerType::PostgreSQL ? std::string("PostgreSQL")
-                                                                         : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servere, CoreLive, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
 } // namespace zr

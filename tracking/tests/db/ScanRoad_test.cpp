@@ -3,116 +3,37 @@
 // locations and log rows, grouped readings, and a failing write that leaves nothing behind.
 // The databases come from the schema tool with the demo stations and operators.
 #include "foundation/QKDefs.h"
-#include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
-#include "platform/Registry.h"
-#include "platform/db/DbConnection.h"
-#include "platform/testing/LiveDb.h"
-#include "platform/testing/TemporaryRegistryRoot.h"
-#include "tools/schema/SchemaCreator.h"
-#include "tools/schema/SchemaDdl.h"
-#include "tools/schema/SchemaModel.h"
-#include "tracking/DataModuleOrvellClient.h"
+#include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 namespace zr {
 namespace {
 
-using Core = TDataModuleOrvellClient;
-using schema::SchemaCreator;
-
-const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
-constexpr int kSaptamana = 11; // ISO week of kAcum
-
-class ScanRoadLive : public testing::LiveDbTest {
+class ScanRoadLive : public test::CoreSchemaLive {
 protected:
-    ConnectionSettings admin, server;
-    QString baza;
-    std::unique_ptr<SchemaCreator> creator;
-    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
-    QTemporaryDir prog, barcodeDir;
-    QStringList mesaje;
-    std::unique_ptr<Core> core;
+    QTemporaryDir barcodeDir;
     int sunete = 0, resetari = 0, afisari = 0;
-
-    DbConnection& db() { return creator->connection(); }
-    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
-    QString T(const char* nume, int an) const {
-        return P() + QLatin1String(nume) + QStringLiteral("_%1").arg(an);
-    }
-    QString docs(const char* nume) const {
-        return QLatin1String(nume) + QStringLiteral("_2026_%1").arg(kSaptamana);
-    }
 
     void SetUp() override {
         LiveDbTest::SetUp();
         if (IsSkipped())
             return;
-        admin = liveSettings();
-        baza = testing::liveDbUniqueName(QStringLiteral("zr_scan"));
-        server = admin;
-        server.database = baza;
-        creator = std::make_unique<SchemaCreator>(server, 5);
-        creator->create(QList<int>{2026, 2016, 2015});
-        creator->fillDemoSmall(schema::LoginKey{});
-        schema::CreateReport r;
-        for (const char* t : {"profile2", "ferestre2", "accesorii2"})
-            creator->ensureTable(*schema::findTable(QLatin1String(t), 5), 2026, kSaptamana, r);
-
-        registru = std::make_unique<testing::TemporaryRegistryRoot>();
-        Registry reg(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(reg.OpenKey(kCheieRegistryZROrvell, true));
-        reg.WriteString(QStringLiteral("ServerType"),
-                        pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
-        reg.WriteString(QStringLiteral("HostName"), admin.host);
-        reg.WriteString(QStringLiteral("Database"), baza);
-        reg.WriteString(QStringLiteral("User"), admin.user);
-        reg.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-        reg.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
-        Registry st(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(st.OpenKey(kCheieRegistryVeche, true));
-        st.WriteInteger(QStringLiteral("NrPost"), 3);
-        st.WriteString(QStringLiteral("Statie"), QStringLiteral("Banc 1"));
-        st.WriteString(QStringLiteral("Locatie"), QStringLiteral("Hala A"));
-    }
-
-    void TearDown() override {
-        core.reset();
-        creator.reset();
-        registru.reset();
-        if (baza.isEmpty() || admin.host.isEmpty())
-            return;
-        DbConnection c(admin);
-        c.open();
-        if (pg()) {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
-                   QStringLiteral(" WITH (FORCE)"));
-        } else {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
-        }
+        creeazaBazele(QStringLiteral("zr_scan"), QList<int>{2026, 2016, 2015});
     }
 
     // The core of station 3, operator "ion" logged in, with counting callbacks.
     void porneste() {
-        TOptiuniCoreOrvell o;
-        o.CaleProgram = prog.path();
-        o.NumeProgram = QStringLiteral("ZROrvellClient");
-        o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
-        o.CeasLocal = [] { return kAcum; };
-        o.CeasServer = [] { return kAcum; };
-        core =
-            std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
-        ASSERT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
-        ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP1111"), false));
+        pornesteCore(QStringLiteral("OP1111"));
+        if (HasFatalFailure())
+            return;
         core->Proc_ExecutaSunetOK = [this] { ++sunete; };
         core->Proc_ReseteazaAfisari = [this] { ++resetari; };
         core->Proc_FormDiverseAfiseaza = [this] { ++afisari; };
