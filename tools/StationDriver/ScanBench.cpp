@@ -1,0 +1,289 @@
+#include "tools/StationDriver/ScanBench.h"
+
+#include "foundation/QKDefs.h"
+#include "foundation/ZRConnection.h"
+#include "platform/Exceptions.h"
+#include "platform/db/DbConnection.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zr {
+
+namespace {
+
+constexpr int kIncalzire = 20; // scans on each side before measuring
+
+// The statements the core sends for a found window at a station that asks no questions,
+// written out and sent straight to the connection.
+class TScanareDirecta {
+public:
+    explicit TScanareDirecta(TDataModuleOrvellClient& ACore)
+        : c(ACore), db(ACore.ZRConn().ucDL()),
+          P(BazaOrvellPentru(db.serverType(), ACore.ZRConn().Database()).Prefix),
+          N(QString::number(ACore.NrPost())) {
+        const int an = QDate::currentDate().year();
+        Y = QString::number(an);
+        Y1 = QString::number(an - 1);
+        QStringList b{QStringLiteral("B.Img1 AS Img1Baza")};
+        for (const QString& d : c.Post.SListDocFer)
+            b.append(QStringLiteral("B.Doc") + d);
+        for (const QString& t : c.Post.SListTexteFer)
+            b.append(QStringLiteral("B.Text") + t);
+        coloaneDoc = b.join(u',');
+        for (const char* k : {"0", "3"}) {
+            if (!contor.isEmpty())
+                contor += QStringLiteral(" UNION ALL ");
+            const QString an = *k == '0' ? Y1 : Y;
+            for (int nr : {1, 2})
+                contor +=
+                    (nr == 2 ? QStringLiteral(" UNION ALL ") : QString()) +
+                    QStringLiteral("SELECT Count(*) AS NrCitiri, a.Post%1 AS PostX, %2 AS NrUtiliz FROM "
+                                   "%3ferestre_%4 AS a WHERE a.Post%1<>'NO' AND a.Post%1Secundar%5'NO' "
+                                   "AND a.Post%1Data>=:c%6_DS AND a.Post%1Data<:c%6_DE AND (a.Post%1=:c%6_U) "
+                                   "GROUP BY a.Post%1")
+                        .arg(N)
+                        .arg(nr)
+                        .arg(P, an, nr == 1 ? QStringLiteral("=") : QStringLiteral("<>"), QLatin1String(k));
+        }
+    }
+
+    bool Scaneaza(const QString& C) {
+        const QString user = c.ZRConn().UserNameOrvell();
+        ceas.start();
+        db.scalar(QStringLiteral("SELECT NOW() AS D"));
+        Pas("SELECT NOW()");
+        const DbResult r1 = db.query(QStringLiteral("SELECT IDUnicOferta, NumeFisProfile2 FROM ") + P +
+                                         QStringLiteral("profile_") + Y + QStringLiteral(" WHERE CodBare=:1"),
+                                     {{QStringLiteral("1"), C}});
+        Pas("lookup");
+        if (r1.rowCount() == 0)
+            return false;
+        const QString prof2 = r1.value(0, u"NumeFisProfile2").toString();
+        const DbResult r2 =
+            db.query(TDataModuleOrvellClient::SqlProfilGasit(P + QStringLiteral("profile_") + Y,
+                                                             prof2.isEmpty() ? QString() : P + prof2, c.Post),
+                     {{QStringLiteral("CodBare"), C}});
+        Pas("profile hit");
+        const QVariant id = r2.value(0, u"IDUnicOferta");
+        const QVariant el = r2.value(0, u"CodUnicElement");
+        const QVariant up = r2.value(0, u"IDUnicProfil");
+        const SqlParams cheie{{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), el}};
+        db.query(QStringLiteral("SELECT * FROM ") + P + QStringLiteral("profileunice_") + Y +
+                     QStringLiteral(
+                         "\r\nWHERE IDUnicOferta=:IDUnicOferta\r\nAND CodUnicElement=:CodUnicElement\r\n"
+                         "AND IDUnicProfil=:IDUnicProfil"),
+                 {{QStringLiteral("IDUnicOferta"), id},
+                  {QStringLiteral("CodUnicElement"), el},
+                  {QStringLiteral("IDUnicProfil"), up.isNull() ? QVariant(0) : up}});
+        Pas("unique profile");
+        const QString fer = P + QStringLiteral("ferestre_") + Y;
+        const QString unde = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
+        const DbResult r4 = db.query(QStringLiteral("SELECT NumeFisFerestre2 FROM ") + fer + unde, cheie);
+        Pas("window documents");
+        if (r4.rowCount() == 0)
+            return false;
+        const QString fer2 = r4.value(0, u"NumeFisFerestre2").toString();
+        const DbResult r5 = db.query(QStringLiteral("SELECT A.*, ") + coloaneDoc + QStringLiteral(" FROM ") +
+                                         fer + QStringLiteral(" AS A LEFT OUTER JOIN ") + P + fer2 +
+                                         QStringLiteral(" AS B ON A.IDUnicOferta=B.IDUnicOferta AND "
+                                                        "A.CodUnicElement=B.CodUnicElement WHERE "
+                                                        "A.IDUnicOferta=:Id AND A.CodUnicElement=:Cod"),
+                                     cheie);
+        Pas("window row");
+        db.query(QStringLiteral("SELECT Locatie, Denumire, CodBare, NrTermopan FROM ") + P +
+                     QStringLiteral("termopane_") + Y + unde,
+                 cheie);
+        Pas("glazing units");
+
+        const QString den = r5.value(0, u"Denumire").toString();
+        db.startTransaction();
+        Pas("start transaction");
+        try {
+            db.query(
+                QStringLiteral("SELECT IDUnicOferta, CodUnicElement, Locatie, DataLocatie, Locatie_user, "
+                               "LocatiiTrecute FROM ") +
+                    fer + unde + QStringLiteral(" FOR UPDATE"),
+                cheie);
+            Pas("lock row");
+            SqlParams loc = cheie;
+            loc.set(QStringLiteral("Loc"), c.Locatie());
+            loc.set(QStringLiteral("LocUser"), user);
+            loc.set(QStringLiteral("LocTrec"), c.Locatie() + QStringLiteral(" (") + user + u')');
+            db.exec(QStringLiteral("UPDATE ") + fer +
+                        QStringLiteral(" SET Locatie=:Loc, DataLocatie=NOW(), Locatie_user=:LocUser, "
+                                       "LocatiiTrecute=:LocTrec") +
+                        unde,
+                    loc);
+            Pas("location");
+            SqlParams post = cheie;
+            post.set(QStringLiteral("v0"), user);
+            post.set(QStringLiteral("v1"), QStringLiteral("NO"));
+            post.set(QStringLiteral("v3"), c.NumeStatie());
+            db.exec(QStringLiteral("UPDATE %1 SET Post%2=:v0, Post%2Secundar=:v1, Post%2Data=NOW(), "
+                                   "Post%2Statie=:v3\r\n")
+                            .arg(fer, N) +
+                        unde.mid(1),
+                    post);
+            Pas("station columns");
+            for (const QString& obiect : {den + QStringLiteral(" (1)"), den})
+                db.exec(
+                    QStringLiteral("INSERT INTO ") + P + QStringLiteral("log_") + Y +
+                        QStringLiteral(" (Data, AppName, UserName, UserNameSecundar, CodUnicOferta, "
+                                       "IDUnicOferta, Obiect, CodBare, Actiune, Msg, MsgColor, MemoryUsedKB, "
+                                       "Text, ProcessId, ComputerName, Statie, Locatie, Post) VALUES(NOW(), "
+                                       ":2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15,:16, "
+                                       ":17, :18)"),
+                    {{QStringLiteral("2"), c.AppName()},
+                     {QStringLiteral("3"), user},
+                     {QStringLiteral("4"), c.ZRConn().UserNameOrvellSecundar()},
+                     {QStringLiteral("5"), r5.value(0, u"CodUnicOferta")},
+                     {QStringLiteral("6"), id},
+                     {QStringLiteral("7"), obiect},
+                     {QStringLiteral("8"), C.left(20)},
+                     {QStringLiteral("9"), QStringLiteral("InregistreazaCitirea")},
+                     {QStringLiteral("10"), QStringLiteral("OK")},
+                     {QStringLiteral("11"), QString()},
+                     {QStringLiteral("12"), 0},
+                     {QStringLiteral("13"), c.TextStatie()},
+                     {QStringLiteral("14"), QCoreApplication::applicationPid()},
+                     {QStringLiteral("15"), c.ComputerName().left(50)},
+                     {QStringLiteral("16"), c.NumeStatie()},
+                     {QStringLiteral("17"), c.Locatie()},
+                     {QStringLiteral("18"), c.NrPost()}});
+            Pas("log rows");
+            db.commit();
+            Pas("commit");
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+
+        // The counters of the day and of the month.
+        const QDateTime acum = db.scalar(QStringLiteral("SELECT NOW() AS D")).toDateTime();
+        Pas("SELECT NOW()");
+        const QDate azi = acum.date();
+        const QDate luna(azi.year(), azi.month(), 1);
+        for (const auto& [start, end] :
+             {std::pair{azi, azi.addDays(1)}, std::pair{luna, luna.addMonths(1)}}) {
+            SqlParams p;
+            for (const char* k : {"0", "3"}) {
+                p.set(QStringLiteral("c%1_DS").arg(QLatin1String(k)), QDateTime(start, QTime(0, 0)));
+                p.set(QStringLiteral("c%1_DE").arg(QLatin1String(k)), QDateTime(end, QTime(0, 0)));
+                p.set(QStringLiteral("c%1_U").arg(QLatin1String(k)), user);
+            }
+            db.query(contor, p);
+            Pas("counters");
+        }
+        return true;
+    }
+
+    // Milliseconds spent per kind of statement, in the order first met, over every scan.
+    std::vector<std::pair<QString, double>> Timpi;
+
+private:
+    void Pas(const char* ANume) {
+        const double t = static_cast<double>(ceas.nsecsElapsed()) / 1e6;
+        ceas.restart();
+        const QString nume = QLatin1String(ANume);
+        for (auto& [n, v] : Timpi)
+            if (n == nume) {
+                v += t;
+                return;
+            }
+        Timpi.emplace_back(nume, t);
+    }
+
+    QElapsedTimer ceas;
+    TDataModuleOrvellClient& c;
+    DbConnection& db;
+    QString P, N, Y, Y1, coloaneDoc, contor;
+};
+
+double ms(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+double Percentila(std::vector<double> AValori, double AProcent) {
+    if (AValori.empty())
+        return 0;
+    std::sort(AValori.begin(), AValori.end());
+    const double rang = std::ceil(AProcent / 100.0 * static_cast<double>(AValori.size()));
+    const std::size_t i =
+        static_cast<std::size_t>(std::clamp(rang, 1.0, static_cast<double>(AValori.size())));
+    return AValori[i - 1];
+}
+
+TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari) {
+    TDataModuleOrvellClient& c = ADriver.Core();
+    DbConnection& db = c.ZRConn().ucDL();
+    if (db.serverType() != ServerType::PostgreSQL && db.serverType() != ServerType::MySQL)
+        throw EDoNotSendException(QStringLiteral("The benchmark runs on PostgreSQL and MySQL"));
+    const QString P = BazaOrvellPentru(db.serverType(), c.ZRConn().Database()).Prefix;
+    const int total = 2 * (ANrScanari + kIncalzire);
+    // The newest windows first, as a factory reads them.
+    const DbResult coduri =
+        db.query(QStringLiteral("SELECT CodBare FROM ") + P + QStringLiteral("ferestre_") +
+                 QString::number(QDate::currentDate().year()) +
+                 QStringLiteral(" WHERE CodBare IS NOT NULL ORDER BY IDUnicOferta DESC, "
+                                "CodUnicElement LIMIT %1")
+                     .arg(total));
+    if (coduri.rowCount() < total)
+        throw EDoNotSendException(
+            QStringLiteral("The benchmark needs %1 windows this year; the database has %2")
+                .arg(total)
+                .arg(coduri.rowCount()));
+
+    TScanareDirecta directa(c);
+    TRezultatBench R;
+    R.Core.reserve(static_cast<std::size_t>(ANrScanari));
+    R.Direct.reserve(static_cast<std::size_t>(ANrScanari));
+    for (int i = 0; i < total / 2; ++i) {
+        const bool masurat = i >= kIncalzire;
+        QElapsedTimer t;
+        t.start();
+        const TRezultatCod r = ADriver.ProceseazaCitire(coduri.value(2 * i, u"CodBare").toString());
+        const double tc = ms(t);
+        // A recorded window leaves the big message hidden, unless it carries a defect.
+        if (r.Culoare != QLatin1String("hidden"))
+            ++R.CuMesaj;
+        t.restart();
+        if (!directa.Scaneaza(coduri.value(2 * i + 1, u"CodBare").toString()))
+            ++R.Negasite;
+        const double td = ms(t);
+        if (masurat) {
+            R.Core.push_back(tc);
+            R.Direct.push_back(td);
+        }
+    }
+    const double n = static_cast<double>(total / 2);
+    for (const auto& [nume, v] : directa.Timpi)
+        R.PasiDirect.emplace_back(nume, v / n);
+    return R;
+}
+
+void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
+    const double mc = Percentila(R.Core, 50), md = Percentila(R.Direct, 50);
+    const double pc = Percentila(R.Core, 99), pd = Percentila(R.Direct, 99);
+    auto f = [](double v) { return QString::number(v, 'f', 3); };
+    AOut << "scans measured: " << R.Core.size()
+         << " each side; core scans with a message (defects, refusals): " << R.CuMesaj
+         << ", direct codes not found: " << R.Negasite << "\n";
+    AOut << "core   (station road): median " << f(mc) << " ms, p99 " << f(pc) << " ms\n";
+    AOut << "direct (statements):   median " << f(md) << " ms, p99 " << f(pd) << " ms\n";
+    AOut << "direct, mean per kind of statement:";
+    for (const auto& [nume, v] : R.PasiDirect)
+        AOut << " " << nume << " " << f(v);
+    AOut << " (ms)\n";
+    AOut << "ratio core/direct:     median " << f(md > 0 ? mc / md : 0) << ", p99 " << f(pd > 0 ? pc / pd : 0)
+         << "\n";
+    AOut.flush();
+}
+
+} // namespace zr

@@ -1,0 +1,34 @@
+#pragma once
+
+// The scan road's cost: windows of the current year scanned through the station driver (the
+// core's whole road: lookup, recording with its log rows, counters), and, in the same run and
+// on the same connection, the same statements sent directly without the core. Codes alternate
+// between the two, so both see the same server, caches and table sizes.
+#include "tools/StationDriver/StationDriver.h"
+
+#include <QTextStream>
+
+#include <utility>
+#include <vector>
+
+namespace zr {
+
+struct TRezultatBench {
+    std::vector<double> Core; // milliseconds per scan
+    std::vector<double> Direct;
+    int CuMesaj = 0;  // core scans that showed a message (a defective window, a refusal)
+    int Negasite = 0; // direct scans whose code was not found (should stay 0)
+    std::vector<std::pair<QString, double>> PasiDirect; // mean milliseconds per kind of statement
+};
+
+// Median and a percentile (0..100) of a sample, nearest rank; 0 for an empty sample.
+double Percentila(std::vector<double> AValori, double AProcent);
+
+// ANrScanari scans on each side after a few unmeasured ones; raises EDoNotSendException when
+// the database has not enough windows this year or the server is neither PostgreSQL nor MySQL.
+TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari);
+
+// The figures: median, 99th percentile and their ratios.
+void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut);
+
+} // namespace zr

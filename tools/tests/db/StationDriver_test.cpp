@@ -1,0 +1,170 @@
+// The headless station against live servers (PostgreSQL and MariaDB): settings written as the
+// driver's configure writes them, station 3 of the small demo factory, a badge, and a table of
+// codes through the scan loop, checked line by line and in the rows the readings wrote.
+#ifdef ZR_HAVE_STATION_DRIVER
+
+#include "foundation/QKDefs.h"
+#include "foundation/ZRConnection.h"
+#include "platform/db/DbConnection.h"
+#include "platform/testing/LiveDb.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
+#include "tools/StationDriver/StationDriver.h"
+#include "tools/schema/SchemaCreator.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zr {
+namespace {
+
+const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
+
+class StationDriverLive : public testing::LiveDbTest {
+protected:
+    ConnectionSettings admin, server;
+    QString baza;
+    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
+    QTemporaryDir prog;
+
+    DbConnection& db() { return creator->connection(); }
+    std::unique_ptr<schema::SchemaCreator> creator;
+    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
+
+    void SetUp() override {
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        baza = testing::liveDbUniqueName(QStringLiteral("zr_driver"));
+        server = admin;
+        server.database = baza;
+        creator = std::make_unique<schema::SchemaCreator>(server);
+        creator->create(QList<int>{2025, 2026});
+        creator->fillDemoSmall(schema::LoginKey{});
+        schema::DemoOptions o;
+        o.today = kAcum.date();
+        creator->fillDemoOrders(o);
+        registru = std::make_unique<testing::TemporaryRegistryRoot>();
+        ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"), admin.host,
+                             admin.port, admin.user, admin.password, baza);
+        ScrieNrPost(3);
+    }
+
+    void TearDown() override {
+        creator.reset();
+        registru.reset();
+        if (baza.isEmpty() || admin.host.isEmpty())
+            return;
+        DbConnection c(admin);
+        c.open();
+        if (pg()) {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
+                   QStringLiteral(" WITH (FORCE)"));
+        } else {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
+        }
+    }
+
+    TOptiuniDriverPost optiuni(const QString& ABadge) const {
+        TOptiuniDriverPost o;
+        o.Badge = ABadge;
+        o.OptiuniCore.CaleProgram = prog.path();
+        o.OptiuniCore.NumeCalculator = [] { return QStringLiteral("PC-DRIVER"); };
+        o.OptiuniCore.CeasLocal = [] { return kAcum; };
+        return o;
+    }
+};
+
+TEST_P(StationDriverLive, ScanLoopAnswersEachCodeAsTheStation) {
+    // A window of the newest order, not yet read at cleaning (station 3).
+    const DbResult fer =
+        db().query(QStringLiteral("SELECT CodBare, Denumire FROM ") + P() +
+                   QStringLiteral("ferestre_2026 WHERE Post3='NO' ORDER BY IDUnicOferta DESC, "
+                                  "CodUnicElement"));
+    ASSERT_GT(fer.rowCount(), 0);
+    const QString w = fer.value(0, u"CodBare").toString();
+    const QString den = fer.value(0, u"Denumire").toString();
+
+    TDriverPost driver(optiuni(QStringLiteral("OP1111")));
+    ASSERT_EQ(driver.Core().NrPost(), 3); // from the registry the configure step wrote
+    const QString negasit = driver.Core().TS().rsCodBareNegasit;
+    const QString utilizator = driver.Core().TS().rsUtilizator;
+
+    struct Caz {
+        QString cod;
+        QStringList linii; // what the loop prints for it
+    } cazuri[] = {
+        {w,
+         {QStringLiteral("> ") + w, QStringLiteral("  * element shown: %1 (%2)").arg(den, w),
+          QStringLiteral("  * success sound"), QStringLiteral("hidden")}},
+        {QStringLiteral("doc1"),
+         {QStringLiteral("> doc1"), QStringLiteral("  * document 1 shown: %1 (%2)").arg(den, w),
+          QStringLiteral("hidden")}},
+        // No number after DOC: the station's red error, and a fresh connection at the next code.
+        {QStringLiteral("DOCX"), {QStringLiteral("> DOCX")}},
+        {QStringLiteral("ZZ99999999"),
+         {QStringLiteral("> ZZ99999999"), QStringLiteral("  * displays reset"),
+          QStringLiteral("white ") + negasit}},
+        {QStringLiteral("12345"),
+         {QStringLiteral("> 12345"), QStringLiteral("  * displays reset"),
+          QStringLiteral("white ") + negasit}},
+        {QStringLiteral("LogOff"), {QStringLiteral("> LogOff"), QStringLiteral("red ") + utilizator + u':'}},
+        {w, {QStringLiteral("> ") + w, QStringLiteral("neutral NO USER")}},
+        {QStringLiteral("OP2222"),
+         {QStringLiteral("> (badge)"),
+          QStringLiteral("green ") + utilizator + QStringLiteral(": maria (Maria Popa)")}},
+        {QStringLiteral("shutdown now"),
+         {QStringLiteral("> shutdown now"), QStringLiteral("neutral SHUTDOWN")}},
+    };
+    QString intrare;
+    QStringList asteptat;
+    for (const Caz& c : cazuri) {
+        intrare += c.cod + QStringLiteral("\r\n\n"); // CR LF ends and blank lines are skipped
+        asteptat += c.linii;
+    }
+    intrare += w + u'\n'; // after SHUTDOWN: never read
+
+    QTextStream in(&intrare);
+    QString iesire;
+    QTextStream out(&iesire);
+    EXPECT_EQ(RuleazaCitiri(driver, in, out), static_cast<int>(std::size(cazuri)));
+    QStringList linii = iesire.split(u'\n');
+    ASSERT_EQ(linii.takeLast(), QString());
+    // The error's own text is the core's; only its colour is the driver's.
+    const qsizetype eroare = linii.indexOf(QStringLiteral("> DOCX")) + 1;
+    ASSERT_GT(eroare, 0);
+    ASSERT_LT(eroare, linii.size());
+    EXPECT_TRUE(linii[eroare].startsWith(QStringLiteral("red "))) << linii[eroare].toStdString();
+    linii.removeAt(eroare);
+    EXPECT_EQ(linii, asteptat) << iesire.toStdString();
+
+    // The window was recorded once at station 3 by ion, with its log row (the code is also its
+    // first bar's, whose reading has a row of its own).
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + P() +
+                              QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+                          {{QStringLiteral("c"), w}})
+                  .toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                        QStringLiteral(
+                            "log_2026 WHERE CodBare=:c AND Actiune='InregistreazaCitirea' AND "
+                            "ComputerName='PC-DRIVER' AND UserName='ion' AND Post=3 AND Obiect LIKE :o"),
+                    {{QStringLiteral("c"), w}, {QStringLiteral("o"), den + u'%'}})
+            .toInt(),
+        1);
+}
+
+TEST_P(StationDriverLive, StartRefusesABadgeOfNobody) {
+    EXPECT_THROW(TDriverPost(optiuni(QStringLiteral("NOBODY99"))), EDoNotSendException);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StationDriverLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
+
+#endif // ZR_HAVE_STATION_DRIVER
