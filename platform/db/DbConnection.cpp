@@ -33,6 +33,25 @@ QString kindName(DbErrorKind kind) {
     return QStringLiteral("statement error");
 }
 
+// A statement that changes tables: plans prepared before it may no longer fit them.
+bool changesSchema(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql[j].isLetter())
+        ++j;
+    const QString word = asciiLower(QStringView(sql).mid(i, j - i));
+    return word == u"alter" || word == u"create" || word == u"drop" || word == u"rename" ||
+           word == u"truncate";
+}
+
+// Ends the query's result set however the statement leaves, so a kept query starts clean.
+struct FinishOnExit {
+    QSqlQuery& q;
+    ~FinishOnExit() { q.finish(); }
+};
+
 } // namespace
 
 QString odbcQuoted(const QString& value) {
@@ -98,7 +117,7 @@ DbConnection::~DbConnection() {
     if (m_db.isValid()) {
         if (m_db.isOpen())
             trace(QStringLiteral("disconnect"));
-        m_db.close();
+        closeDb();
     }
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_name))
@@ -121,6 +140,51 @@ void DbConnection::trace(const QString& text) const {
     SqlTrace::write(m_name, text);
 }
 
+void DbConnection::dropPrepared() {
+    // Before the connection closes: a query outliving its connection cannot free itself.
+    m_preparedByText.clear();
+    m_prepared.clear();
+}
+
+void DbConnection::closeDb() {
+    dropPrepared();
+    if (m_db.isValid())
+        m_db.close();
+}
+
+void DbConnection::forgetPrepared(const QString& text) {
+    const auto found = m_preparedByText.find(text);
+    if (found == m_preparedByText.end())
+        return;
+    m_prepared.erase(found.value());
+    m_preparedByText.erase(found);
+}
+
+QSqlQuery* DbConnection::preparedQuery(const QString& text, bool& reused, QSqlError& failed) {
+    const auto found = m_preparedByText.find(text);
+    if (found != m_preparedByText.end()) {
+        reused = true;
+        m_prepared.splice(m_prepared.begin(), m_prepared, found.value());
+        return m_prepared.front().query.get();
+    }
+    reused = false;
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(true);
+    // Exact decimals arrive as text and are read by our number readers.
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q->prepare(text)) {
+        failed = q->lastError();
+        return nullptr;
+    }
+    if (static_cast<int>(m_prepared.size()) >= kPreparedCacheSize) {
+        m_preparedByText.remove(m_prepared.back().text);
+        m_prepared.pop_back();
+    }
+    m_prepared.push_front(Prepared{text, std::move(q)});
+    m_preparedByText.insert(text, m_prepared.begin());
+    return m_prepared.front().query.get();
+}
+
 bool DbConnection::isOpen() const {
     return m_db.isValid() && m_db.isOpen();
 }
@@ -131,7 +195,7 @@ void DbConnection::open() {
     if (driver.isEmpty() || m_settings.serverType == ServerType::SQLite)
         throw EDatabaseError(QStringLiteral("ServerType undefined."));
     if (m_db.isValid() && m_db.driverName() != driver) {
-        m_db.close();
+        closeDb();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
@@ -139,7 +203,7 @@ void DbConnection::open() {
         m_db = QSqlDatabase::addDatabase(driver, m_name);
     if (!m_db.isValid())
         throw EDatabaseError(QStringLiteral("The database driver %1 is not installed").arg(driver));
-    m_db.close();
+    closeDb();
     m_inTransaction = false;
 
     const ConnectionSettings& s = m_settings;
@@ -175,7 +239,7 @@ void DbConnection::open() {
     if (!m_db.open()) {
         const QSqlError err = m_db.lastError();
         trace(QStringLiteral("connect failed (%1)").arg(err.nativeErrorCode()));
-        m_db.close();
+        closeDb();
         throw EDatabaseError(dbErrorText(err));
     }
     if (s.serverType == ServerType::PostgreSQL && !s.schema.isEmpty()) {
@@ -184,7 +248,7 @@ void DbConnection::open() {
         trace(sql);
         if (!q.exec(sql)) {
             const QSqlError err = q.lastError();
-            m_db.close();
+            closeDb();
             throw EDatabaseError(dbErrorText(err));
         }
     }
@@ -199,8 +263,7 @@ void DbConnection::close() {
     m_inTransaction = false;
     if (isOpen())
         trace(QStringLiteral("disconnect"));
-    if (m_db.isValid())
-        m_db.close();
+    closeDb();
 }
 
 bool DbConnection::ping() {
@@ -245,26 +308,45 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
             throw EDatabaseError(QStringLiteral("The parameter :%1 has no value\n%2")
                                      .arg(u, SqlTrace::redactSecrets(sql).left(2000)));
 
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    // Exact decimals arrive as text and are read by our number readers.
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     trace(SqlTrace::redactSecrets(sql));
-    bool ok = false;
     if (used.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        const DriverStatement ds = toDriverStatement(sql, type);
-        ok = q.prepare(ds.text);
-        if (ok) {
-            for (const QString& name : ds.parameters)
-                q.addBindValue(*params.find(name));
-            ok = q.exec();
-        }
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        // Exact decimals arrive as text and are read by our number readers.
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        if (changesSchema(sql))
+            dropPrepared();
+        consume(q);
+        return;
     }
-    if (!ok)
-        fail(q.lastError(), sql);
-    consume(q);
+    const DriverStatement ds = toDriverStatement(sql, type);
+    for (bool again = true;; again = false) {
+        bool reused = false;
+        QSqlError prepareError;
+        QSqlQuery* q = preparedQuery(ds.text, reused, prepareError);
+        if (!q)
+            fail(prepareError, sql);
+        QSqlError err;
+        {
+            FinishOnExit finish{*q};
+            q->finish();
+            for (int i = 0; i < ds.parameters.size(); ++i)
+                q->bindValue(i, *params.find(ds.parameters[i]));
+            if (q->exec()) {
+                consume(*q);
+                return;
+            }
+            err = q->lastError();
+        }
+        forgetPrepared(ds.text); // q is gone with it
+        // A kept statement may have gone stale (a table changed under it): outside a
+        // transaction a failed statement changed nothing, so it is prepared afresh and run once more.
+        if (!(again && reused && !m_inTransaction && classifyDbError(type, err) == DbErrorKind::Statement &&
+              !err.nativeErrorCode().isEmpty()))
+            fail(err, sql);
+    }
 }
 
 template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
@@ -283,8 +365,7 @@ template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
         } catch (const EDatabaseConnectionLost& e) {
             const bool wasInTransaction = m_inTransaction;
             m_inTransaction = false;
-            if (m_db.isValid())
-                m_db.close();
+            closeDb();
             if (wasInTransaction || !m_lostHandler || reruns >= kMaxReconnectAttempts)
                 throw;
             reconnectAfterLoss(e.message());
@@ -373,8 +454,7 @@ void DbConnection::commit() {
     if (!isOpen() || !m_db.commit()) {
         const QSqlError err = isOpen() ? m_db.lastError() : QSqlError();
         if (!isOpen() || classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
-            if (m_db.isValid())
-                m_db.close();
+            closeDb();
             throw EDatabaseConnectionLost(
                 QStringLiteral(
                     "The connection to the database server was lost; the transaction was not committed. ") +
@@ -394,7 +474,7 @@ void DbConnection::rollback() {
         return;
     const QSqlError err = m_db.lastError();
     if (classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
-        m_db.close();
+        closeDb();
         return;
     }
     fail(err, QString());

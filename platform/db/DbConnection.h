@@ -4,12 +4,16 @@
 #include "platform/db/ServerType.h"
 #include "platform/db/SqlStatement.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QThread>
 #include <QVariant>
 
 #include <functional>
+#include <list>
+#include <memory>
 
 namespace zr {
 
@@ -49,6 +53,10 @@ QString lastInsertIdSql(ServerType type);
 // the statement needs a value and every value a parameter, else EDatabaseError. Failures raise
 // EDatabaseError, or EDatabaseConnectionLost / EDatabaseDuplicateKey / EDatabaseDuplicateColumn.
 //
+// Statements with parameters stay prepared on the connection (the last kPreparedCacheSize
+// driver texts, least recently used dropped first) and run again without a new prepare; the
+// prepared statements go with every close, reconnection or loss of the connection.
+//
 // Lost connection: with a handler set, a statement that finds the connection gone asks it
 // (attempt 1, 2, ...); Reconnect reopens the connection. The statement then runs again only
 // when it only reads (isReadOnlyStatement); a write raises EDatabaseConnectionLost after the
@@ -60,6 +68,7 @@ public:
     enum class LostAnswer { Raise, Reconnect };
     using LostHandler = std::function<LostAnswer(const QString& message, int attempt)>;
     static constexpr int kMaxReconnectAttempts = 3;
+    static constexpr int kPreparedCacheSize = 64;
 
     DbConnection();
     explicit DbConnection(const ConnectionSettings& settings);
@@ -104,6 +113,9 @@ public:
     // The Qt connection, for what this class does not offer (metadata of the driver).
     QSqlDatabase& database() { return m_db; }
 
+    // How many prepared statements the connection keeps now.
+    int preparedCount() const { return static_cast<int>(m_prepared.size()); }
+
 private:
     void checkThread() const;
     template <typename Op> void run(bool mayRunAgain, Op&& op);
@@ -111,6 +123,13 @@ private:
     void reconnectAfterLoss(QString message);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     void trace(const QString& text) const;
+    // Every close of the Qt connection goes through here: prepared statements die with it.
+    void closeDb();
+    void dropPrepared();
+    void forgetPrepared(const QString& text);
+    // The prepared query of a driver text, prepared now when not kept; nullptr when the
+    // prepare failed (the error is in failed).
+    QSqlQuery* preparedQuery(const QString& text, bool& reused, QSqlError& failed);
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -120,6 +139,13 @@ private:
     bool m_inTransaction = false;
     LostHandler m_lostHandler;
     std::function<void()> m_afterConnect;
+
+    struct Prepared {
+        QString text;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    std::list<Prepared> m_prepared; // most recently used first
+    QHash<QString, std::list<Prepared>::iterator> m_preparedByText;
 };
 
 } // namespace zr

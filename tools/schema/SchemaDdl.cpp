@@ -133,7 +133,7 @@ QString createIndexSql(const SchemaTarget& target, const TableDef& table, int ye
                   serverIndexName(target.serverType, physicalName(table, year, period), index) +
                   QStringLiteral(" ON ") + target.qualifiedName(table, year, period) + QStringLiteral(" (") +
                   cols.join(QStringLiteral(", ")) + u')';
-    if (index.skipNulls && index.columns.size() == 1 &&
+    if (index.skipNulls && !index.columns.isEmpty() &&
         (target.serverType == ServerType::PostgreSQL || target.serverType == ServerType::SQLServer))
         sql += QStringLiteral(" WHERE ") + index.columns.front() + QStringLiteral(" IS NOT NULL");
     return sql;

@@ -356,7 +356,8 @@ void addElementBase(TableDef& t) {
 }
 
 // The reading columns of stations 1..n, "NO" until read, and an index on each reading moment
-// for the counters of today and this month.
+// for the counters of today and this month; it holds the other reading columns too, so the
+// counters are answered from the index alone.
 void addStations(TableDef& t, int stations) {
     for (int n = 1; n <= stations; ++n) {
         const QStringList c = stationColumnNames(n);
@@ -364,7 +365,7 @@ void addStations(TableDef& t, int stations) {
                       {c[1], FieldType::WideString, kUserWidth, 0, false, QStringLiteral("NO")},
                       dateTime(c[2]),
                       text(c[3], kUserWidth)};
-        IndexDef ix = index(QStringLiteral("IX_") + c[2], {c[2]});
+        IndexDef ix = index(QStringLiteral("IX_") + c[2], {c[2], c[0], c[1], c[3]});
         ix.skipNulls = true;
         t.indexes.append(ix);
     }

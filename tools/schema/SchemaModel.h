@@ -68,7 +68,7 @@ struct IndexDef {
     // Unique whatever the letter case (the settings tables are searched ignoring case):
     // lower() over the columns on PostgreSQL; the other servers' collations already ignore case.
     bool ignoreCase = false;
-    // Rows whose (single) column is null are left out of the index where the server can
+    // Rows whose first column is null are left out of the index where the server can
     // (PostgreSQL partial index, SQL Server filtered index): most elements are not yet read at
     // a station, and such an index stays small and cheap to maintain.
     bool skipNulls = false;

@@ -328,7 +328,9 @@ TEST(SchemaDdl, IndexesOfTheShopFloorStatements) {
         {"ferestre", {QStringLiteral("CodCicluProd")}},
         {"ferestre", {QStringLiteral("CodUnicOferta")}},
         {"ferestre", {QStringLiteral("Data")}},
-        {"ferestre", {QStringLiteral("Post7Data")}},
+        {"ferestre",
+         {QStringLiteral("Post7Data"), QStringLiteral("Post7"), QStringLiteral("Post7Secundar"),
+          QStringLiteral("Post7Statie")}},
         {"accesorii", {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")}},
         {"termopane", {QStringLiteral("CodBare")}},
         {"rame",
@@ -351,22 +353,27 @@ TEST(SchemaDdl, IndexesOfTheShopFloorStatements) {
     for (const TableDef& t : schemaTables(kMaxStationCount))
         EXPECT_LE(t.indexes.size(), 64) << t.name.toStdString();
 
-    // The reading moments' indexes leave out the unread rows where the server can.
+    // The reading moments' indexes leave out the unread rows where the server can, and hold
+    // every column the counters read.
     const TableDef* fer = findTable(QStringLiteral("ferestre"));
     IndexDef post3;
     for (const IndexDef& ix : fer->indexes)
-        if (ix.columns == QStringList{QStringLiteral("Post3Data")})
+        if (ix.name == QLatin1String("IX_Post3Data"))
             post3 = ix;
     ASSERT_TRUE(post3.skipNulls);
+    EXPECT_EQ(post3.columns, (QStringList{QStringLiteral("Post3Data"), QStringLiteral("Post3"),
+                                          QStringLiteral("Post3Secundar"), QStringLiteral("Post3Statie")}));
     const struct {
         ServerType type;
         const char* sql;
-    } ddl[] = {{ServerType::PostgreSQL, "CREATE INDEX ferestre_2026_IX_Post3Data ON zrorvell.ferestre_2026 "
-                                        "(Post3Data) WHERE Post3Data IS NOT NULL"},
+    } ddl[] = {{ServerType::PostgreSQL,
+                "CREATE INDEX ferestre_2026_IX_Post3Data ON zrorvell.ferestre_2026 "
+                "(Post3Data, Post3, Post3Secundar, Post3Statie) WHERE Post3Data IS NOT NULL"},
                {ServerType::SQLServer,
                 "CREATE INDEX ferestre_2026_IX_Post3Data ON F_zrorvell.dbo.ferestre_2026 "
-                "(Post3Data) WHERE Post3Data IS NOT NULL"},
-               {ServerType::MySQL, "CREATE INDEX IX_Post3Data ON F_zrorvell.ferestre_2026 (Post3Data)"}};
+                "(Post3Data, Post3, Post3Secundar, Post3Statie) WHERE Post3Data IS NOT NULL"},
+               {ServerType::MySQL, "CREATE INDEX IX_Post3Data ON F_zrorvell.ferestre_2026 (Post3Data, Post3, "
+                                   "Post3Secundar, Post3Statie)"}};
     for (const auto& d : ddl)
         EXPECT_EQ(createIndexSql(SchemaTarget(d.type, QStringLiteral("F")), *fer, 2026, post3),
                   QLatin1String(d.sql));

@@ -389,6 +389,112 @@ TEST_P(LiveDb, KilledConnectionIsDetectedAndReadsRunAgain) {
     EXPECT_THROW(db.scalar(count), EDatabaseConnectionLost);
 }
 
+// Statements with parameters stay prepared: each run binds its own values, a result left
+// unread does not reach the next run, a failed run does not spoil the next, and the number
+// kept is bounded.
+TEST_P(LiveDb, KeptStatementsRunWithEachCallsValues) {
+    const QString t = table("kept");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, txt VARCHAR(40), qty INTEGER)").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, txt, qty) VALUES (:id, :t, :q)").arg(t);
+    for (int i = 1; i <= 200; ++i)
+        EXPECT_EQ(db.exec(insert,
+                          {{QStringLiteral("id"), i},
+                           {QStringLiteral("t"), i % 7 == 0 ? QVariant() : QVariant(QString::number(i * 3))},
+                           {QStringLiteral("q"), i % 10}}),
+                  1);
+    EXPECT_EQ(db.preparedCount(), 1);
+
+    const QString byId = QStringLiteral("SELECT txt, qty FROM %1 WHERE id = :id").arg(t);
+    const QString range =
+        QStringLiteral("SELECT id FROM %1 WHERE qty = :q AND id > :from ORDER BY id").arg(t);
+    for (int i = 1; i <= 200; ++i) {
+        const DbResult r = db.query(byId, {{QStringLiteral("id"), i}});
+        ASSERT_EQ(r.rowCount(), 1) << i;
+        EXPECT_EQ(r.value(0, u"txt").toString(), i % 7 == 0 ? QString() : QString::number(i * 3)) << i;
+        EXPECT_EQ(r.value(0, u"txt").isNull(), i % 7 == 0) << i;
+        EXPECT_EQ(r.value(0, u"qty").toInt(), i % 10) << i;
+        // A run whose rows are not read, then the same statement read: only its own rows.
+        db.exec(range, {{QStringLiteral("q"), (i + 1) % 10}, {QStringLiteral("from"), 0}});
+        const DbResult ids = db.query(range, {{QStringLiteral("q"), i % 10}, {QStringLiteral("from"), i}});
+        ASSERT_EQ(ids.rowCount(), (200 - i) / 10) << i;
+        for (int k = 0; k < ids.rowCount(); ++k)
+            EXPECT_EQ(ids.rows[k][0].toInt(), i + 10 * (k + 1)) << i;
+    }
+    EXPECT_EQ(db.preparedCount(), 3);
+
+    // A kept insert that fails on a duplicate key is prepared afresh and runs on.
+    EXPECT_THROW(
+        db.exec(insert, {{QStringLiteral("id"), 5}, {QStringLiteral("t"), 1}, {QStringLiteral("q"), 1}}),
+        EDatabaseDuplicateKey);
+    EXPECT_EQ(
+        db.exec(insert, {{QStringLiteral("id"), 201}, {QStringLiteral("t"), 1}, {QStringLiteral("q"), 1}}),
+        1);
+
+    // More texts than are kept: the oldest are dropped, and still run when asked again.
+    for (int i = 0; i < DbConnection::kPreparedCacheSize + 6; ++i)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) + %1 FROM %2 WHERE id <= :id").arg(i).arg(t),
+                            {{QStringLiteral("id"), i}})
+                      .toInt(),
+                  2 * i);
+    EXPECT_EQ(db.preparedCount(), DbConnection::kPreparedCacheSize);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) + 0 FROM %1 WHERE id <= :id").arg(t),
+                        {{QStringLiteral("id"), 3}})
+                  .toInt(),
+              3);
+    EXPECT_EQ(db.preparedCount(), DbConnection::kPreparedCacheSize);
+
+    // A table changed after its statements were prepared, here and from another connection:
+    // the statements see its new columns.
+    const QString all = QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(t);
+    EXPECT_EQ(db.query(all, {{QStringLiteral("id"), 1}}).fieldCount(), 3);
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD extra1 INTEGER").arg(t));
+    EXPECT_EQ(db.query(all, {{QStringLiteral("id"), 1}}).fieldCount(), 4);
+    DbConnection other(settings);
+    other.open();
+    other.exec(QStringLiteral("ALTER TABLE %1 ADD extra2 INTEGER").arg(t));
+    other.exec(QStringLiteral("UPDATE %1 SET extra2 = id * 2").arg(t));
+    const DbResult wider = db.query(all, {{QStringLiteral("id"), 4}});
+    ASSERT_EQ(wider.fieldCount(), 5);
+    EXPECT_EQ(wider.value(0, u"extra2").toInt(), 8);
+}
+
+// Prepared statements belong to one session: a close or a reconnection drops them, and the
+// statements are prepared again on the new session.
+TEST_P(LiveDb, KeptStatementsGoWithTheConnection) {
+    const QString t = table("keptgone");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, qty INTEGER)").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, qty) VALUES (:id, :q)").arg(t);
+    const QString qty = QStringLiteral("SELECT qty FROM %1 WHERE id = :id").arg(t);
+    for (int i = 1; i <= 3; ++i)
+        db.exec(insert, {{QStringLiteral("id"), i}, {QStringLiteral("q"), i * 10}});
+    EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), 2}}).toInt(), 20);
+    EXPECT_EQ(db.preparedCount(), 2);
+
+    db.close();
+    EXPECT_EQ(db.preparedCount(), 0);
+    db.open();
+    EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), 3}}).toInt(), 30);
+    EXPECT_EQ(db.preparedCount(), 1);
+
+    int asked = 0;
+    db.setConnectionLostHandler([&](const QString&, int) {
+        ++asked;
+        return DbConnection::LostAnswer::Reconnect;
+    });
+    for (int round = 1; round <= 2; ++round) {
+        killSession(sessionId(db));
+        // The read finds the session gone, reconnects and runs again on a fresh prepare.
+        EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), round}}).toInt(), round * 10);
+        EXPECT_EQ(asked, round);
+        EXPECT_EQ(db.preparedCount(), 1);
+        if (pg()) {
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(), 1);
+        }
+        EXPECT_EQ(db.exec(insert, {{QStringLiteral("id"), 10 + round}, {QStringLiteral("q"), round}}), 1);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt(), 5);
+}
+
 TEST_P(LiveDb, ReconnectionAttemptsAreBounded) {
     int asked = 0;
     db.setConnectionLostHandler([&](const QString&, int) {
