@@ -5,6 +5,7 @@
 #include "foundation/SetariDateCDS.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "tracking/CampuriRand.h"
@@ -185,11 +186,13 @@ TDataModuleOrvellClient::TDataModuleOrvellClient(const TProcIntarziereStart& Pro
         const bool dlRau = FZRConn->TableExists_DL(QStringLiteral("ZR_Ver"), false) &&
                            !FZRConn->TableExists_DL(QStringLiteral("Clienti"), false);
         if (orvellRau)
-            Mesaje.append(QStringLiteral("Baza de date %1 nu este o baza de date ZROrvell valida!")
-                              .arg(FZRConn->DatabaseOrvell()));
+            Mesaje.append(Format(FTrsEngV2->TranslateText(QStringLiteral(
+                                     "Baza de date %s nu este o baza de date ZROrvell valida!")),
+                                 {FZRConn->DatabaseOrvell()}));
         if (dlRau)
-            Mesaje.append(QStringLiteral("Baza de date %1 nu este o baza de date Tavermo valida!")
-                              .arg(FZRConn->Database()));
+            Mesaje.append(Format(FTrsEngV2->TranslateText(QStringLiteral(
+                                     "Baza de date %s nu este o baza de date Tavermo valida!")),
+                                 {FZRConn->Database()}));
         if (orvellRau || dlRau)
             FZRConn->SetConnected(false);
         FMesajeCreare = Mesaje;
