@@ -339,32 +339,21 @@ void ClientDataSet::applyOrder() {
 }
 
 void ClientDataSet::SetIndexFieldNames(const QString& names) {
-    const QString oldNames = m_indexFieldNames;
-    const QString oldIndex = m_indexName;
-    if (m_store)
-        CheckBrowseMode();
-    m_indexFieldNames = names;
-    m_indexName.clear();
-    if (!m_store)
-        return;
-    try {
-        applyOrder();
-    } catch (...) {
-        m_indexFieldNames = oldNames;
-        m_indexName = oldIndex;
-        applyOrder();
-        throw;
-    }
-    notifyReset();
+    changeOrder(names, QString());
 }
 
 void ClientDataSet::SetIndexName(const QString& name) {
+    changeOrder(QString(), name);
+}
+
+// Field names and index name exclude each other; a refused order puts the previous one back.
+void ClientDataSet::changeOrder(const QString& fieldNames, const QString& indexName) {
     const QString oldNames = m_indexFieldNames;
     const QString oldIndex = m_indexName;
     if (m_store)
         CheckBrowseMode();
-    m_indexName = name;
-    m_indexFieldNames.clear();
+    m_indexFieldNames = fieldNames;
+    m_indexName = indexName;
     if (!m_store)
         return;
     try {

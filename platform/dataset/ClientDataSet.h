@@ -211,6 +211,7 @@ private:
 
     // Order.
     const IndexDef* findIndexDef(const QString& name) const;
+    void changeOrder(const QString& fieldNames, const QString& indexName);
     void applyOrder();
     std::vector<KeyPart> keyPartsFor(const IndexDef& def) const;
     bool rowLess(int a, int b) const;
