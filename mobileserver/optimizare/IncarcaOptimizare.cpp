@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <variant>
 
@@ -16,8 +17,9 @@ namespace zr {
 
 namespace {
 
-// The smallest blocks the binary form can hold (the version 02 layout): a count larger than
-// the remaining bytes allow is refused before anything is allocated.
+// The smallest blocks the binary form can hold (the version 02 layout). Room is made only for
+// the blocks the remaining bytes can hold: a count that lies costs no memory, and a document
+// cut short still gives what was read up to the cut.
 constexpr qint64 kMinOcteti_Profil = 135;
 constexpr qint64 kMinOcteti_Bara = 18;
 constexpr qint64 kMinOcteti_Piesa = 184;
@@ -56,12 +58,15 @@ bool CitesteFlag(QIODevice& s) {
     return CitesteLE<quint8>(s) != 0;
 }
 
-// A count of blocks of at least `minOcteti` bytes each.
-int CitesteNumar(QIODevice& s, qint64 minOcteti) {
+int CitesteNumar(QIODevice& s) {
     const qint32 n = CitesteInt32(s);
-    if (n < 0 || n > s.bytesAvailable() / minOcteti)
+    if (n < 0)
         EroareCitire();
     return n;
+}
+
+template <typename T> void FaLoc(std::vector<T>& v, int n, QIODevice& s, qint64 minOcteti) {
+    v.reserve(static_cast<std::size_t>(std::min<qint64>(n, s.bytesAvailable() / minOcteti)));
 }
 
 enum class Versiune { V02 = 2, V03, V04, V05, V06, V07 };
@@ -159,8 +164,8 @@ public:
     }
 
     void Citeste(TArrayOfTListaProfile& lista) {
-        const int n = CitesteNumar(FS, kMinOcteti_Profil);
-        lista.reserve(static_cast<std::size_t>(n));
+        const int n = CitesteNumar(FS);
+        FaLoc(lista, n, FS, kMinOcteti_Profil);
         for (int i = 0; i < n; ++i) {
             lista.emplace_back();
             CitesteProfil(lista.back());
@@ -211,15 +216,15 @@ private:
     }
 
     void CitesteBare(TArrayOfTOptimizat& bare) {
-        const int m = CitesteNumar(FS, kMinOcteti_Bara);
-        bare.reserve(static_cast<std::size_t>(m));
+        const int m = CitesteNumar(FS);
+        FaLoc(bare, m, FS, kMinOcteti_Bara);
         for (int j = 0; j < m; ++j) {
             bare.emplace_back();
             TOptimizat& o = bare.back();
             o.Lung = CitesteInt32(FS);
             o.Bara = CitesteFlag(FS);
-            const int nrPiese = CitesteNumar(FS, kMinOcteti_Piesa);
-            o.Profile.reserve(static_cast<std::size_t>(nrPiese));
+            const int nrPiese = CitesteNumar(FS);
+            FaLoc(o.Profile, nrPiese, FS, kMinOcteti_Piesa);
             for (int k = 0; k < nrPiese; ++k) {
                 o.Profile.emplace_back();
                 CitestePiesa(o.Profile.back());

@@ -3,9 +3,9 @@
 // The reader of the optimisation documents the design program stores (unzipped): a binary
 // stream headed "OptiProfile 02" to "OptiProfile 07", or an XML document.
 //
-// Every count and length of a document is checked against what the stream can still hold
-// before anything is allocated. A binary stream that ends inside a block raises EReadError;
-// the list then keeps the profiles read so far, the one in progress partly filled. An XML
+// Nothing is allocated beyond what the stream can still hold. A binary stream that ends inside
+// a block, or a negative count, raises EReadError; the list then keeps the profiles read so
+// far, the one in progress partly filled. An XML
 // document that does not parse, or lacks an element the reader needs, raises EZRXMLError.
 #include "mobileserver/optimizare/TListaProfile.h"
 

@@ -578,6 +578,59 @@ TableDef optimizari() {
     return t;
 }
 
+// The profile a leftover or a stock row is of: series, code, colour and name.
+QList<ColumnDef> profilStoc() {
+    return {text(QStringLiteral("SerieProfile"), 50), text(QStringLiteral("Cod"), 50),
+            text(QStringLiteral("Culoare"), 100),     text(QStringLiteral("CulBaza"), 50),
+            text(QStringLiteral("CulAplInt"), 50),    text(QStringLiteral("CulAplExt"), 50),
+            text(QStringLiteral("CulAplFlt"), 50),    text(QStringLiteral("SufixCod"), 20),
+            text(QStringLiteral("Denumire"), 100)};
+}
+
+// Leftovers the optimisations produced, with the stock and drawer group each goes into.
+TableDef resturiOpti() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("ResturiOpti");
+    t.columns = {integer(QStringLiteral("IDRest"), true), integer(QStringLiteral("NrStocImplicit")),
+                 text(QStringLiteral("GrupaSertarRest"), 50)};
+    t.columns << profilStoc()
+              << QList<ColumnDef>{integer(QStringLiteral("Lung")), integer(QStringLiteral("CodCicluProd")),
+                                  integer(QStringLiteral("NrFisierCNC"))};
+    t.primaryKey = {QStringLiteral("IDRest")};
+    return t;
+}
+
+// Drawer groups of the leftovers and how many pieces a drawer of each takes.
+TableDef grupeSertarRest() {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("GrupeSertarRest");
+    t.columns = {text(QStringLiteral("Grupa"), 50, true), integer(QStringLiteral("ProfilePerSertar"))};
+    t.primaryKey = {QStringLiteral("Grupa")};
+    return t;
+}
+
+// A profile stock: full bars (Bara not empty) and leftovers in the drawers of their group.
+TableDef stocProfile(int numar) {
+    TableDef t;
+    t.database = SchemaDatabase::Main;
+    t.name = QStringLiteral("StocProfile%1").arg(numar, 2, 10, QLatin1Char('0'));
+    t.columns = {autoInc(QStringLiteral("ID")),         integer(QStringLiteral("IDRest")),
+                 integer(QStringLiteral("SertarRest")), text(QStringLiteral("GrupaSertarRest"), 50),
+                 integer(QStringLiteral("Lung")),       text(QStringLiteral("RestFolosit"), 10),
+                 integer(QStringLiteral("NrBucati")),   text(QStringLiteral("Bara"), 10)};
+    t.columns << profilStoc()
+              << QList<ColumnDef>{dateTime(QStringLiteral("DataCreare")),
+                                  integer(QStringLiteral("CodCicluProdSertarRest")),
+                                  integer(QStringLiteral("NrFisierCNCSertarRest"))};
+    t.primaryKey = {QStringLiteral("ID")};
+    // The drawer choice reads a group's drawers; a scanned leftover is looked up by its id.
+    t.indexes = {index(QStringLiteral("IX_GrupaSertar"), cols({"GrupaSertarRest", "SertarRest"})),
+                 index(QStringLiteral("IX_IDRest"), cols({"IDRest"}))};
+    return t;
+}
+
 // Extra order fields the administrator defines, with their visibility per list and user.
 TableDef campuriSupOfCom() {
     TableDef t;
@@ -598,6 +651,7 @@ QList<TableDef> buildTables(int stations) {
     QList<TableDef> t;
     t << usersList() << settingsTable(SchemaDatabase::Main, QStringLiteral("SetariDateLoc")) << clienti()
       << versionTable(SchemaDatabase::Main) << oferte() << oferte2() << optimizari() << campuriSupOfCom();
+    t << resturiOpti() << grupeSertarRest() << stocProfile(0) << stocProfile(1);
     t << versionTable(SchemaDatabase::Product) << posturi() << utilizatori()
       << settingsTable(SchemaDatabase::Product, QStringLiteral("SetariZROrvell")) << dispLivrare();
     t << summaryTables(QStringLiteral("CentrComenzi"), QStringLiteral("CodUnicComanda"));
