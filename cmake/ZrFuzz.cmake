@@ -1,5 +1,6 @@
 # libFuzzer build (ZR_FUZZ=ON, clang only). Every <folder>/fuzz/*_fuzz.cpp becomes an executable
-# in <build>/fuzz linked with the folder's library zr_<folder>; the target zr_fuzz_all builds
+# in <build>/fuzz linked with the folder's library zr_<folder> (a sub-folder's target of its own:
+# <folder>/<sub>/fuzz/*_fuzz.cpp links zr_<folder>_<sub>); the target zr_fuzz_all builds
 # them all. The libraries carry the coverage hooks (fuzzer-no-link) and the sanitizers, so a
 # fault inside them is found, not only one in the fuzz entry itself.
 if(NOT ZR_FUZZ)
@@ -14,13 +15,15 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-re
 add_link_options(-fsanitize=address,undefined)
 
 function(zr_fuzz_targets)
-  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/fuzz/*_fuzz.cpp)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/fuzz/*_fuzz.cpp
+       ${PROJECT_SOURCE_DIR}/*/*/fuzz/*_fuzz.cpp)
   add_custom_target(zr_fuzz_all)
   foreach(src ${fuzz_sources})
     get_filename_component(name ${src} NAME_WE)
     get_filename_component(fuzz_dir ${src} DIRECTORY)
     get_filename_component(folder_dir ${fuzz_dir} DIRECTORY)
-    get_filename_component(folder ${folder_dir} NAME)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder_dir})
+    string(REPLACE "/" "_" folder ${folder})
     if(NOT TARGET zr_${folder})
       message(WARNING "${src}: no library zr_${folder} to link, skipped")
       continue()

@@ -13,7 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON 
 cmake --build "$build" -j "$jobs"
 
 # Fuzz targets: a separate clang build with libFuzzer. Each target runs for a bounded time on
-# its own corpus (seeded from <folder>/fuzz/corpus/<target>/ when present); a finding fails
+# its own corpus (seeded from <folder>[/<sub>]/fuzz/corpus/<target>/ when present); a finding fails
 # the script and leaves the input in the build's findings folder.
 if [ "${ZR_FUZZ_SECONDS:-30}" != "0" ]; then
   fuzz_build=${ZR_FUZZ_BUILD:-$root/build/fuzz}
@@ -28,7 +28,7 @@ if [ "${ZR_FUZZ_SECONDS:-30}" != "0" ]; then
     corpus="$fuzz_build/corpus/$name"
     mkdir -p "$corpus"
     seeds=()
-    for d in "$root"/*/fuzz/corpus/"$name"; do
+    for d in "$root"/*/fuzz/corpus/"$name" "$root"/*/*/fuzz/corpus/"$name"; do
       [ -d "$d" ] && seeds+=("$d")
     done
     echo "fuzz: $name for ${fuzz_seconds}s"

@@ -14,5 +14,6 @@ int Int32DinInt64(qint64 AValoare);
 
 // One visitor of a field variant from a lambda per member kind.
 template <class... F> struct Supraincarcat : F... { using F::operator()...; };
+template <class... F> Supraincarcat(F...) -> Supraincarcat<F...>;
 
 } // namespace zr

@@ -312,9 +312,10 @@ void TListaProfile::StergeProfileExDebInOpti() {
             ++i;
             continue;
         }
-        --vNrBareIn;
+        // Counters from a document may already stand at the bottom of their range.
+        vNrBareIn = Int32DinInt64(static_cast<qint64>(vNrBareIn) - 1);
         if (o.swCeARamasEsteRest) {
-            --vNrCapetiOut;
+            vNrCapetiOut = Int32DinInt64(static_cast<qint64>(vNrCapetiOut) - 1);
             vLungCapetiOut =
                 Int32DinInt64(static_cast<qint64>(vLungCapetiOut) - Int32RotunjitPar(o.LungRamas));
         }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zr {
 namespace {
 
@@ -173,6 +175,20 @@ TEST(TListaProfile, RemovingThePiecesKeptOut) {
     EXPECT_EQ(p.vNrCapetiOut, 1);
     EXPECT_EQ(p.vLungCapetiOut, 1000 - 2500); // 2500.5 rounds to even
     EXPECT_FALSE(p.AreProfileExDebInOpti());
+}
+
+// Counters read from a document can sit at the bottom of their range: the removal raises a
+// range error instead of wrapping them.
+TEST(TListaProfile, RemovingPiecesKeepsTheCountersInRange) {
+    TListaProfile p;
+    p.vNrBareIn = std::numeric_limits<int>::min();
+    TOptimizat o = Bara(6000, 0, false, false, 0);
+    o.Profile = {Piesa(100, true)};
+    p.Opti = {o};
+    EXPECT_THROW(p.StergeProfileExDebInOpti(), ERangeError);
+    p.vNrBareIn = 0;
+    p.vNrCapetiOut = std::numeric_limits<int>::min();
+    EXPECT_THROW(p.StergeProfileExDebInOpti(), ERangeError);
 }
 
 TEST(TListaProfile, PiecesKeptOutAndTheTwoHalves) {
