@@ -117,6 +117,7 @@ TFormZROrvell::TFormZROrvell(TServiciiStatie AServicii, TOptiuniCoreOrvell AOpti
         lblVer->setText(FCore->TS().rsVersiune + u' ' +
                         QLocale().toString(exe.lastModified(), QLocale::ShortFormat));
     ConecteazaSloturile();
+    FLangCitit = TSetariStatie::CitesteDinRegistru().Lang;
     InstaleazaTraducereNumeCamp(
         [eng = &FCore->TrsEngV2()](const QString& ANume) { return eng->TranslateFieldName(ANume); });
 
