@@ -61,6 +61,10 @@ void tasteaza(QWidget* AW, const QString& ACod) {
     }
 }
 
+struct RepornireFalsa : IServiciuRepornire {
+    bool Reporneste() override { return true; }
+};
+
 struct SunetFals : IServiciuSunet {
     bool Deschide(const QString&, QString&) override { return true; }
     void Reda() override {}
@@ -157,7 +161,7 @@ protected:
         s.Dialog = dialog;
         s.Tiparire = tiparire;
         s.Sunet = std::make_shared<SunetFals>();
-        s.Repornire = nullptr;
+        s.Repornire = std::make_shared<RepornireFalsa>();
         s.PorturiSuplimentare = APorturi;
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();

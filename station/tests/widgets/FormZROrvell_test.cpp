@@ -37,6 +37,14 @@ struct TiparireNumarata : IServiciuTiparire {
     void Tipareste(const QByteArray&, int, int, ClientDataSet*, const QString&) override { ++apeluri; }
 };
 
+struct RepornireFalsa : IServiciuRepornire {
+    int apeluri = 0;
+    bool Reporneste() override {
+        ++apeluri;
+        return true;
+    }
+};
+
 struct FereastraFalsa : TFereastraCopil {
     using TFereastraCopil::TFereastraCopil;
     int resetari = 0;
@@ -49,12 +57,14 @@ protected:
     QTemporaryDir prog;
     std::shared_ptr<DialogFals> dialog = std::make_shared<DialogFals>();
     std::shared_ptr<TiparireNumarata> tiparire = std::make_shared<TiparireNumarata>();
+    std::shared_ptr<RepornireFalsa> repornire = std::make_shared<RepornireFalsa>();
 
     std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {
         TServiciiStatie s;
         s.PorturiSuplimentare = APorturi;
         s.Dialog = dialog;
         s.Tiparire = tiparire;
+        s.Repornire = repornire; // never the test program itself
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();
         o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
@@ -194,13 +204,17 @@ TEST_F(FormZROrvellTest, TheSqlChordOpensNothingWithoutAnAdministrator) {
 }
 
 TEST_F(FormZROrvellTest, APortListTypedOnThePageIsKeptWhole) {
-    auto f = fereastra();
-    f->show();
-    f->edtPort->setText(QStringLiteral("7000,7001,5432"));
-    f->btnSalveazaSiInchideClick();
-    EXPECT_EQ(f->Core().ZRConn().PortList(), QStringLiteral("7000,7001,5432"));
-    EXPECT_EQ(f->Core().ZRConn().Port(), 5432);
-    EXPECT_TRUE(f->Restart()); // taking the label settings over marks a restart
+    {
+        auto f = fereastra();
+        f->show();
+        f->edtPort->setText(QStringLiteral("7000,7001,5432"));
+        f->btnSalveazaSiInchideClick();
+        EXPECT_EQ(f->Core().ZRConn().PortList(), QStringLiteral("7000,7001,5432"));
+        EXPECT_EQ(f->Core().ZRConn().Port(), 5432);
+        EXPECT_TRUE(f->Restart()); // taking the label settings over marks a restart
+        EXPECT_EQ(repornire->apeluri, 0);
+    }
+    EXPECT_EQ(repornire->apeluri, 1); // after the window closed
 }
 
 } // namespace
