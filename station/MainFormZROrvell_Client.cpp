@@ -298,6 +298,9 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     p = g->parentWidget();
     qkcboxInputPort = numit(new QComboBox(p), "qkcboxInputPort");
     g->addRow(QStringLiteral("Port cititor"), qkcboxInputPort);
+    edtPorturiSuplimentare = edit(p, "edtPorturiSuplimentare");
+    edtPorturiSuplimentare->setToolTip(QStringLiteral("/dev/ttyACM0, /dev/scanner"));
+    g->addRow(QStringLiteral("Porturi suplimentare"), edtPorturiSuplimentare);
     cbxLimba = numit(new QComboBox(p), "cbxLimba");
     g->addRow(QStringLiteral("Limba"), cbxLimba);
 
@@ -444,6 +447,7 @@ void TFormZROrvell::ConstruiestePanouSetari() {
         if (!FInTakeOver)
             restart();
     });
+    connect(edtPorturiSuplimentare, &QLineEdit::textEdited, this, [restart] { restart(); });
     connect(qkcboxPrinterPort, &QComboBox::currentIndexChanged, this, [this, restart] {
         if (!FInTakeOver)
             restart();
@@ -525,7 +529,11 @@ void TFormZROrvell::UmplePorturile() {
     qkcboxPrinterPort->clear();
     qkcboxPrinterPort->addItem(QString());
     try {
-        const QStringList porturi = ListaPorturiSeriale(FServicii.PorturiSuplimentare);
+        QStringList suplimentare = FServicii.PorturiSuplimentare;
+        for (const QString& p :
+             TSetariStatie::CitesteDinRegistru().PorturiSuplimentare.split(u',', Qt::SkipEmptyParts))
+            suplimentare.append(p.trimmed());
+        const QStringList porturi = ListaPorturiSeriale(suplimentare);
         qkcboxInputPort->addItems(porturi);
         qkcboxPrinterPort->addItems(porturi);
     } catch (const std::exception&) {
@@ -595,6 +603,7 @@ void TFormZROrvell::PreiaSetarile() {
     FswSchimbareSetari = false;
     const TSetariStatie s = TSetariStatie::CitesteDinRegistru();
     FLangCitit = s.Lang;
+    edtPorturiSuplimentare->setText(s.PorturiSuplimentare);
     FUrmarireOferteWidth = s.UrmarireOferteWidth;
     {
         // The window boxes are set without creating windows.
@@ -721,6 +730,7 @@ TSetariStatie TFormZROrvell::SetariDinControale() const {
     s.PrinterPort = qkcboxPrinterPort->currentText();
     s.EticImprImplicita = rbtnEticImprImplicita->isChecked();
     s.InputPort = qkcboxInputPort->currentIndex() > 0 ? qkcboxInputPort->currentText() : kTastatura;
+    s.PorturiSuplimentare = edtPorturiSuplimentare->text().trimmed();
     s.TexteSupHex = CDSInTextHex(FcdsTexteSup.get(), false);
     s.FisierSunetOK = edtFisierSunetOK->text();
     s.CaleFisierBarcodeTXT = edtCaleFisierBarcodeTXT->text();

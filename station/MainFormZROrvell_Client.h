@@ -85,6 +85,7 @@ public:
     QLineEdit *edtStatie, *edtLocatie;
     QPlainTextEdit *MemoPosturiFinalFer, *MemoPosturiFinalAcc;
     QComboBox* qkcboxInputPort;
+    QLineEdit* edtPorturiSuplimentare;
     QComboBox* qkcboxPrinterPort;
     std::array<QRadioButton*, 4> rbtnEtichetaTextAuto;
     QRadioButton *rbtnEticDirectPePort, *rbtnEticImprImplicita;

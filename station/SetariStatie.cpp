@@ -35,6 +35,7 @@ const TValoare kValori[] = {
     t(u"qkcboxPrinterPort", &TSetariStatie::PrinterPort),
     b(u"cbxEticImprImplicita", &TSetariStatie::EticImprImplicita),
     t(u"qkcboxInputPort", &TSetariStatie::InputPort),
+    t(u"PorturiSuplimentare", &TSetariStatie::PorturiSuplimentare),
     t(u"cdsTexteSup", &TSetariStatie::TexteSupHex),
     t(u"edtFisierSunetOK", &TSetariStatie::FisierSunetOK),
     t(u"edtCaleFisierBarcodeTXT", &TSetariStatie::CaleFisierBarcodeTXT),

@@ -18,7 +18,8 @@ struct TSetariStatie {
     int EtichetaTextAuto = 0; // 0..3
     QString PrinterPort;      // label-printer port, empty: none
     bool EticImprImplicita = false;
-    QString InputPort; // the scanner port's list text; empty: keyboard
+    QString InputPort;           // the scanner port's list text; empty: keyboard
+    QString PorturiSuplimentare; // serial devices the system does not list, comma separated
     QString TexteSupHex;
     QString FisierSunetOK;
     QString CaleFisierBarcodeTXT;

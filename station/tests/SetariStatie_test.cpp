@@ -36,6 +36,7 @@ TEST_F(SetariStatieTest, WhatIsWrittenIsReadBackUnderTheStoredNames) {
     TSetariStatie s;
     s.EtichetaTextAuto = 2;
     s.InputPort = QStringLiteral("/dev/ttyUSB0");
+    s.PorturiSuplimentare = QStringLiteral("/dev/scanner");
     s.PrinterDoc = {QStringLiteral("Zebra"), QString(), QStringLiteral("Laser")};
     s.PrintDocXAuto = QStringLiteral("2");
     s.Img2 = false;
@@ -57,6 +58,7 @@ TEST_F(SetariStatieTest, WhatIsWrittenIsReadBackUnderTheStoredNames) {
     const TSetariStatie r = TSetariStatie::CitesteDinRegistru();
     EXPECT_EQ(r.EtichetaTextAuto, 2);
     EXPECT_EQ(r.InputPort, s.InputPort);
+    EXPECT_EQ(r.PorturiSuplimentare, s.PorturiSuplimentare);
     EXPECT_EQ(r.PrinterDoc, s.PrinterDoc);
     EXPECT_EQ(r.PrintDocXAuto, QStringLiteral("2"));
     EXPECT_FALSE(r.Img2);

@@ -7,6 +7,7 @@
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -192,6 +193,18 @@ TEST_F(FormZROrvellTest, AStoredLanguageSurvivesASaveAfterAFailedStartUp) {
     }
     EXPECT_EQ(stocat(QStringLiteral("Lang")), QStringLiteral("Romana"));
     EXPECT_EQ(stocat(QStringLiteral("cbxImg1")), QStringLiteral("1")); // the page's save was written
+}
+
+TEST_F(FormZROrvellTest, StoredExtraPortsAreOfferedAfterTheKeyboard) {
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        reg.WriteString(QStringLiteral("PorturiSuplimentare"), QStringLiteral("/dev/zr-a, /dev/zr-b"));
+    }
+    auto f = fereastra();
+    EXPECT_EQ(f->qkcboxInputPort->itemText(0), QStringLiteral("Tip tastatura"));
+    EXPECT_GE(f->qkcboxInputPort->findText(QStringLiteral("/dev/zr-a")), 1);
+    EXPECT_GE(f->qkcboxInputPort->findText(QStringLiteral("/dev/zr-b")), 1);
 }
 
 TEST_F(FormZROrvellTest, TheSqlChordOpensNothingWithoutAnAdministrator) {
