@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -344,10 +346,38 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     dbgTexteSup->setModel(FModelTexteSup.get());
     dbgTexteSup->setMinimumHeight(100);
     g->addRow(dbgTexteSup);
+    // A file or folder field with its chooser button.
+    auto cuButon = [&](QLineEdit* AEdit, const char* AButon, const std::function<void()>& AClick) {
+        auto* rand = new QWidget(p);
+        auto* lr = new QHBoxLayout(rand);
+        lr->setContentsMargins(0, 0, 0, 0);
+        AEdit->setParent(rand);
+        auto* b = numit(new QPushButton(QStringLiteral("..."), rand), AButon);
+        lr->addWidget(AEdit, 1);
+        lr->addWidget(b);
+        connect(b, &QPushButton::clicked, this, AClick);
+        return rand;
+    };
     edtFisierSunetOK = edit(p, "edtFisierSunetOK");
-    g->addRow(QStringLiteral("Fișier de sunet la înregistrarea citirii:"), edtFisierSunetOK);
+    g->addRow(QStringLiteral("Fișier de sunet la înregistrarea citirii:"),
+              cuButon(edtFisierSunetOK, "sbtnFisierSunetOK", [this] {
+                  const QString f = QFileDialog::getOpenFileName(this, QString(), edtFisierSunetOK->text());
+                  if (f.isEmpty())
+                      return;
+                  edtFisierSunetOK->setText(f);
+                  FswSchimbareSetari = true;
+              }));
     edtCaleFisierBarcodeTXT = edit(p, "edtCaleFisierBarcodeTXT");
-    g->addRow(QStringLiteral("Barcode.txt"), edtCaleFisierBarcodeTXT);
+    g->addRow(QStringLiteral("Barcode.txt"),
+              cuButon(edtCaleFisierBarcodeTXT, "btnCaleFisierBarcodeTXT", [this] {
+                  QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Selectare cale"),
+                                                                edtCaleFisierBarcodeTXT->text());
+                  if (d.isEmpty())
+                      return;
+                  if (!d.endsWith(u'/'))
+                      d += u'/';
+                  edtCaleFisierBarcodeTXT->setText(d);
+              }));
 
     g = grup("gbFerestre", QStringLiteral("Ferestre"));
     p = g->parentWidget();
@@ -529,6 +559,11 @@ void TFormZROrvell::UmplePorturile() {
     qkcboxPrinterPort->clear();
     qkcboxPrinterPort->addItem(QString());
     try {
+        // USB label printers come first.
+        const QFileInfoList usb =
+            QDir(QStringLiteral("/dev/usb")).entryInfoList({QStringLiteral("lp*")}, QDir::System);
+        for (const QFileInfo& i : usb)
+            qkcboxPrinterPort->addItem(i.absoluteFilePath());
         QStringList suplimentare = FServicii.PorturiSuplimentare;
         for (const QString& p :
              TSetariStatie::CitesteDinRegistru().PorturiSuplimentare.split(u',', Qt::SkipEmptyParts))

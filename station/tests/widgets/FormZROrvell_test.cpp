@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -89,6 +90,8 @@ TEST_F(FormZROrvellTest, WithoutADatabaseTheWindowSaysSoAndRuns) {
     f->Setari1Click();
     EXPECT_TRUE(f->pnlSetari->isVisible());
     EXPECT_TRUE(f->cbxManual->isChecked());
+    QDir().mkpath(QStringLiteral(ZR_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(f->grab().save(QStringLiteral(ZR_TEST_OUTPUT_DIR "/station_settings.png")));
 }
 
 TEST_F(FormZROrvellTest, DocumentAndPrintNumbersOutsideTheirRangeDoNothing) {
