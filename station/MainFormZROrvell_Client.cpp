@@ -923,6 +923,17 @@ bool TFormZROrvell::FormKeyDown(QKeyEvent* AEvent) {
 }
 
 void TFormZROrvell::VerificaCombinatiaSQL(QKeyEvent* AEvent) {
+    // Pressing the modifiers themselves is part of holding the chord, not a key in between.
+    switch (AEvent->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return;
+    default:
+        break;
+    }
     const Qt::KeyboardModifiers toate = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     const bool cuToate = (AEvent->modifiers() & toate) == toate;
     const bool minusKeypad = AEvent->key() == Qt::Key_Minus && (AEvent->modifiers() & Qt::KeypadModifier);

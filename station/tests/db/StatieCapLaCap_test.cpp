@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,10 +319,36 @@ TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     EXPECT_EQ(post3(w), QStringLiteral("ion"));
     salveazaImagine(*f, QStringLiteral("station_wedge"));
 
+    // The SQL console: not for an operator, and only for two consecutive chord keys.
+    const Qt::KeyboardModifiers toate = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    const auto acord = [&](bool AIntrerupt) {
+        QTest::keyClick(f.get(), Qt::Key_Minus, toate | Qt::KeypadModifier);
+        if (AIntrerupt)
+            QTest::keyClick(f.get(), Qt::Key_A, toate);
+        QTest::keyClick(f.get(), Qt::Key_Insert, toate);
+    };
+    acord(false);
+    EXPECT_EQ(f->FormSQL(), nullptr);
+
     tasteaza(f.get(), QStringLiteral("LOGOUT"));
     QTest::keyClick(f.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return randuriLog(QStringLiteral("Logout")) == 1; }, 10000));
     EXPECT_EQ(putere->apeluri, 0);
+
+    tasteaza(f.get(), QStringLiteral("OP0000"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"Admin"); }, 10000));
+    acord(true); // a key between the two disarms the chord
+    EXPECT_EQ(f->FormSQL(), nullptr);
+    acord(false);
+    ASSERT_NE(f->FormSQL(), nullptr);
+    TFormSQL& sql = *f->FormSQL();
+    sql.Memo1->setPlainText(QStringLiteral("SELECT Cod, Nume FROM ") + P() +
+                            QStringLiteral("Posturi WHERE Cod=3"));
+    sql.Executa();
+    EXPECT_EQ(sql.lblNrInregistrari->text(), QStringLiteral("1 records"));
+    EXPECT_EQ(randuriLog(QStringLiteral("SQL")), 1); // what was run from the console is traced
+    salveazaImagine(sql, QStringLiteral("station_sql_console"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StatieLive, testing::liveDbServers(), testing::liveDbServerName);
