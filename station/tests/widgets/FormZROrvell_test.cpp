@@ -50,7 +50,11 @@ struct RepornireFalsa : IServiciuRepornire {
 struct FereastraFalsa : TFereastraCopil {
     using TFereastraCopil::TFereastraCopil;
     int resetari = 0;
+    bool complet = true;
+    QList<bool> dupaCod;
     void ReseteazaAfisarea() override { ++resetari; }
+    void DupaCod(bool AElementSchimbat) override { dupaCod.append(AElementSchimbat); }
+    bool RaspunsuriComplete() const override { return complet; }
 };
 
 class FormZROrvellTest : public ::testing::Test {
@@ -164,6 +168,30 @@ TEST_F(FormZROrvellTest, EachChildWindowExistsOnceAndKeepsItsPlace) {
     EXPECT_EQ(nou->parentWidget()->geometry(), QRect(10, 20, 300, 200));
     f->Core().Proc_ReseteazaAfisari();
     EXPECT_EQ(nou->resetari, 1);
+}
+
+TEST_F(FormZROrvellTest, AWedgeCodeWaitsWhileTheQuestionnaireIsUnanswered) {
+    auto f = fereastra();
+    f->Ferestre().Fabrica = [](const QString&, QWidget* p) { return new FereastraFalsa(p); };
+    f->show();
+    ASSERT_TRUE(f->Ferestre().Comuta(QStringLiteral("FormFormular"), true));
+    auto* formular = static_cast<FereastraFalsa*>(f->Ferestre().Fereastra(QStringLiteral("FormFormular")));
+    formular->complet = false;
+    dialog->mesaje.clear();
+    for (const Qt::Key k : {Qt::Key_W, Qt::Key_1, Qt::Key_2})
+        QTest::keyClick(f.get(), k, Qt::ShiftModifier);
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_EQ(dialog->mesaje.size(), 1);
+    EXPECT_EQ(dialog->mesaje.front(), f->Core().TS().rsNuSaRaspunsLaToateIntrebarile);
+    EXPECT_EQ(f->edtCititor->text(), QStringLiteral("W12")); // kept, not lost
+    EXPECT_TRUE(formular->dupaCod.isEmpty());                // nothing was processed
+
+    // A stray key alone: 100 ms later an empty code, which never counts as a new element.
+    formular->complet = true;
+    f->edtCititor->clear();
+    QTest::keyClick(f.get(), Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !formular->dupaCod.isEmpty(); }, 3000));
+    EXPECT_EQ(formular->dupaCod, QList<bool>{false});
 }
 
 TEST_F(FormZROrvellTest, ClosingBeforeTheStartUpDisplayWritesNothing) {
