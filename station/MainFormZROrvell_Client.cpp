@@ -1063,8 +1063,9 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
             AfiseazaMesajMare();
             lblNrFerAzi->setText(c.lblNrFerAziCaption(CoefMulDinTextAfisat(edtCoefMulAfisCitiri->text())));
         }
-    } catch (const Exception& e) {
-        lblMesajMare->setText(e.message());
+    } catch (const std::exception& e) {
+        const auto* zr = dynamic_cast<const Exception*>(&e);
+        lblMesajMare->setText(zr ? zr->message() : QString::fromUtf8(e.what()));
         coloreaza(pnlMesajMare, culoareMesaj(2, palette()));
         c.pnlMesajMare.InParteaDeJos = false;
         pnlMesajMare->show();
@@ -1191,6 +1192,8 @@ void TFormZROrvell::TiparesteDocumentulN(int ANumar) {
         PrintDocNr(ANumar - 1);
     } catch (const Exception& e) {
         FEroareTiparire = e.message();
+    } catch (const std::exception& e) {
+        FEroareTiparire = QString::fromUtf8(e.what());
     }
 }
 
