@@ -304,6 +304,13 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
 TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     const QString w = fereastraNecitita();
     ASSERT_FALSE(w.isEmpty());
+    {
+        // Document 2 is printed after every reading, on a printer that fails.
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        reg.WriteString(QStringLiteral("cbxPrintDocXAuto"), QStringLiteral("2"));
+    }
+    tiparire->esueaza = true;
     auto f = fereastra();
     ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
     EXPECT_FALSE(f->cbxManual->isChecked());
@@ -313,10 +320,29 @@ TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     QTest::keyClick(f.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
 
-    // The window's code ended by 100 ms of silence.
+    // The window's code ended by 100 ms of silence. The automatic print fails: the reading
+    // stands, the failure is shown as a print error and the connection stays open.
     tasteaza(f.get(), w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == w; }, 10000));
     EXPECT_EQ(post3(w), QStringLiteral("ion"));
+    ASSERT_FALSE(dialog->erori.isEmpty());
+    EXPECT_TRUE(dialog->erori.last().contains(u"out of paper"));
+    EXPECT_NE(f->CuloareMesajMare(), QColor(255, 0, 0));
+    EXPECT_TRUE(f->Core().ZRConn().Connected());
+
+    // A badge refused at this station: the red message, and the connection stays open.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("Posturi SET UtilizatoriPermisi='ion' WHERE Cod=3"));
+    f->Core().CitesteSetariPost();
+    tasteaza(f.get(), QStringLiteral("OP2222"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->CuloareMesajMare() == QColor(255, 0, 0); }, 10000));
+    EXPECT_TRUE(f->TextMesajMare().contains(u"(3)")) << f->TextMesajMare().toStdString();
+    EXPECT_TRUE(f->Core().ZRConn().Connected());
+    EXPECT_TRUE(f->lblNumeUser->text().contains(u"ion")); // the operator before stays
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("Posturi SET UtilizatoriPermisi=NULL WHERE Cod=3"));
+    f->Core().CitesteSetariPost();
     salveazaImagine(*f, QStringLiteral("station_wedge"));
 
     // The SQL console: not for an operator, and only for two consecutive chord keys.
