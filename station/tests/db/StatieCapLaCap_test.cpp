@@ -26,6 +26,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace zr {
@@ -63,7 +64,14 @@ void tasteaza(QWidget* AW, const QString& ACod) {
 }
 
 struct RepornireFalsa : IServiciuRepornire {
-    bool Reporneste() override { return true; }
+    std::function<void()> laRepornire;
+    int apeluri = 0;
+    bool Reporneste() override {
+        ++apeluri;
+        if (laRepornire)
+            laRepornire();
+        return true;
+    }
 };
 
 struct SunetFals : IServiciuSunet {
@@ -115,6 +123,7 @@ protected:
     std::shared_ptr<PutereFalsa> putere = std::make_shared<PutereFalsa>();
     std::shared_ptr<DialogFals> dialog = std::make_shared<DialogFals>();
     std::shared_ptr<TiparirePdf> tiparire = std::make_shared<TiparirePdf>();
+    std::shared_ptr<RepornireFalsa> repornire = std::make_shared<RepornireFalsa>();
 
     DbConnection& db() { return creator->connection(); }
     QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
@@ -162,7 +171,7 @@ protected:
         s.Dialog = dialog;
         s.Tiparire = tiparire;
         s.Sunet = std::make_shared<SunetFals>();
-        s.Repornire = std::make_shared<RepornireFalsa>();
+        s.Repornire = repornire;
         s.PorturiSuplimentare = APorturi;
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();
@@ -299,6 +308,16 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
 
     pty.scrie("shutdown\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return putere->apeluri == 1; }, 10000));
+
+    // Saving the settings restarts the station; the new instance finds the scanner port free.
+    TFormZROrvell* fereastraVeche = f.get();
+    bool portDeschisLaRepornire = true;
+    repornire->laRepornire = [&] { portDeschisLaRepornire = fereastraVeche->PortScaner().Deschis(); };
+    f->btnSalveazaSiInchideClick();
+    EXPECT_TRUE(f->Restart());
+    f.reset();
+    EXPECT_EQ(repornire->apeluri, 1);
+    EXPECT_FALSE(portDeschisLaRepornire);
 }
 
 TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
