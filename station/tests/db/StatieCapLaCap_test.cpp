@@ -362,7 +362,7 @@ TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     db().exec(QStringLiteral("UPDATE ") + P() +
               QStringLiteral("Posturi SET UtilizatoriPermisi=NULL WHERE Cod=3"));
     f->Core().CitesteSetariPost();
-    salveazaImagine(*f, QStringLiteral("station_wedge"));
+    salveazaImagine(*f, QStringLiteral("station_refused_badge"));
 
     // The SQL console: not for an operator, and only for two consecutive chord keys.
     const Qt::KeyboardModifiers toate = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
