@@ -1,0 +1,185 @@
+#pragma once
+
+// The station's main window: full screen and frameless, one business core, the scanner input
+// (serial port, keyboard wedge, typing after F12), the big result message, the status strip,
+// the hidden settings panel and the register of the child windows.
+#include "graphics/widgets/FormSQL.h"
+#include "station/ContorLogoff.h"
+#include "station/PortScaner.h"
+#include "station/RegistruFerestre.h"
+#include "station/ServiciiStatie.h"
+#include "station/SetariStatie.h"
+#include "tracking/DataModuleOrvellClient.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTableView;
+
+namespace zr {
+
+class DataSetModel;
+class TQKClientDataSet;
+
+class TFormZROrvell : public QMainWindow {
+public:
+    // Creates the core (it connects) and plugs the callbacks. AOptiuniCore lets tests put their
+    // own program folder, clocks and computer name.
+    explicit TFormZROrvell(TServiciiStatie AServicii = {}, TOptiuniCoreOrvell AOptiuniCore = {},
+                           QWidget* AParent = nullptr);
+    ~TFormZROrvell() override;
+
+    // One code, whatever its way in.
+    void ProceseazaCitire(const QString& ACod);
+    // The menu commands.
+    void Setari1Click();
+    void Anuleazainregistrarea1Click();
+    void Cascada1Click();
+    void btnSalveazaSiInchideClick();
+
+    TDataModuleOrvellClient& Core() { return *FCore; }
+    TRegistruFerestre& Ferestre() { return FFerestre; }
+    TPortScaner& PortScaner() { return *FPortScaner; }
+    bool PreluareSetariOK() const { return FPreluareSetariLaPornireOK; }
+    bool Restart() const { return FswRestart; }
+    bool SchimbareSetari() const { return FswSchimbareSetari; }
+    TFormSQL* FormSQL() const { return FFormSQL; }
+    QString TextMesajMare() const;
+    QColor CuloareMesajMare() const;
+
+    // Controls the tests and the settings rules reach.
+    QFrame* pnlMesajMare;
+    QLabel* lblMesajMare;
+    QFrame* Panel4;
+    QLabel* lblNumeUser;
+    QLabel* lblNrFerAzi;
+    QLabel* lblCodCurent;
+    QLineEdit* edtCititor;
+    QCheckBox* cbxManual;
+    QFrame* pnlSetari;
+    QScrollArea* ScrollBoxSetari;
+    QLabel* lblVer;
+    QPushButton* btnSalveazaSiInchide;
+    QMdiArea* ZonaFerestre;
+
+    // settings panel
+    QRadioButton *rbtnDateServerMySQL, *rbtnDateServerMicrosoft, *rbtnDateServerPostgreSQL;
+    QLineEdit *edtNumeServer, *edtBazaDateTavermo, *edtPort, *edtUser, *edtParola;
+    QSpinBox* UpDownIntarziere;
+    QSpinBox* UpDownNrPost;
+    QLineEdit *edtStatie, *edtLocatie;
+    QPlainTextEdit *MemoPosturiFinalFer, *MemoPosturiFinalAcc;
+    QComboBox* qkcboxInputPort;
+    QLineEdit* edtPorturiSuplimentare;
+    QComboBox* qkcboxPrinterPort;
+    std::array<QRadioButton*, 4> rbtnEtichetaTextAuto;
+    QRadioButton *rbtnEticDirectPePort, *rbtnEticImprImplicita;
+    QLineEdit* edtFisierSunetOK;
+    QLineEdit* edtCaleFisierBarcodeTXT;
+    std::array<QComboBox*, 3> cbxPrinterDoc;
+    QComboBox* cbxPrintDocXAuto;
+    QCheckBox *cbxImg1, *cbxImg2, *cbxDocument, *cbxTabel, *cbxTabel3Acc, *cbxTabelBuffer, *cbxText,
+        *cbxModifText20, *cbxTabFerRamase, *cbxUrmarire, *cbxCentralizator, *cbxTabelContorCitiri,
+        *cbxWndCode;
+    QRadioButton *rbtnTabel_Camp, *rbtnTabel_TermFer, *rbtnCentrComenzi, *rbtnCentrCicluri;
+    QSpinBox* UpDownBufferFerIntrePosturi_NrPost;
+    QLineEdit *edtBufferFerIntrePosturi_Statie, *edtPrefixModifText20;
+    QCheckBox *cbxVerifSiPostSecLaContorCitiri, *cbxVerifPerStatieLaContorCitiri, *cbxDoiUtilizatoriSimultan;
+    QRadioButton *rbtnContor_NrCitiri, *rbtnContor_TotalOreManopera, *rbtnContor_TotalPretManopera;
+    QLineEdit* edtCoefMulAfisCitiri;
+    QComboBox* cbxLimba;
+    QTableView* dbgTexteSup;
+
+    // The counter kind of the radio buttons (0 number, 1 hours, 2 price).
+    int TipTotalContor() const;
+    void SeteazaTipTotalContor(int ATip);
+    int TipEtichetaAuto() const;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    void ConstruiesteFereastra();
+    void ConstruiestePanouSetari();
+    void ConecteazaSloturile();
+    void FormShow();
+    void FormDestroy();
+    void UmplePorturile();
+    void PreiaSetarile();
+    TSetariStatie SetariDinControale() const;
+    void DeschidePortulScaner();
+    void CreeazaFerestreleBifate();
+    void cbxLimbaChange();
+    void TraduceTot();
+    void ComutaFereastra(const QString& ANume, bool ABifat);
+
+    // scan input
+    bool FormKeyDown(QKeyEvent* AEvent);
+    void TimerCititorTimer();
+    void edtCititorEnter();
+    void cbxManualClick();
+    void TimerFocusCititorTimer();
+    void TrimiteCod(const QString& ACod);
+    void DupaLogin();
+    void Delogare();
+    void AfiseazaMesajMare();
+    void PozitioneazaMesajMare();
+    void Pas10(bool AElementSchimbat);
+    QString CheieElement();
+    void VerificaCombinatiaSQL(QKeyEvent* AEvent);
+    bool PoateDeschideSQL() const;
+    void SeteazaCuloarePanel4(bool ALogat);
+
+    // callbacks of the core
+    void ReseteazaAfisari();
+    void RedaSunetOK();
+    void AfiseazaUrmarire();
+    void AfiseazaFerestreDiverse();
+    void ArataDocumentulN(int ANumar);
+    void TiparesteDocumentulN(int ANumar);
+    void PaginaDoc(int ADelta);
+    void DupaAnulare();
+    void CereInfoDefect(bool ACuText, TTipDefect& ATip, QString& AText);
+    void PrintDocNr(int AIndex);
+
+    TServiciiStatie FServicii;
+    std::unique_ptr<TDataModuleOrvellClient> FCore;
+    TRegistruFerestre FFerestre;
+    std::unique_ptr<TPortScaner> FPortScaner;
+    std::unique_ptr<TContorLogoff> FContorLogoff;
+    std::unique_ptr<TQKClientDataSet> FcdsTexteSup;
+    std::unique_ptr<DataSetModel> FModelTexteSup;
+    QTimer TimerCititor;
+    QTimer TimerFocusCititor;
+    QString FsCititor;
+    bool FswSchimbareSetari = false;
+    bool FswSunetOK = false;
+    bool FswRestart = false;
+    bool FPreluareSetariLaPornireOK = false;
+    bool FLimbaPreluata = false;
+    bool FAfisat = false;
+    bool FswInitializeazaPornireSQl = false;
+    bool FInTakeOver = false;
+    QString FLangCitit;
+    QString FEroareTiparire;
+    int FUrmarireOferteWidth = -1;
+    QPointer<TFormSQL> FFormSQL;
+};
+
+} // namespace zr

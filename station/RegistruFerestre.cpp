@@ -1,0 +1,136 @@
+#include "station/RegistruFerestre.h"
+
+#include "foundation/ZRConnection.h"
+#include "platform/Registry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace zr {
+
+namespace {
+
+QWidget* cadru(QWidget* AFereastra) {
+    // In the MDI area the place and size are those of the sub-window around the child.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(AFereastra->parentWidget()))
+        return sub;
+    return AFereastra;
+}
+
+} // namespace
+
+void CitestePozitiaFerestrei(Registry& AReg, QWidget* AFereastra) {
+    if (!AFereastra || !AReg.OpenKeyReadOnly(kCheieRegistryVeche))
+        return;
+    QWidget* w = cadru(AFereastra);
+    const QString n = AFereastra->objectName();
+    const QRect g = w->geometry();
+    w->setGeometry(AReg.ReadInteger(n + QStringLiteral("_Left"), g.x()),
+                   AReg.ReadInteger(n + QStringLiteral("_Top"), g.y()),
+                   AReg.ReadInteger(n + QStringLiteral("_Width"), g.width()),
+                   AReg.ReadInteger(n + QStringLiteral("_Hieght"), g.height()));
+}
+
+void SalveazaPozitiaFerestrei(Registry& AReg, const QWidget* AFereastra) {
+    if (!AFereastra || !AReg.OpenKey(kCheieRegistryVeche, true))
+        return;
+    const QWidget* w = cadru(const_cast<QWidget*>(AFereastra));
+    const QString n = AFereastra->objectName();
+    const QRect g = w->geometry();
+    AReg.WriteInteger(n + QStringLiteral("_Left"), g.x());
+    AReg.WriteInteger(n + QStringLiteral("_Top"), g.y());
+    AReg.WriteInteger(n + QStringLiteral("_Width"), g.width());
+    AReg.WriteInteger(n + QStringLiteral("_Hieght"), g.height());
+}
+
+const QStringList& TRegistruFerestre::Nume() {
+    static const QStringList n = {
+        QStringLiteral("FormImagine1"),      QStringLiteral("FormImagine2"),
+        QStringLiteral("FormDocument"),      QStringLiteral("FormTabel"),
+        QStringLiteral("FormTabel3Acc"),     QStringLiteral("FormTabelBuffer"),
+        QStringLiteral("FormText"),          QStringLiteral("FormModifText20"),
+        QStringLiteral("FormTabFerRamase"),  QStringLiteral("FormUrmarire"),
+        QStringLiteral("FormCentralizator"), QStringLiteral("FormTabelContorCitiri"),
+        QStringLiteral("FormWndCode"),       QStringLiteral("FormFormular")};
+    return n;
+}
+
+const QStringList& TRegistruFerestre::OrdineInchidere() {
+    static const QStringList n = {
+        QStringLiteral("FormImagine1"),      QStringLiteral("FormImagine2"),
+        QStringLiteral("FormTabel"),         QStringLiteral("FormTabel3Acc"),
+        QStringLiteral("FormTabelBuffer"),   QStringLiteral("FormDocument"),
+        QStringLiteral("FormText"),          QStringLiteral("FormModifText20"),
+        QStringLiteral("FormTabFerRamase"),  QStringLiteral("FormUrmarire"),
+        QStringLiteral("FormCentralizator"), QStringLiteral("FormTabelContorCitiri"),
+        QStringLiteral("FormWndCode"),       QStringLiteral("FormFormular")};
+    return n;
+}
+
+std::vector<TRegistruFerestre::TIntrare> TRegistruFerestre::initiale() {
+    std::vector<TIntrare> r;
+    for (const QString& n : Nume())
+        r.push_back({n, nullptr});
+    return r;
+}
+
+TRegistruFerestre::TIntrare* TRegistruFerestre::Intrare(const QString& ANume) {
+    for (TIntrare& i : FIntrari) {
+        if (i.Nume == ANume)
+            return &i;
+    }
+    return nullptr;
+}
+
+const TRegistruFerestre::TIntrare* TRegistruFerestre::Intrare(const QString& ANume) const {
+    return const_cast<TRegistruFerestre*>(this)->Intrare(ANume);
+}
+
+TFereastraCopil* TRegistruFerestre::Fereastra(const QString& ANume) const {
+    const TIntrare* i = Intrare(ANume);
+    return i ? i->Fereastra.data() : nullptr;
+}
+
+bool TRegistruFerestre::Comuta(const QString& ANume, bool ABifat) {
+    TIntrare* i = Intrare(ANume);
+    if (!i)
+        return false;
+    Registry reg(RegistryRoot::CurrentUser);
+    if (!ABifat) {
+        if (i->Fereastra) {
+            SalveazaPozitiaFerestrei(reg, i->Fereastra);
+            QWidget* w = cadru(i->Fereastra);
+            i->Fereastra = nullptr;
+            delete w;
+        }
+        return false;
+    }
+    if (i->Fereastra || !Fabrica)
+        return false;
+    TFereastraCopil* f = Fabrica(ANume, Zona);
+    if (!f)
+        return false;
+    f->setObjectName(ANume);
+    i->Fereastra = f;
+    if (Zona)
+        Zona->addSubWindow(f);
+    f->show();
+    CitestePozitiaFerestrei(reg, f);
+    return true;
+}
+
+void TRegistruFerestre::InchideToate() {
+    for (const QString& n : OrdineInchidere())
+        Comuta(n, false);
+}
+
+std::vector<TFereastraCopil*> TRegistruFerestre::Existente() const {
+    std::vector<TFereastraCopil*> r;
+    for (const TIntrare& i : FIntrari) {
+        if (i.Fereastra)
+            r.push_back(i.Fereastra.data());
+    }
+    return r;
+}
+
+} // namespace zr
