@@ -270,7 +270,10 @@ TDBGridFilter::TDBGridFilter(QWidget* parent) : QWidget(parent) {
     FFLPanel->hide();
 
     FDBGrid = new TQKDBGrid(this);
-    FDBGrid->setObjectName(objectName() + QStringLiteral("DBGrid"));
+    // The grid is named after the bar; layouts find it by that name.
+    connect(this, &QObject::objectNameChanged, this,
+            [this](const QString& name) { FDBGrid->setObjectName(name + QStringLiteral("DBGrid")); });
+    FDBGrid->setObjectName(QStringLiteral("DBGrid"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
