@@ -224,6 +224,9 @@ private:
         if (text.isEmpty())
             return p;
         const QString v = text.toLower();
+        // The servers read a backslash in a LIKE pattern as an escape unless told otherwise:
+        // "!" is named the escape instead, so every other character stands for itself.
+        const QString ve = QString(v).replace(u'!', QStringLiteral("!!"));
         QString X = QStringLiteral("LOWER(") + k + u')';
         QString w = v;
         if (m_opt.DataSetClient && (c.DataType == FieldType::Memo || c.DataType == FieldType::WideMemo)) {
@@ -233,22 +236,22 @@ private:
         QString pv, lv;
         QString prefix;
         if (op == OpIncepandCu) {
-            pv = v + u'%';
+            pv = ve + u'%';
             lv = w + u'%';
         } else if (op == OpAvandInclus) {
-            pv = u'%' + v + u'%';
+            pv = u'%' + ve + u'%';
             lv = u'%' + w + u'%';
         } else if (op == OpTerminanduSeCu) {
-            pv = u'%' + v;
+            pv = u'%' + ve;
             lv = u'%' + w;
         } else if (op == OpDiferitDe) {
-            pv = u'%' + v + u'%';
+            pv = u'%' + ve + u'%';
             lv = u'%' + w + u'%';
             prefix = QStringLiteral("NOT");
         } else {
             return p;
         }
-        p.CP = prefix + QStringLiteral("(LOWER(%1) LIKE %2)").arg(k, param(p, pv));
+        p.CP = prefix + QStringLiteral("(LOWER(%1) LIKE %2 ESCAPE '!')").arg(k, param(p, pv));
         p.CL = prefix + u'(' + X + QStringLiteral(" LIKE ") + ghilimele(lv) + u')';
         return p;
     }
@@ -262,6 +265,13 @@ private:
 TConditieFiltru ConstruiesteConditiiFiltru(const std::vector<TColoanaFiltru>& AColoane,
                                            const TOptiuniFiltru& AOptiuni) {
     return Constructor(AOptiuni).build(AColoane);
+}
+
+SqlParams ParametriFiltru(const TArrayOfVariant& AParam) {
+    SqlParams r;
+    for (qsizetype i = 0; i + 1 < AParam.size(); i += 2)
+        r.set(AParam[i].toString(), AParam[i + 1]);
+    return r;
 }
 
 QString FiltruFormaEveniment(const QString& AFiltru, const QString& ATipServerSQL) {

@@ -7,6 +7,7 @@
 
 #include "foundation/DefinitiiGeneraleZR.h"
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/db/SqlStatement.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,10 @@ inline constexpr int PrimulParametruFiltru = 1000;
 // and the servers read, so a comma-decimal locale gives the same conditions.
 TConditieFiltru ConstruiesteConditiiFiltru(const std::vector<TColoanaFiltru>& AColoane,
                                            const TOptiuniFiltru& AOptiuni);
+
+// The parameters of a parameterised condition as a statement binds them: each pair's value
+// under the pair's number (":1000" is bound as "1000").
+SqlParams ParametriFiltru(const TArrayOfVariant& AParam);
 
 // The literal condition as the events give it: unless the server is "SQLite", "N" marks every
 // text literal after "=" and "LIKE " as Unicode.

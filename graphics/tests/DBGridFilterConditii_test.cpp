@@ -105,22 +105,27 @@ INSTANTIATE_TEST_SUITE_P(
         Caz{"TextContainsQuote",
             {"Name", FieldType::WideString, QString("avand inclus"), txt(""), txt("O'Brien\\X")},
             "(LOWER(Name) LIKE '%o''brien\\x%')",
-            "(LOWER(Name) LIKE :1000)",
+            "(LOWER(Name) LIKE :1000 ESCAPE '!')",
             {1000, QString("%o'brien\\x%")}},
+        Caz{"TextWithEscapeMark",
+            {"Name", FieldType::String, QString("avand inclus"), txt(""), txt("Hi!")},
+            "(LOWER(Name) LIKE '%hi!%')",
+            "(LOWER(Name) LIKE :1000 ESCAPE '!')",
+            {1000, QString("%hi!!%")}},
         Caz{"TextStartsWith",
             {"Name", FieldType::String, QString("incepand cu"), txt(""), txt("Ab")},
             "(LOWER(Name) LIKE 'ab%')",
-            "(LOWER(Name) LIKE :1000)",
+            "(LOWER(Name) LIKE :1000 ESCAPE '!')",
             {1000, QString("ab%")}},
         Caz{"TextEndsWith",
             {"Name", FieldType::String, QString("terminadu-se cu"), txt(""), txt("Ab")},
             "(LOWER(Name) LIKE '%ab')",
-            "(LOWER(Name) LIKE :1000)",
+            "(LOWER(Name) LIKE :1000 ESCAPE '!')",
             {1000, QString("%ab")}},
         Caz{"TextDiffers",
             {"Name", FieldType::String, QString("diferit de"), txt(""), txt("Ab")},
             "NOT(LOWER(Name) LIKE '%ab%')",
-            "NOT(LOWER(Name) LIKE :1000)",
+            "NOT(LOWER(Name) LIKE :1000 ESCAPE '!')",
             {1000, QString("%ab%")}},
         Caz{"TextEmpty",
             {"Name", FieldType::String, QString("vid"), txt(""), txt("ignored")},
@@ -135,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caz{"MemoOnClientKeepsCase",
             {"Note", FieldType::Memo, QString("avand inclus"), txt(""), txt("AbC")},
             "(Note LIKE '%AbC%')",
-            "(LOWER(Note) LIKE :1000)",
+            "(LOWER(Note) LIKE :1000 ESCAPE '!')",
             {1000, QString("%abc%")}},
         // A boolean column has no operator button: whatever the caption, it filters by "contains".
         Caz{"NoOperatorButton",
             {"Ok", FieldType::Boolean, QString("vid"), txt(""), txt("T")},
             "(LOWER(Ok) LIKE '%t%')",
-            "(LOWER(Ok) LIKE :1000)",
+            "(LOWER(Ok) LIKE :1000 ESCAPE '!')",
             {1000, QString("%t%")}},
         Caz{"UnknownCaption", {"Name", FieldType::String, QString("??"), txt(""), txt("a")}, "", "", {}}),
     [](const ::testing::TestParamInfo<Caz>& i) { return std::string(i.param.nume); });
@@ -156,7 +161,8 @@ TEST(ConditiiFiltruMulti, NumbersContinueAndPartsJoin) {
     o.FiltrareLocalaPeCDS = false;
     o.TableSQLAlias = "t";
     const TConditieFiltru r = ConstruiesteConditiiFiltru(cols, o);
-    EXPECT_EQ(r.FiltruCuParam, "(((t.Qty >= :1000) and (t.Qty <= :1001))) AND ((LOWER(t.Name) LIKE :1002))");
+    EXPECT_EQ(r.FiltruCuParam,
+              "(((t.Qty >= :1000) and (t.Qty <= :1001))) AND ((LOWER(t.Name) LIKE :1002 ESCAPE '!'))");
     EXPECT_EQ(r.Param, (TArrayOfVariant{1000, QString("1"), 1001, QString("2"), 1002, QString("%x%")}));
     // Alias only in SQL form.
     o.FiltrareLocalaPeCDS = true;

@@ -247,7 +247,7 @@ TEST_F(FilterBar, EventsGetBothFormsAndMayStopLocalFiltering) {
     text("Denumire")->setText(QStringLiteral("  O'Hara "));
     QTest::keyClick(text("Denumire"), Qt::Key_Return);
     EXPECT_EQ(literal, "(LOWER(o.Denumire) LIKE N'%o''hara%')");
-    EXPECT_EQ(param, "(LOWER(o.Denumire) LIKE :1000)");
+    EXPECT_EQ(param, "(LOWER(o.Denumire) LIKE :1000 ESCAPE '!')");
     EXPECT_EQ(params, (TArrayOfVariant{1000, QString("%o'hara%")}));
     EXPECT_EQ(after, 1);
     // The handler kept the table unfiltered.
