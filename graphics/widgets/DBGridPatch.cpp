@@ -13,7 +13,8 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    // The model's own text: the option's text has its line breaks made into line separators.
+    const QString text = index.data(Qt::DisplayRole).toString();
     opt.text.clear();
     QStyledItemDelegate::paint(painter, opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
