@@ -323,6 +323,9 @@ TDBGridFilter::~TDBGridFilter() {
     FDBGrid->OnResetFilterPositions = nullptr;
     FDBGrid->OnDSDrawTitleCell = nullptr;
     FDBGrid->OnDrawColumnCell = nullptr;
+    // The children outlive this part of the bar while they are destroyed.
+    FDBGrid->disconnect(this);
+    FFLList->disconnect(this);
 }
 
 void TDBGridFilter::SetCDS(ClientDataSet* ADataSet) {
@@ -352,10 +355,12 @@ void TDBGridFilter::SetActive(bool AActive) {
     const bool reactivare = FActive && AActive;
     FActive = AActive;
     if (Fcds) {
-        if (!AActive)
+        if (!AActive) {
             Fcds->Close();
-        else if (!Fcds->Active())
+        } else if (!Fcds->Active()) {
+            Fcds->SetIndexName(QString());
             Fcds->Open();
+        }
     } else {
         FActive = false;
     }
