@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,6 +169,17 @@ void TFiltruDataEdit::SeteazaData(const QDateTime& AData) {
         setDateTime(AData);
 }
 
+void TFiltruDataEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    menu.addAction(TraduceTextGlobal(QStringLiteral("Șterge")), this, [this] { Goleste(); });
+    menu.addAction(TraduceTextGlobal(QStringLiteral("Azi")), this,
+                   [this] { setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); });
+    if (FCuOra)
+        menu.addAction(TraduceTextGlobal(QStringLiteral("Acum")), this,
+                       [this] { setDateTime(QDateTime::currentDateTime()); });
+    menu.exec(e->globalPos());
+}
+
 void TFiltruDataEdit::keyPressEvent(QKeyEvent* e) {
     // Delete empties the date, the "clear" button of the platform's date editor.
     if (e->key() == Qt::Key_Delete) {
@@ -309,8 +321,14 @@ TDBGridFilter::TDBGridFilter(QWidget* parent) : QWidget(parent) {
             ExtDBGridCellClick(FDBGrid->horizontalHeader()->visualIndex(index.column()));
     });
     connect(FDBGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ExtDBGridDblClick)
+            ExtDBGridDblClick();
         if (OnDblClick)
             OnDblClick(this);
+    });
+    connect(FDBGrid->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+        if (ExtDBGridColExit)
+            ExtDBGridColExit();
     });
     FDBGrid->installEventFilter(this);
     DisableEditing(false);

@@ -83,6 +83,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // "Șterge", "Azi" and, for date-times, "Acum": the buttons of the platform's date editor.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     bool FCuOra;
@@ -222,6 +224,10 @@ public:
     std::function<void(int AFrom, int ATo)> ExtDBGridColumnMoved;
     std::function<void(int APosition)> ExtDBGridCellClick;
     TNotifyEventBar OnDblClick;
+    // The grid's own events: a double click, leaving a column, the button of a cell's editor.
+    std::function<void()> ExtDBGridDblClick;
+    std::function<void()> ExtDBGridColExit;
+    std::function<void()> ExtDBGridEditButtonClick;
     // Shows an error to the user (a message box unless a program or a test sets another).
     std::function<void(const QString&)> AfiseazaEroare;
 

@@ -30,8 +30,12 @@ TFormSelectieData::TFormSelectieData(QWidget* parent) : QDialog(parent) {
 
 TFormSelectieData::~TFormSelectieData() = default;
 
-void TFormSelectieData::showEvent(QShowEvent* e) {
+void TFormSelectieData::FormShow() {
     DateTimePicker1->setDateTime(QDateTime::currentDateTime());
+}
+
+void TFormSelectieData::showEvent(QShowEvent* e) {
+    FormShow();
     QDialog::showEvent(e);
 }
 

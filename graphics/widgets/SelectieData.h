@@ -19,6 +19,8 @@ public:
     QDateTimeEdit* DateTimePicker1;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+    // Puts the picker on the present moment; runs whenever the dialog is shown.
+    void FormShow();
 
 protected:
     void showEvent(QShowEvent* e) override;
