@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev libqt6opengl6-dev
   unixodbc-dev tdsodbc
   postgresql postgresql-client mariadb-server mariadb-client
-  zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev
+  zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev python3-openpyxl
   libzxing-dev libemf2svg-dev libcpp-httplib-dev
   fonts-dejavu-core fontconfig xvfb
 )
