@@ -4,7 +4,7 @@
 #include "foundation/FunctiiGeneraleZR.h"
 #include "foundation/QKClientDataSet.h"
 #include "foundation/ZRConnection.h"
-#include "graphics/widgets/FormSQL.h"
+#include "graphics/widgets/SQLq.h"
 #include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataSetModel.h"
@@ -939,18 +939,13 @@ void TFormZROrvell::VerificaCombinatiaSQL(QKeyEvent* AEvent) {
     const bool minusKeypad = AEvent->key() == Qt::Key_Minus && (AEvent->modifiers() & Qt::KeypadModifier);
     const bool insert = AEvent->key() == Qt::Key_Insert;
     if (FswInitializeazaPornireSQl && cuToate && insert && !FFormSQL && PoateDeschideSQL()) {
-        FFormSQL = new TFormSQL(this);
+        // The console's statements go into the year's log, under the operator at the station.
+        FFormSQL = TFormSQL::Creeaza(this, TDreptFormSQL{false, true}, [this](const QString& ASql) {
+            FCore->LogLocal(QDateTime(), 0, QString(), QStringLiteral("SQL"), QString(),
+                            QStringLiteral("SQL"), ASql.left(1000), QString(), QString());
+        });
         TranslateQtForm(FCore->TrsEngV2(), FFormSQL);
         FFormSQL->SetConexiune(&FCore->ZRConn().ucDL());
-        // The console's statements go into the year's log, under the operator at the station.
-        FFormSQL->JurnalInstructiune = [this](const QString& ASql) {
-            try {
-                FCore->LogLocal(QDateTime(), 0, QString(), QStringLiteral("SQL"), QString(),
-                                QStringLiteral("SQL"), ASql.left(1000), QString(), QString());
-            } catch (const Exception&) {
-                // the statement still runs; its own error shows in the console
-            }
-        };
         FFormSQL->show();
     }
     FswInitializeazaPornireSQl = cuToate && minusKeypad;

@@ -3,7 +3,7 @@
 // The station's main window: full screen and frameless, one business core, the scanner input
 // (serial port, keyboard wedge, typing after F12), the big result message, the status strip,
 // the hidden settings panel and the register of the child windows.
-#include "graphics/widgets/FormSQL.h"
+#include "graphics/widgets/SQLq.h"
 #include "station/ContorLogoff.h"
 #include "station/PortScaner.h"
 #include "station/RegistruFerestre.h"

@@ -390,8 +390,8 @@ TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     TFormSQL& sql = *f->FormSQL();
     sql.Memo1->setPlainText(QStringLiteral("SELECT Cod, Nume FROM ") + P() +
                             QStringLiteral("Posturi WHERE Cod=3"));
-    sql.Executa();
-    EXPECT_EQ(sql.lblNrInregistrari->text(), QStringLiteral("1 records"));
+    sql.btnExecutaClick();
+    EXPECT_EQ(sql.lblRecCount->text(), QStringLiteral("1 records"));
     EXPECT_EQ(randuriLog(QStringLiteral("SQL")), 1); // what was run from the console is traced
     salveazaImagine(sql, QStringLiteral("station_sql_console"));
 }
