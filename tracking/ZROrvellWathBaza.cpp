@@ -36,6 +36,15 @@ QList<int> aniDinPerioada(int APrimul, int AAlDoilea) {
     return APrimul == AAlDoilea ? QList<int>{APrimul} : QList<int>{APrimul, AAlDoilea};
 }
 
+// Only the values the statement names: the filters may bring values of conditions left out.
+SqlParams parametriFolositi(const SqlParams& AToti, const QString& ASql, ServerType ATip) {
+    SqlParams p;
+    for (const QString& n : statementParameters(ASql, ATip))
+        if (const QVariant* v = AToti.find(n))
+            p.set(n, *v);
+    return p;
+}
+
 QDateTime primaZi(int AAn) {
     return QDateTime(QDate(AAn, 1, 1), QTime(0, 0));
 }
@@ -386,7 +395,7 @@ bool TZROrvellWathBaza::DeschideOferte() {
     if (n >= 1 && (tip == ServerType::MySQL || tip == ServerType::PostgreSQL))
         sql.append(QStringLiteral("LIMIT %1").arg(n));
     q.SQL() = sql;
-    q.Params() = param;
+    q.Params() = parametriFolositi(param, q.SQLText(), tip);
     q.Open();
     // 8. edits stay in memory; the final columns are filled below
     q.SetLogChanges(false);
@@ -426,7 +435,7 @@ void TZROrvellWathBaza::CalculeazaFinale(const QString& ASubSelectOferte, int AA
             t.SQL() << sel << QStringLiteral("FROM ") + tabel + QStringLiteral(" a")
                     << QStringLiteral("WHERE a.IDUnicOferta IN (") + ASubSelectOferte + u')'
                     << QStringLiteral("GROUP BY a.IDUnicOferta");
-            t.Params() = param;
+            t.Params() = parametriFolositi(param, t.SQLText(), c.ucDL().serverType());
             t.SetIndexFieldNames(QStringLiteral("IDUnicOferta"));
             t.Open();
             if (t.IsEmpty())
