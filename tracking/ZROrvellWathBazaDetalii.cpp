@@ -176,7 +176,16 @@ void TZROrvellWathBaza::IncarcaDetaliiComanda(ClientDataSet& ADataSet) {
         f.SQL().append(sql);
         f.Params().set(QStringLiteral("IdOferta"), id);
         f.SetIndexFieldNames(QStringLiteral("CodUnicElement"));
-        f.Open();
+        // The rows arrive one by one: the window handler runs once they are all there.
+        const auto handler = f.AfterScroll;
+        f.AfterScroll = nullptr;
+        try {
+            f.Open();
+        } catch (...) {
+            f.AfterScroll = handler;
+            throw;
+        }
+        f.AfterScroll = handler;
         f.SetLogChanges(false);
         if (f.IsEmpty())
             f.Close();
