@@ -526,8 +526,11 @@ bool TFrameCentr::dbgfListaCentrExtDBGridDrawColumnCell(TZRCanvas& ACanvas, Clie
     Field* ft = ADataSet.FindField(AFieldName + QStringLiteral("Total"));
     if (!fv || !ft)
         return false;
-    const double v = fv->AsFloat();
-    const double t = ft->AsFloat();
+    return DeseneazaContor(ACanvas, ARect, fv->AsFloat(), ft->AsFloat(), FdmOrvellC->TS().rsRamas);
+}
+
+bool TFrameCentr::DeseneazaContor(TZRCanvas& ACanvas, const TRect& ARect, double v, double t,
+                                  const QString& ARamas) {
     if (t == 0)
         return false;
     const TRect r{ARect.Left, ARect.Top + 1, ARect.Right, ARect.Bottom - 1};
@@ -562,7 +565,7 @@ bool TFrameCentr::dbgfListaCentrExtDBGridDrawColumnCell(TZRCanvas& ACanvas, Clie
     }
     ACanvas.Font().Style = TFontStyles{};
     ACanvas.Font().Color = clBlack;
-    text(t >= 0 ? zecimala(v) + u'/' + zecimala(t) : FdmOrvellC->TS().rsRamas + u' ' + zecimala(v));
+    text(t >= 0 ? zecimala(v) + u'/' + zecimala(t) : ARamas + u' ' + zecimala(v));
     return true;
 }
 

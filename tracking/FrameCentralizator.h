@@ -52,6 +52,9 @@ public:
     // True when the cell was drawn (a counter column with a total above 0).
     bool dbgfListaCentrExtDBGridDrawColumnCell(TZRCanvas& ACanvas, ClientDataSet& ADataSet,
                                                const QString& AFieldName, const TRect& ARect);
+    // A counter v against its total t; false (nothing drawn) when t is 0.
+    static bool DeseneazaContor(TZRCanvas& ACanvas, const TRect& ARect, double v, double t,
+                                const QString& ARamas);
 
     TTipCentr TipCentr() const { return FTipCentr; }
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }

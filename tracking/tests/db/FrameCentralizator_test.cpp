@@ -2,6 +2,7 @@
 // empty list, an order two years old, operator edits with their stamps, the shared ten-minute
 // recalculation.
 #include "LiveCore.h"
+#include "support/CentrDemo.h"
 
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/tests/support/LoggingCanvas.h"
@@ -31,42 +32,11 @@ protected:
         o.ordersPerYear = 3;
         o.years = {2024, 2025, 2026};
         creator->fillDemoOrders(o);
-        // The columns an administrator defines: counters and two columns operators fill in.
-        const QString campuri = P() + QStringLiteral("CentrComenzi_Campuri");
-        struct Def {
-            int ordine;
-            const char* nume;
-            const char* tip;
-            int lungime;
-            const char* sursa;
-            const char* contor;
-            int post;
-            const char* cine;
-        };
-        const Def defs[] = {{1, "Curatate", "", 0, "Ferestre", "NumarCititePerTotal", 3, ""},
-                            {2, "Ferestre", "", 0, "Ferestre", "NumarTotal", 0, ""},
-                            {3, "OreGeam", "", 0, "Ferestre", "OreTotal", 5, ""},
-                            {4, "Livrat", "String", 20, "", "NumarCompletatePerTotal", 0, "X"},
-                            {5, "Paleti", "Integer", 0, "", "NumarCompletatePerTotal", 0, ""}};
-        for (const Def& d : defs)
-            db().exec(QStringLiteral("INSERT INTO ") + campuri +
-                          QStringLiteral(
-                              " (Ordine, Nume, Tip, Lungime, Contor_TabelSursa, Contor_Tip, Contor_NrPost, "
-                              "RetineCineAModificat) VALUES (:o, :n, :t, :l, :s, :c, :p, :r)"),
-                      {{QStringLiteral("o"), d.ordine},
-                       {QStringLiteral("n"), QLatin1String(d.nume)},
-                       {QStringLiteral("t"), QLatin1String(d.tip)},
-                       {QStringLiteral("l"), d.lungime},
-                       {QStringLiteral("s"), QLatin1String(d.sursa)},
-                       {QStringLiteral("c"), QLatin1String(d.contor)},
-                       {QStringLiteral("p"), d.post},
-                       {QStringLiteral("r"), QLatin1String(d.cine)}});
-        db().exec(QStringLiteral("UPDATE ") + P() +
-                  QStringLiteral("Utilizatori SET CampuriModifCentrComenzi='Livrat\nPaleti\nCuratate' WHERE "
-                                 "UserName='ion'"));
+        test::definesteColoaneCentr(db(), P());
         pornesteCore(QStringLiteral("OP1111"));
         ASSERT_FALSE(HasFatalFailure());
-        core->ZRConn().ActualizeazaCampuriCentralizator(campuri, P() + QStringLiteral("CentrComenzi"));
+        core->ZRConn().ActualizeazaCampuriCentralizator(P() + QStringLiteral("CentrComenzi_Campuri"),
+                                                        P() + QStringLiteral("CentrComenzi"));
         core->uqCentrComenzi_Campuri().Refresh();
         core->uqUser().Refresh();
         TMesajLogin m = mlOK;
