@@ -139,6 +139,14 @@ void TZROrvellWathBaza::RefaceListaPosturi() {
     }
 }
 
+void TZROrvellWathBaza::SeteazaListaPosturi(const std::vector<TPostWatch>& APosturi) {
+    FPosturi.clear();
+    for (const TPostWatch& p : APosturi)
+        if (p.Cod > 0)
+            FPosturi.push_back(p);
+    FProcente.clear();
+}
+
 TPostWatch TZROrvellWathBaza::GetPost(int AIndex) const {
     if (AIndex < 0 || AIndex >= Posturi_Length())
         throw EArgumentOutOfRange(

@@ -72,6 +72,8 @@ public:
 
     // ---- stations ----
     void RefaceListaPosturi();
+    // The stations given by a host that has read them already.
+    void SeteazaListaPosturi(const std::vector<TPostWatch>& APosturi);
     int Posturi_Length() const { return static_cast<int>(FPosturi.size()); }
     int Posturi_High() const { return Posturi_Length() - 1; }
     TPostWatch GetPost(int AIndex) const;
