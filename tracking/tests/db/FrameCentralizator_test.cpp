@@ -70,6 +70,27 @@ TEST_P(CentrLive, OrdersAddedToAListGetTheirCountersAndTheListItsSums) {
     const int gol = listaNoua(kAcum.addDays(-1));
     const int n = listaNoua(kAcum);
     const int a = 2026 * 100000 + 1, b = 2026 * 100000 + 2;
+    // A consumption row without a piece count adds nothing instead of failing the division.
+    const QString cons = T("consumelement");
+    const QString idA = db().scalar(QStringLiteral("SELECT MIN(IDUnicOferta) FROM ") + T("ferestre") +
+                                        QStringLiteral(" WHERE CodUnicComanda=:c"),
+                                    {{QStringLiteral("c"), a}})
+                            .toString();
+    db().exec(
+        QStringLiteral("UPDATE ") + cons +
+            QStringLiteral(" SET NrBucTotalElement=0 WHERE IDUnicOferta=:i AND PrimulCodUnicElement=1 AND "
+                           "Cod_Mag='MAN-FER'"),
+        {{QStringLiteral("i"), idA}});
+    const double ore =
+        db().scalar(QStringLiteral(
+                        "SELECT SUM(c.MinuteNormareTotal / NULLIF(c.NrBucTotalElement, 0) / 60) FROM ") +
+                        T("ferestre") + QStringLiteral(" a INNER JOIN ") + cons +
+                        QStringLiteral(" c ON a.IDUnicOferta=c.IDUnicOferta AND "
+                                       "a.PrimulCodUnicElement=c.PrimulCodUnicElement "
+                                       "WHERE a.CodUnicComanda=:c AND c.Cod_Mag='MAN-FER'"),
+                    {{QStringLiteral("c"), a}})
+            .toDouble();
+    ASSERT_GT(ore, 0);
     frame.AdaugaComanda(a, a, QString(120, u'x'));
     frame.AdaugaComanda(b, b, QStringLiteral("CMD-2026-00002"));
     frame.AdaugaComanda(a, a, QStringLiteral("again"));
@@ -83,6 +104,7 @@ TEST_P(CentrLive, OrdersAddedToAListGetTheirCountersAndTheListItsSums) {
     EXPECT_EQ(c.FieldByName(u"OreGeam")->AsInteger(), ferestre(a))
         << "a station without labour codes counts pieces";
     EXPECT_GT(ferestre(a), 0);
+    EXPECT_NEAR(c.FieldByName(u"OreFer")->AsFloat(), ore, 1e-5) << "labour hours of station 4's codes";
     // The counters are in the database, not only in the grid.
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Ferestre FROM ") + P() +
                               QStringLiteral("CentrComenzi WHERE Numar=:n AND CodUnicComanda=:c"),

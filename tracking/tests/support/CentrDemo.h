@@ -23,6 +23,7 @@ inline void definesteColoaneCentr(DbConnection& ADb, const QString& AP) {
     const Def defs[] = {{1, "Curatate", "", 0, "Ferestre", "NumarCititePerTotal", 3, ""},
                         {2, "Ferestre", "", 0, "Ferestre", "NumarTotal", 0, ""},
                         {3, "OreGeam", "", 0, "Ferestre", "OreTotal", 5, ""},
+                        {6, "OreFer", "", 0, "Ferestre", "OreTotal", 4, ""},
                         {4, "Livrat", "String", 20, "", "NumarCompletatePerTotal", 0, "X"},
                         {5, "Paleti", "Integer", 0, "", "NumarCompletatePerTotal", 0, ""}};
     for (const Def& d : defs)
