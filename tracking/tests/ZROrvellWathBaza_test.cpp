@@ -217,6 +217,33 @@ TEST_F(WathBazaFaraServer, WindowDrawingBarsLabelDefectAndGuard) {
     EXPECT_EQ(cv4.Log, QStringList{QStringLiteral("TextOut(39,87,F13)")});
 }
 
+TEST_F(WathBazaFaraServer, WindowsGridCellsTitleShareBarAndDefect) {
+    accesorii(2);
+    ClientDataSet& f = w->vtListaFerClona2();
+    ferestre(f);
+    const struct {
+        const char* camp;
+        TRect r;
+        QStringList log;
+    } cazuri[] = {
+        {"Post7",
+         {0, 0, 80, 18},
+         {QStringLiteral("Rectangle(-1,0,80,18)"), QStringLiteral("TextOut(3,2, Post7 )")}},
+        {"Post7",
+         {0, 40, 80, 58},
+         {QStringLiteral("FillRect(0,40,80,58)"), QStringLiteral("Rectangle(0,40,40,58)")}},
+        {"Post1", {0, 40, 80, 58}, {}},
+        {"Defect_user",
+         {0, 40, 80, 58},
+         {QStringLiteral("Rectangle(0,40,80,58)"), QStringLiteral("TextRect(0,40,80,58,2,42,ion)")}},
+    };
+    for (const auto& c : cazuri) {
+        test::TLoggingCanvas cv;
+        w->Deseneaza_Preview_2_PosturiDrawColumnCell(cv, f, QLatin1String(c.camp), c.r, true, 0);
+        EXPECT_EQ(cv.Log, c.log) << c.camp << " top " << c.r.Top;
+    }
+}
+
 TEST_F(WathBazaFaraServer, OrdersGridCellsForEveryState) {
     TQKClientDataSet o;
     o.FieldDefs().Add(QStringLiteral("IDUnicOferta"), FieldType::WideString, 40);
