@@ -421,6 +421,13 @@ void TZROrvellWathBaza::CalculeazaFinale(const QString& ASubSelectOferte, int AA
     if (o.IsEmpty())
         return;
     const SqlParams param = FuqTemp2->Params();
+    FuqTemp2->ClearSQL();
+    // The counts of one kind and year, and the order columns they go to.
+    struct TRezultat {
+        std::unique_ptr<TZRQuery> Q;
+        std::vector<Field*> Tinte, Surse;
+    };
+    std::vector<TRezultat> rezultate;
     for (int an : aniDinPerioada(AAnStart, AAnEnd)) {
         const QDateTime d = primaZi(an);
         if (!c.TableExists_Orvell(FdmOrvellC.NumeTabelFerestre(d), false))
@@ -437,9 +444,8 @@ void TZROrvellWathBaza::CalculeazaFinale(const QString& ASubSelectOferte, int AA
             QString sel = QStringLiteral("SELECT a.IDUnicOferta");
             for (const QString& p : posturi)
                 sel += QStringLiteral(", SUM(CASE WHEN a.Post%1='NO' THEN 1 ELSE 0 END) AS N%1").arg(p);
-            TZRQuery& t = *FuqTemp2;
-            t.ClearSQL();
-            t.SetFiltered(false);
+            TRezultat r{std::make_unique<TZRQuery>(&c.ucDL()), {}, {}};
+            TZRQuery& t = *r.Q;
             t.SQL() << sel << QStringLiteral("FROM ") + tabel + QStringLiteral(" a")
                     << QStringLiteral("WHERE a.IDUnicOferta IN (") + ASubSelectOferte + u')'
                     << QStringLiteral("GROUP BY a.IDUnicOferta");
@@ -448,23 +454,33 @@ void TZROrvellWathBaza::CalculeazaFinale(const QString& ASubSelectOferte, int AA
             t.Open();
             if (t.IsEmpty())
                 continue;
-            std::vector<Field*> tinte, surse;
             for (const QString& p : posturi) {
-                tinte.push_back(o.FieldByName(QString::fromUtf16(f.Prefix) + p));
-                surse.push_back(t.FieldByName(u'N' + p));
+                r.Tinte.push_back(o.FieldByName(QString::fromUtf16(f.Prefix) + p));
+                r.Surse.push_back(t.FieldByName(u'N' + p));
             }
-            Field* id = o.FieldByName(u"IDUnicOferta");
-            for (o.First(); !o.Eof(); o.Next()) {
-                if (!t.FindKey({id->AsString()}))
-                    continue;
-                o.Edit();
-                for (size_t i = 0; i < tinte.size(); ++i)
-                    tinte[i]->SetAsInteger(surse[i]->AsInteger());
-                o.Post();
-            }
+            rezultate.push_back(std::move(r));
         }
     }
-    FuqTemp2->ClearSQL();
+    if (rezultate.empty())
+        return;
+    // One pass over the orders; a later year's counts replace an earlier one's.
+    Field* id = o.FieldByName(u"IDUnicOferta");
+    for (o.First(); !o.Eof(); o.Next()) {
+        const QVariantList cheie{id->AsString()};
+        bool inEditare = false;
+        for (TRezultat& r : rezultate) {
+            if (!r.Q->FindKey(cheie))
+                continue;
+            if (!inEditare) {
+                o.Edit();
+                inEditare = true;
+            }
+            for (size_t i = 0; i < r.Tinte.size(); ++i)
+                r.Tinte[i]->SetAsInteger(r.Surse[i]->AsInteger());
+        }
+        if (inEditare)
+            o.Post();
+    }
     o.First();
 }
 
