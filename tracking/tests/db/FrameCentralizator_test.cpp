@@ -154,6 +154,25 @@ TEST_P(CentrLive, OperatorEditsOnlyHisColumnsAndEachChangeIsStamped) {
     EXPECT_THROW(c.Post(), EDoNotSendException);
     c.Cancel();
 
+    // An operator whose name is longer than the stamp column: the stamp keeps its first 20.
+    const QString lung = QStringLiteral("operator_cu_nume_foarte_lung_30");
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+            QStringLiteral("Utilizatori (ID, UserName, Nume, Parola, PrefixLogin, CampuriModifCentrComenzi) "
+                           "VALUES (9, :u, 'Lung', '9999', 'OP', 'Livrat')"),
+        {{QStringLiteral("u"), lung}});
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP9999"), true));
+    frame.RefaceReadOnly_Centr();
+    ASSERT_TRUE(c.Locate(QStringLiteral("CodUnicComanda"), a));
+    c.Edit();
+    c.FieldByName(u"Livrat")->SetAsString(QStringLiteral("nu"));
+    c.Post();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT LivratModificat FROM ") + P() +
+                              QStringLiteral("CentrComenzi WHERE Numar=:n"),
+                          {{QStringLiteral("n"), n}})
+                  .toString(),
+              lung.left(20));
+
     // Without an operator every row column is read-only; without right 31 no list changes.
     core->LogOffZROrvell();
     frame.RefaceReadOnly_Centr();
