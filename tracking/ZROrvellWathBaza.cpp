@@ -313,6 +313,24 @@ QString TZROrvellWathBaza::ConditieOferteInLucru(const QDateTime& AData) {
            QStringLiteral("))");
 }
 
+QStringList TZROrvellWathBaza::SqlOferte(ServerType ATip, const QString& AListaCampuri,
+                                         const QList<TSelectOferte>& ASelecturi, int ANrMax) {
+    QStringList sql;
+    for (const TSelectOferte& s : ASelecturi) {
+        if (!sql.isEmpty())
+            sql.append(QStringLiteral("UNION ALL"));
+        sql.append(ATip == ServerType::SQLServer && ANrMax > 0 ? QStringLiteral("SELECT TOP (%1)").arg(ANrMax)
+                                                               : QStringLiteral("SELECT"));
+        sql.append(AListaCampuri + QStringLiteral(", O.IDUnicOferta, '%1' AS TableYear").arg(s.An));
+        sql.append(QStringLiteral("FROM ") + s.Tabel + QStringLiteral(" O"));
+        if (!s.Where.isEmpty())
+            sql.append(QStringLiteral("WHERE ") + s.Where);
+    }
+    if (!sql.isEmpty() && ANrMax >= 1 && (ATip == ServerType::MySQL || ATip == ServerType::PostgreSQL))
+        sql.append(QStringLiteral("LIMIT %1").arg(ANrMax));
+    return sql;
+}
+
 bool TZROrvellWathBaza::DeschideOferte() {
     TDataModuleOrvellClient& core = FdmOrvellC;
     TZRConnection& c = core.ZRConn();
@@ -374,7 +392,8 @@ bool TZROrvellWathBaza::DeschideOferte() {
         cond = u'(' + cond + u')';
     // 6. the statement, one SELECT per yearly table that exists
     const int n = Oferte_2_NrArticoleMax;
-    QStringList sql, ids;
+    QList<TSelectOferte> selecturi;
+    QStringList ids;
     const auto select = [&](const QDateTime& d) {
         const QString tabel = TDataModuleOrvellClient::NumeTabelOferte(d);
         // A year with only its second offers table has no orders to show.
@@ -382,26 +401,18 @@ bool TZROrvellWathBaza::DeschideOferte() {
             return;
         const QString where =
             CombinaConditiiAND(cond, FDoarOferteleDinOrvell ? ConditieOferteInLucru(d) : QString());
-        if (!sql.isEmpty())
-            sql.append(QStringLiteral("UNION ALL"));
-        sql.append(tip == ServerType::SQLServer && n > 0 ? QStringLiteral("SELECT TOP (%1)").arg(n)
-                                                         : QStringLiteral("SELECT"));
-        sql.append(lista + QStringLiteral(", O.IDUnicOferta, '%1' AS TableYear").arg(d.date().year()));
-        sql.append(QStringLiteral("FROM ") + tabel + QStringLiteral(" O"));
-        if (!where.isEmpty())
-            sql.append(QStringLiteral("WHERE ") + where);
+        selecturi.append({tabel, d.date().year(), where});
         ids.append(QStringLiteral("SELECT O.IDUnicOferta FROM ") + tabel + QStringLiteral(" O") +
                    (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
     };
     select(dataStart);
     if (!dataAn.isValid() && dataStart.date().year() != dataEnd.date().year())
         select(dataEnd);
+    const QStringList sql = SqlOferte(tip, lista, selecturi, n);
     TZRQuery& q = *FuqOferte;
     q.ClearSQL();
     if (sql.isEmpty())
         return false;
-    if (n >= 1 && (tip == ServerType::MySQL || tip == ServerType::PostgreSQL))
-        sql.append(QStringLiteral("LIMIT %1").arg(n));
     q.SQL() = sql;
     q.Params() = parametriFolositi(param, q.SQLText(), tip);
     q.Open();

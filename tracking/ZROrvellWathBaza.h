@@ -94,6 +94,16 @@ public:
 
     // ---- orders ----
     void Refresh_2(bool PtUrmarireClient);
+    // One SELECT of the orders view per yearly offers table.
+    struct TSelectOferte {
+        QString Tabel;
+        int An = 0;
+        QString Where;
+    };
+    // The orders statement: the SELECTs joined by UNION ALL, the row limit ANrMax (0: none) as
+    // "TOP" in each SELECT on SQL Server and as one "LIMIT" after the union elsewhere.
+    static QStringList SqlOferte(ServerType ATip, const QString& AListaCampuri,
+                                 const QList<TSelectOferte>& ASelecturi, int ANrMax);
 
     // ---- order details ----
     void IncarcaDetaliiComanda(ClientDataSet& ADataSet);

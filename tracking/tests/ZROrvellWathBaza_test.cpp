@@ -61,6 +61,31 @@ TEST(WathBazaNume, FinalListsKeepOnlyStationNumbersOnce) {
     NrMaxPosturi = vechi;
 }
 
+TEST(WathBazaSql, RowLimitIsTopInEachSelectOnSqlServerAndOneLimitElsewhere) {
+    const QList<W::TSelectOferte> ani{
+        {QStringLiteral("Oferte_2025"), 2025, QStringLiteral("(CreatIn>=:CreatIn)")},
+        {QStringLiteral("Oferte_2026"), 2026, QString()}};
+    const QStringList ss = W::SqlOferte(ServerType::SQLServer, QStringLiteral("O.Nume"), ani, 50);
+    EXPECT_EQ(ss,
+              (QStringList{QStringLiteral("SELECT TOP (50)"),
+                           QStringLiteral("O.Nume, O.IDUnicOferta, '2025' AS TableYear"),
+                           QStringLiteral("FROM Oferte_2025 O"), QStringLiteral("WHERE (CreatIn>=:CreatIn)"),
+                           QStringLiteral("UNION ALL"), QStringLiteral("SELECT TOP (50)"),
+                           QStringLiteral("O.Nume, O.IDUnicOferta, '2026' AS TableYear"),
+                           QStringLiteral("FROM Oferte_2026 O")}));
+    for (ServerType t : {ServerType::PostgreSQL, ServerType::MySQL}) {
+        const QStringList s = W::SqlOferte(t, QStringLiteral("O.Nume"), ani, 50);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT")), 2);
+        EXPECT_EQ(s.last(), QStringLiteral("LIMIT 50"));
+        EXPECT_FALSE(
+            W::SqlOferte(t, QStringLiteral("O.Nume"), ani, 0).join(u' ').contains(QStringLiteral("LIMIT")));
+    }
+    EXPECT_FALSE(W::SqlOferte(ServerType::SQLServer, QStringLiteral("O.Nume"), ani, 0)
+                     .join(u' ')
+                     .contains(QStringLiteral("TOP")));
+    EXPECT_TRUE(W::SqlOferte(ServerType::PostgreSQL, QStringLiteral("O.Nume"), {}, 50).isEmpty());
+}
+
 // ---- an engine over a core whose server is down, with tables filled by the test -----------
 
 class WathBazaFaraServer : public ::testing::Test {
