@@ -99,6 +99,16 @@ TEST_P(WathBazaLive, OrdersOfAYearCarryTheSameCountsAsOneStatementPerStation) {
         cuRamase += o.FieldByName(u"FinalFer4")->AsInteger() > 0 ? 1 : 0;
     EXPECT_GE(cuRamase, 1);
 
+    // A filter on a computed column is applied to the loaded orders, never sent to the server;
+    // a filter on a real column goes with its value as a parameter.
+    w->FiltruDBGridOferte.FiltruLocal = QStringLiteral("FinalFer4>0");
+    w->FiltruDBGridOferte.Conditie = QStringLiteral("O.CodUnicOferta>=:1000");
+    w->FiltruDBGridOferte.Param.set(QStringLiteral("1000"), 0);
+    w->Refresh_2(false);
+    EXPECT_EQ(o.RecordCount(), cuRamase);
+    EXPECT_FALSE(o.SQLText().contains(QStringLiteral("FinalFer4>")));
+    w->FiltruDBGridOferte = TFiltruDBGrid{};
+
     // Only orders with windows left at station 4.
     w->SetDoarNefinalizateLaPostX(true);
     w->SetPostFerComNefin(QStringLiteral("4"));
