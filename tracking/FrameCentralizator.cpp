@@ -112,15 +112,8 @@ void TFrameCentr::OpenListaCentr() {
         return;
     l.AfterScroll = nullptr;
     FdmOrvellC->GenereazaSQL_ListaCentr(l, Campuri(), FTipCentr, 0);
-    const QString ordine = l.IndexFieldNames();
-    try {
-        l.Open();
-    } catch (const EDataSetError&) {
-        // Sort fields saved for columns that are gone: the default order.
-        l.SetIndexFieldNames(QStringLiteral("DataExecutie"));
-        l.Open();
-    }
-    (void)ordine;
+    // Sort fields saved for columns that are gone leave the rows in the server's order.
+    l.Open();
     l.Last();
     for (const char16_t* c : {u"Numar", u"UltimulRefresh"})
         l.FieldByName(c)->SetReadOnly(true);
