@@ -128,6 +128,8 @@ void TFrameCentr::SetNumarCentr(int ANumar) {
     TZRQuery& c = *FuqCentr;
     if (c.Active() && inEditare(c))
         c.Post();
+    if (c.Active() && OnSalveazaColoaneCentr)
+        OnSalveazaColoaneCentr();
     c.Close();
     TZRQuery& t = FdmOrvellC->uqTemp();
     t.ClearSQL();
@@ -160,6 +162,8 @@ void TFrameCentr::IncarcaCentr(bool AReimprospatare) {
     }
     FIncarcare = false;
     c.SetLogChanges(false);
+    if (!AReimprospatare && OnRefaceColoaneCentr)
+        OnRefaceColoaneCentr();
     RefaceReadOnly_Centr();
 }
 

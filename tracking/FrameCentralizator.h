@@ -57,6 +57,7 @@ public:
                                 const QString& ARamas);
 
     TTipCentr TipCentr() const { return FTipCentr; }
+    const QString& FisierSetari() const { return FFisierSetari; }
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
     int NumarCentr() const { return FNumarCentr; }
     void SetNumarCentr(int ANumar);
@@ -76,6 +77,10 @@ public:
     bool TimerEnabled() const { return FTimerEnabled; }
     int NrIncercariRefresh() const { return FNrIncercariRefresh; }
     std::function<void()> OnTimer;
+    // The host keeps the rows grid's columns: saved before a list's rows close, restored once
+    // they are open again.
+    std::function<void()> OnSalveazaColoaneCentr;
+    std::function<void()> OnRefaceColoaneCentr;
     // Height of the list grid (kept in the settings file) and the list grid's name there.
     int ListaHeight = 232;
     QString NumeGridLista = QStringLiteral("dbgfListaCentr");

@@ -1,20 +1,19 @@
 #include "tracking/widgets/FrameCentralizatorWidget.h"
 
 #include "graphics/ZRCanvas.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/DBGridPatch.h"
+#include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
 #include "platform/Exceptions.h"
-#include "platform/dataset/DataSetModel.h"
 #include "translation/TZRTrsEngineV2.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,39 +21,24 @@ namespace zr {
 
 namespace {
 
-// Counter columns drawn as a bar against their total; other cells as the grid draws them.
-class TDelegatContor : public QStyledItemDelegate {
-public:
-    TDelegatContor(TFrameCentr& ACentr, DataSetModel& AModel, QObject* AParent)
-        : QStyledItemDelegate(AParent), FCentr(ACentr), FModel(AModel) {}
-
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
-               const QModelIndex& AIndex) const override {
-        ClientDataSet* ds = FModel.dataSet();
-        if (ds && ds->Active() && AIndex.column() < ds->FieldCount()) {
-            const QString nume = ds->Fields(AIndex.column())->FieldName();
-            Field* total =
-                FCentr.FelAfisareColoana(nume) != 0 ? ds->FindField(nume + QStringLiteral("Total")) : nullptr;
-            if (total) {
-                const QModelIndex it = AIndex.siblingAtColumn(total->Index());
-                const QRect r = AOption.rect;
-                APainter->save();
-                TQPainterCanvas canvas(APainter);
-                const bool desenat = TFrameCentr::DeseneazaContor(
-                    canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, AIndex.data().toDouble(),
-                    it.data().toDouble(), FCentr.dmOrvellC().TS().rsRamas);
-                APainter->restore();
-                if (desenat)
-                    return;
-            }
-        }
-        QStyledItemDelegate::paint(APainter, AOption, AIndex);
-    }
-
-private:
-    TFrameCentr& FCentr;
-    DataSetModel& FModel;
-};
+// Counter columns are drawn as a bar against their total over the cell the grid has drawn.
+void DeseneazaContor(TFrameCentr& ACentr, TDBGrid& AGrid, QPainter& APainter, const QRect& ARect, int ARow,
+                     Field* ACamp) {
+    ClientDataSet* ds = AGrid.DataSet();
+    if (!ACamp || !ds || !ds->Active() || ACentr.FelAfisareColoana(ACamp->FieldName()) == 0)
+        return;
+    Field* total = ds->FindField(ACamp->FieldName() + QStringLiteral("Total"));
+    if (!total)
+        return;
+    const QAbstractItemModel* m = AGrid.model();
+    const double v = m->index(ARow, ACamp->Index()).data(Qt::EditRole).toDouble();
+    const double t = m->index(ARow, total->Index()).data(Qt::EditRole).toDouble();
+    APainter.save();
+    TQPainterCanvas canvas(&APainter);
+    TFrameCentr::DeseneazaContor(canvas, {ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1},
+                                 v, t, ACentr.dmOrvellC().TS().rsRamas);
+    APainter.restore();
+}
 
 } // namespace
 
@@ -66,8 +50,12 @@ TFrameCentrWidget::TFrameCentrWidget(QWidget* AParent) : QWidget(AParent) {
     pnlListaCentr->setFixedHeight(25);
     l->addWidget(pnlListaCentr);
     Splitter1 = new QSplitter(Qt::Vertical, this);
-    dbgfListaCentr = new QTableView(Splitter1);
+    dbgfListaCentr = new TDBGridFilter(Splitter1);
     dbgfListaCentr->setObjectName(QStringLiteral("dbgfListaCentr"));
+    dbgfListaCentr->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    dbgfListaCentr->SetArticoleMaxText(QStringLiteral("Max."));
+    dbgfListaCentr->SetNrArticoleMax(0);
+    dbgfListaCentr->AfiseazaEroare = [this](const QString& m) { AfiseazaEroare(m); };
     auto* jos = new QWidget(Splitter1);
     auto* lj = new QVBoxLayout(jos);
     lj->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +69,7 @@ TFrameCentrWidget::TFrameCentrWidget(QWidget* AParent) : QWidget(AParent) {
     lb->addWidget(pnlCentrSel, 1);
     lb->addWidget(btnRecalc);
     lj->addWidget(bara);
-    dbgCentr = new QTableView(jos);
+    dbgCentr = new TDBGrid(jos);
     dbgCentr->setObjectName(QStringLiteral("dbgCentr"));
     QFont titlu = dbgCentr->horizontalHeader()->font();
     titlu.setFamily(QStringLiteral("Tahoma"));
@@ -92,40 +80,54 @@ TFrameCentrWidget::TFrameCentrWidget(QWidget* AParent) : QWidget(AParent) {
     TimerRecalc = new QTimer(this);
     TimerRecalc->setInterval(300000);
 
-    FModelLista = new DataSetModel(&FCentr.uqListaCentr(), this);
-    FModelCentr = new DataSetModel(&FCentr.uqCentr(), this);
-    dbgfListaCentr->setModel(FModelLista);
-    dbgCentr->setModel(FModelCentr);
-    dbgfListaCentr->setItemDelegate(new TDelegatContor(FCentr, *FModelLista, this));
-    dbgCentr->setItemDelegate(new TDelegatContor(FCentr, *FModelCentr, this));
-    dbgfListaCentr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgfListaCentr->SetCDS(&FCentr.uqListaCentr());
+    dbgCentr->SetDataSet(&FCentr.uqCentr());
+    TDBGrid* lista = dbgfListaCentr->DBGrid();
+    lista->OnDrawColumnCell = [this, lista](QPainter& p, const QRect& r, int row, Field* f, bool) {
+        DeseneazaContor(FCentr, *lista, p, r, row, f);
+    };
+    dbgCentr->OnDrawColumnCell = [this](QPainter& p, const QRect& r, int row, Field* f, bool) {
+        DeseneazaContor(FCentr, *dbgCentr, p, r, row, f);
+    };
 
     connect(btnRecalc, &QPushButton::clicked, this, [this] { Executa([this] { FCentr.btnRecalcClick(); }); });
     connect(TimerRecalc, &QTimer::timeout, this, [this] { Executa([this] { FCentr.TimerRecalcTimer(); }); });
-    connect(dbgCentr->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ACol) {
-        ClientDataSet* ds = FModelCentr->dataSet();
-        if (ds && ds->Active() && ACol < ds->FieldCount())
-            FCentr.dbgCentrTitleClick(ds->Fields(ACol)->FieldName());
+    connect(dbgCentr, &TDBGrid::titleClicked, this, [this](int APozitie) {
+        const QString camp = dbgCentr->ColumnFieldName(APozitie);
+        if (!camp.isEmpty())
+            Executa([&] { FCentr.dbgCentrTitleClick(camp); });
     });
-    connect(dbgfListaCentr->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& ACurent) {
-                TZRQuery& q = FCentr.uqListaCentr();
-                if (ACurent.isValid() && q.Active() && q.RecNo() != ACurent.row() + 1)
-                    Executa([&] { q.SetRecNo(ACurent.row() + 1); });
-            });
     FCentr.OnTimer = [this] { UrmeazaTimerul(); };
+    FCentr.OnSalveazaColoaneCentr = [this] {
+        SalveazaColoaneDbGrid(dbgCentr, Sectiune(QStringLiteral("Centr")), FCentr.FisierSetari());
+    };
+    FCentr.OnRefaceColoaneCentr = [this] {
+        IncarcaColoaneDbGrid(dbgCentr, Sectiune(QStringLiteral("Centr")), FCentr.FisierSetari());
+    };
 }
 
 TFrameCentrWidget::~TFrameCentrWidget() {
     FCentr.OnTimer = nullptr;
+    FCentr.OnSalveazaColoaneCentr = nullptr;
+    FCentr.OnRefaceColoaneCentr = nullptr;
+    dbgfListaCentr->SetCDS(nullptr);
+    dbgCentr->SetDataSet(nullptr);
 }
 
 template <typename F> void TFrameCentrWidget::Executa(F&& AFunctie) {
     try {
         AFunctie();
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+        AfiseazaEroare(QString::fromUtf8(e.what()));
     }
+}
+
+void TFrameCentrWidget::AfiseazaEroare(const QString& AMesaj) {
+    QMessageBox::warning(this, windowTitle(), AMesaj);
+}
+
+QString TFrameCentrWidget::Sectiune(const QString& APrefix) const {
+    return APrefix + QString::number(FCentr.TipCentr() == TTipCentr::Comezi ? 0 : 1);
 }
 
 void TFrameCentrWidget::UrmeazaTimerul() {
@@ -146,21 +148,29 @@ void TFrameCentrWidget::Initializare(TDataModuleOrvellClient& AdmOrvellC, TTipCe
 }
 
 void TFrameCentrWidget::InitAndOpenListaCentr() {
+    if (FCentr.uqListaCentr().Active())
+        return;
     FCentr.InitAndOpenListaCentr();
     const QList<int> s = Splitter1->sizes();
     Splitter1->setSizes({FCentr.ListaHeight, std::max(100, s.value(0) + s.value(1) - FCentr.ListaHeight)});
-    TZRQuery& q = FCentr.uqListaCentr();
-    if (q.Active() && q.RecNo() > 0)
-        dbgfListaCentr->selectRow(q.RecNo() - 1);
+    // The lists are open: the bar builds its editors over them, takes its saved settings and
+    // shows its filter row; editing stays on for the columns the lists allow.
+    dbgfListaCentr->Open();
+    IncarcaSetariDBGridFilter(dbgfListaCentr, Sectiune(QStringLiteral("ListaCentr")), FCentr.FisierSetari());
+    dbgfListaCentr->SetFilterVisible(true);
+    dbgfListaCentr->EnableEditing();
 }
 
 void TFrameCentrWidget::SeteazaReadOnly() {
     FCentr.SeteazaReadOnly();
-    dbgfListaCentr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgfListaCentr->DisableEditing(true);
     dbgCentr->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void TFrameCentrWidget::SaveSettings() {
+    SalveazaSetariDBGridFilter(dbgfListaCentr, Sectiune(QStringLiteral("ListaCentr")), FCentr.FisierSetari());
+    if (FCentr.uqCentr().Active())
+        SalveazaColoaneDbGrid(dbgCentr, Sectiune(QStringLiteral("Centr")), FCentr.FisierSetari());
     FCentr.ListaHeight = Splitter1->sizes().value(0, FCentr.ListaHeight);
     FCentr.SaveSettings();
 }

@@ -7,15 +7,15 @@
 class QLabel;
 class QPushButton;
 class QSplitter;
-class QTableView;
 class QTimer;
 
 namespace zr {
 
-class DataSetModel;
+class TDBGrid;
+class TDBGridFilter;
 
-// The desktop summary-list frame: the lists with their sums on top, the selected list's rows
-// below, the recalculation button and the ten-minute timer. The rules are TFrameCentr's.
+// The desktop summary-list frame: the lists with their sums in a filter bar on top, the selected
+// list's rows below, the recalculation button and the ten-minute timer. The rules are TFrameCentr's.
 class TFrameCentrWidget : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +29,11 @@ public:
     void SaveSettings();
 
     QLabel* pnlListaCentr = nullptr;
-    QTableView* dbgfListaCentr = nullptr;
+    TDBGridFilter* dbgfListaCentr = nullptr;
     QSplitter* Splitter1 = nullptr;
     QLabel* pnlCentrSel = nullptr;
     QPushButton* btnRecalc = nullptr;
-    QTableView* dbgCentr = nullptr;
+    TDBGrid* dbgCentr = nullptr;
     QTimer* TimerRecalc = nullptr;
 
 protected:
@@ -44,10 +44,11 @@ private:
     // Runs a rule; a failure is shown to the user and nothing else changes.
     template <typename F> void Executa(F&& AFunctie);
     void UrmeazaTimerul();
+    void AfiseazaEroare(const QString& AMesaj);
+    // The ini sections of the two grids: "ListaCentr" / "Centr" followed by the kind's number.
+    QString Sectiune(const QString& APrefix) const;
 
     TFrameCentr FCentr;
-    DataSetModel* FModelLista = nullptr;
-    DataSetModel* FModelCentr = nullptr;
 };
 
 } // namespace zr

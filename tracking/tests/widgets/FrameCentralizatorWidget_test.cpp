@@ -3,6 +3,8 @@
 #include "support/CentrDemo.h"
 
 #include "foundation/VerificaLoginZR.h"
+#include "graphics/FunctiiSalvareSetari.h"
+#include "graphics/widgets/DBGridFilter.h"
 #include "platform/dataset/DataSetModel.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
 
@@ -74,14 +76,18 @@ TEST_P(FrameCentrWidgetLive, ShowsTheListsAndTheSelectedListsRows) {
     EXPECT_FALSE(w.dbgCentr->model()->flags(w.dbgCentr->model()->index(0, col("Ferestre"))) &
                  Qt::ItemIsEditable);
     // Choosing the older list in the grid shows its (empty) rows.
+    const auto alegeRand = [&](int ARand) {
+        TDBGrid* g = w.dbgfListaCentr->DBGrid();
+        g->setCurrentIndex(g->model()->index(ARand, 0));
+    };
     ASSERT_TRUE(c.uqListaCentr().Locate(QStringLiteral("Numar"), vechi));
     const int randVechi = c.uqListaCentr().RecNo() - 1;
     ASSERT_TRUE(c.uqListaCentr().Locate(QStringLiteral("Numar"), n));
-    w.dbgfListaCentr->selectRow(randVechi);
+    alegeRand(randVechi);
     EXPECT_EQ(c.NumarCentr(), vechi);
     EXPECT_EQ(w.dbgCentr->model()->rowCount(), 0);
     ASSERT_TRUE(c.uqListaCentr().Locate(QStringLiteral("Numar"), n));
-    w.dbgfListaCentr->selectRow(c.uqListaCentr().RecNo() - 1);
+    alegeRand(c.uqListaCentr().RecNo() - 1);
     EXPECT_EQ(w.dbgCentr->model()->rowCount(), 3);
 
     QDir().mkpath(QStringLiteral("test-output"));
@@ -91,6 +97,45 @@ TEST_P(FrameCentrWidgetLive, ShowsTheListsAndTheSelectedListsRows) {
     EXPECT_FALSE(c.FrameVisible);
     w.SaveSettings();
     EXPECT_TRUE(QFile::exists(prog.path() + QStringLiteral("/ZROrvell_Client.ini")));
+}
+
+// What the user did to both grids comes back with the next frame of the same kind.
+TEST_P(FrameCentrWidgetLive, KeepsBothGridsLayoutsInTheSettingsFile) {
+    const QString fisier = prog.path() + QStringLiteral("/ZROrvell_Client.ini");
+    const QString caleVeche = CaleSetariGriduri;
+    CaleSetariGriduri = prog.path() + u'/';
+    int n = 0;
+    {
+        TFrameCentrWidget w;
+        w.resize(900, 520);
+        w.Initializare(*core, TTipCentr::Comezi, fisier);
+        w.InitAndOpenListaCentr();
+        n = w.Centr().AdaugaCentralizator(kAcum);
+        ASSERT_TRUE(w.Centr().uqListaCentr().Locate(QStringLiteral("Numar"), n));
+        w.Centr().AdaugaComanda(2026 * 100000 + 1, 2026 * 100000 + 1, QStringLiteral("CMD-2026-00001"));
+        w.show();
+        ASSERT_GE(w.dbgCentr->ColumnPosition(QStringLiteral("Livrat")), 0);
+        w.dbgCentr->MoveColumn(QStringLiteral("Livrat"), 0);
+        w.dbgCentr->SetColumnWidth(0, 123);
+        w.dbgfListaCentr->SetUserHidenColumns(QStringLiteral("UltimulRefresh"));
+        w.SaveSettings();
+    }
+    TFrameCentrWidget w;
+    w.resize(900, 520);
+    w.show(); // widths are kept within the grid's client area
+    w.Initializare(*core, TTipCentr::Comezi, fisier);
+    w.InitAndOpenListaCentr();
+    ASSERT_TRUE(w.Centr().uqListaCentr().Locate(QStringLiteral("Numar"), n));
+    ASSERT_TRUE(w.Centr().uqCentr().Active());
+    EXPECT_EQ(w.dbgCentr->ColumnFieldName(0).toUpper(), QStringLiteral("LIVRAT"));
+    EXPECT_EQ(w.dbgCentr->ColumnWidth(0), 123);
+    EXPECT_EQ(w.dbgfListaCentr->GetUserHidenColumns().toUpper(), QStringLiteral("ULTIMULREFRESH"));
+    // The other kind keeps its own sections.
+    TFrameCentrWidget cicluri;
+    cicluri.Initializare(*core, TTipCentr::Cicluri, fisier);
+    cicluri.InitAndOpenListaCentr();
+    EXPECT_TRUE(cicluri.dbgfListaCentr->GetUserHidenColumns().isEmpty());
+    CaleSetariGriduri = caleVeche;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servere, FrameCentrWidgetLive, testing::liveDbServers(), testing::liveDbServerName);
