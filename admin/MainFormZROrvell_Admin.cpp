@@ -47,6 +47,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zr {
 
 namespace {
@@ -870,9 +872,32 @@ void TFormZROrvell_Admin::PregatesteGrila(GrilaAdmin& AGrila, const QString& ATa
     };
 }
 
+namespace {
+// Loading a table posts its rows one by one: they must not be written back to where they came from.
+class FaraScriere {
+public:
+    explicit FaraScriere(ClientDataSet& ASet)
+        : FSet(ASet), FPost(std::exchange(ASet.BeforePost, {})),
+          FDelete(std::exchange(ASet.BeforeDelete, {})) {}
+    ~FaraScriere() {
+        FSet.BeforePost = std::move(FPost);
+        FSet.BeforeDelete = std::move(FDelete);
+    }
+    FaraScriere(const FaraScriere&) = delete;
+    FaraScriere& operator=(const FaraScriere&) = delete;
+
+private:
+    ClientDataSet& FSet;
+    ClientDataSet::Event FPost, FDelete;
+};
+} // namespace
+
 void TFormZROrvell_Admin::DeschideGrila(GrilaAdmin& AGrila) {
     AGrila.Model.setDataSet(nullptr);
-    CitesteTabelAdmin(FZRConn->ucDL(), AGrila.Tabel, AGrila.Set);
+    {
+        const FaraScriere f(AGrila.Set);
+        CitesteTabelAdmin(FZRConn->ucDL(), AGrila.Tabel, AGrila.Set);
+    }
     TitluriColoane(AGrila.Set);
     if (&AGrila == &uqUser && AGrila.Set.FieldCount() > 0)
         AGrila.Set.Fields(0)->SetReadOnly(true);
@@ -904,7 +929,11 @@ bool TFormZROrvell_Admin::AdaugaRand(GrilaAdmin& AGrila, const QString& ACheie) 
             return false;
         }
         AGrila.Set.Append();
+        // The users' row identifier is read-only in the grid, not for a new row.
+        const bool ro = cheie->ReadOnly();
+        cheie->SetReadOnly(false);
         cheie->SetValue(valoare);
+        cheie->SetReadOnly(ro);
         AGrila.Set.Post();
         const QModelIndex i = AGrila.Model.index(AGrila.Set.RecNo() - 1, cheie->Index());
         AGrila.Grila->setCurrentIndex(i);
@@ -1139,6 +1168,7 @@ void TFormZROrvell_Admin::DeschideLog() {
     if (an <= 0 || !Conectat())
         return;
     try {
+        const FaraScriere f(uqLog);
         CitesteLogAdmin(*FZRConn, an, 2000, uqLog);
         uqLog.SetReadOnly(true);
         TitluriColoane(uqLog);
@@ -1156,6 +1186,7 @@ void TFormZROrvell_Admin::btnErrQVXPallomarClick() {
         return;
     try {
         uqErrExportWndCode.SetIndexFieldNames(QStringLiteral("IDUnicOferta"));
+        const FaraScriere f(uqErrExportWndCode);
         CitesteExporturiEsuate(*FZRConn, uqErrExportWndCode);
         TitluriColoane(uqErrExportWndCode);
         for (int i = 0; i < uqErrExportWndCode.FieldCount(); ++i) {

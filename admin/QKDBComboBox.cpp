@@ -181,6 +181,7 @@ void TQKDBComboBox::ScrieCampul(int AIndex) {
         return;
     }
     FScriu = false;
+    ArataValoareaCampului();
 }
 
 } // namespace zr
