@@ -115,18 +115,21 @@ std::unique_ptr<RulareServicii> RulareSystemctl() {
     return std::make_unique<Systemctl>();
 }
 
+namespace {
+QString text(ZRMessages* AMesaje, const QString& ARomana) {
+    return AMesaje ? AMesaje->TranslateAnyText(ARomana) : ARomana;
+}
+} // namespace
+
 RezultatRepornire RepornesteServiciu(RulareServicii& ARulare, const QString& AServiciu, ZRMessages* AMesaje) {
     const RezultatComanda c = ARulare.Ruleaza({QStringLiteral("restart"), AServiciu});
     RezultatRepornire r;
     r.Reusit = c.CodIesire == 0;
     if (r.Reusit) {
-        r.Text = Format(
-            ZRMessage(AMesaje, u"rsServiciulXRepornit", QStringLiteral("Serviciul %s a fost repornit")),
-            {AServiciu});
+        r.Text = Format(text(AMesaje, QStringLiteral("Serviciul %s a fost repornit")), {AServiciu});
     } else {
         const QString motiv = c.Mesaj.isEmpty() ? QStringLiteral("exit code %1").arg(c.CodIesire) : c.Mesaj;
-        r.Text = Format(ZRMessage(AMesaje, u"rsServiciulXNuAPututFiRepornitY",
-                                  QStringLiteral("Serviciul %s nu a putut fi repornit: %s")),
+        r.Text = Format(text(AMesaje, QStringLiteral("Serviciul %s nu a putut fi repornit: %s")),
                         {AServiciu, motiv});
     }
     return r;

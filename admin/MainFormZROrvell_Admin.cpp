@@ -473,6 +473,7 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabServer() {
     auto* pendar = new QGroupBox(QStringLiteral("Server ZROrvell PendarSrv (gestiune produse finite)"));
     pendar->setObjectName(QStringLiteral("gbPendarSrv"));
     auto* f3 = new QFormLayout(pendar);
+    f3->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     sedtPortPendarSrv = spin("sedtPortPendarSrv", 0, 65535);
     sedtPendarSrv_SessionTimeout = spin("sedtPendarSrv_SessionTimeout", 1, 2000);
     sedtPortPendarMobil = spin("sedtPortPendarMobil", 0, 65535);
@@ -619,6 +620,10 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabExport() {
 }
 
 // ---- start and end -------------------------------------------------------------------------------
+
+QString TFormZROrvell_Admin::Txt(const QString& ARomana) const {
+    return GlobalTrsEngine ? GlobalTrsEngine->TranslateAnyText(ARomana) : ARomana;
+}
 
 QString TFormZROrvell_Admin::Msg(const char16_t* ANume, const QString& ARomana) const {
     return ZRMessage(GlobalTrsEngine, ANume, ARomana);
@@ -861,9 +866,10 @@ void TFormZROrvell_Admin::PregatesteGrila(GrilaAdmin& AGrila, const QString& ATa
             const QString n = ds.FieldValues(u"Nume").toString().trimmed();
             // The name becomes a column of the summary table.
             if (!NumeCampCentralizatorValid(n))
-                throw EDataSetError(Format(
-                    Msg(u"rsNumeColoanaInvalidaX", QStringLiteral("Numele \"%s\" nu poate fi coloană")),
-                    {n}));
+                throw EDataSetError(
+                    Format(Txt(QStringLiteral("Numele \"%s\" nu poate fi coloană: doar litere, cifre și _, "
+                                              "începând cu o literă sau _, cel mult 64")),
+                           {n}));
         }
         ScrieRandAdmin(FZRConn->ucDL(), AGrila.Tabel, AGrila.Cheie, ds);
     };
@@ -924,8 +930,7 @@ bool TFormZROrvell_Admin::AdaugaRand(GrilaAdmin& AGrila, const QString& ACheie) 
             return false;
         }
         if (AGrila.Set.Locate(AGrila.Cheie, valoare)) {
-            Mesaj(Format(Msg(u"rsCheiaXExistaDeja", QStringLiteral("Există deja un rând cu cheia %s")),
-                         {valoare.toString()}));
+            Mesaj(Format(Txt(QStringLiteral("Există deja un rând cu cheia %s")), {valoare.toString()}));
             return false;
         }
         AGrila.Set.Append();
@@ -1059,7 +1064,14 @@ void TFormZROrvell_Admin::IncarcaSetari() {
     memoPrefixeLocatii->setPlainText(liniiDinLista(c.PrefixeLocatii()));
     memoSufixeLocatii->setPlainText(liniiDinLista(c.SufixeLocatii()));
     edtPendarSrv_Parola->clear();
-    edtPendarSrv_Parola->setPlaceholderText(QStringLiteral("••••••"));
+    // Only whether one is stored shows; the password itself never comes back.
+    bool parolaStocata = false;
+    try {
+        Registry r(RegistryRoot::LocalMachine);
+        parolaStocata = r.OpenKeyReadOnly(kCheieRegistryZROrvell) && r.ValueExists(kRegistryPendarParola);
+    } catch (const Exception&) {
+    }
+    edtPendarSrv_Parola->setPlaceholderText(parolaStocata ? kMascaParola : QString());
 }
 
 void TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
@@ -1102,6 +1114,7 @@ void TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
             if (r.OpenKey(kCheieRegistryZROrvell, true))
                 r.WriteString(kRegistryPendarParola, edtPendarSrv_Parola->text());
             edtPendarSrv_Parola->clear();
+            edtPendarSrv_Parola->setPlaceholderText(kMascaParola);
         } catch (const Exception&) {
             sErr = QStringLiteral(
                 "Eroare la salvare. Incercati sa porniti aplicatia cu drepturi de administrator.");
@@ -1114,8 +1127,8 @@ void TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
 void TFormZROrvell_Admin::Button1Click() {
     // The servers' settings belong to a database the administrator has logged in to.
     if (!Conectat()) {
-        Mesaj(Msg(u"rsFaraBazaDeDateSetariServer",
-                  QStringLiteral("Fără bază de date conectată setările serverelor nu se pot salva")));
+        Mesaj(Txt(QStringLiteral("Fără bază de date conectată setările serverelor nu se pot salva și "
+                                 "serviciile nu se pot reporni")));
         return;
     }
     SalveazaSetariServicii(false);
@@ -1124,8 +1137,8 @@ void TFormZROrvell_Admin::Button1Click() {
 
 void TFormZROrvell_Admin::btnRestartWebServerClick() {
     if (!Conectat()) {
-        Mesaj(Msg(u"rsFaraBazaDeDateSetariServer",
-                  QStringLiteral("Fără bază de date conectată setările serverelor nu se pot salva")));
+        Mesaj(Txt(QStringLiteral("Fără bază de date conectată setările serverelor nu se pot salva și "
+                                 "serviciile nu se pot reporni")));
         return;
     }
     SalveazaSetariServicii(true);

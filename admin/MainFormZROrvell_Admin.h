@@ -155,6 +155,7 @@ private:
     void ScrieMemoStatie(QPlainTextEdit* AMemo, const QString& ACamp);
     void Mesaj(const QString& AText);
     QString Msg(const char16_t* ANume, const QString& ARomana) const;
+    QString Txt(const QString& ARomana) const;
     bool Conectat() const;
 
     OptiuniAdmin FOptiuni;
