@@ -190,15 +190,31 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
 
     QStringList mesaje;
     auto servicii = std::make_shared<RulareEsuata>();
-    auto w = std::make_unique<TFormZROrvell_Admin>(
-        optiuni(mesaje, servicii, kParolaAdmin,
-                folderCapturi() + QStringLiteral("/login-") + sfx + QStringLiteral(".png")));
+    int console = 0;
+    OptiuniAdmin o = optiuni(mesaje, servicii, kParolaAdmin,
+                             folderCapturi() + QStringLiteral("/login-") + sfx + QStringLiteral(".png"));
+    o.DeschideConsolaSQL = [&console](QWidget*) { ++console; };
+    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(o));
     ASSERT_TRUE(w->StartOK()) << mesaje.join(u'|').toStdString();
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_TRUE(coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
     EXPECT_EQ(w->edtNumeServer->text(), admin.host);
+
+    // The SQL console: the two chords one after the other, never with a key between them.
+    {
+        const auto cas = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        w->edtNumeServer->setFocus();
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_A, cas);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Insert, cas);
+        EXPECT_EQ(console, 0);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Insert, cas);
+        EXPECT_EQ(console, 1);
+        w->edtNumeServer->setText(admin.host);
+    }
 
     // Connection settings: with PostgreSQL a port of 0 is written as 5432.
     w->edtPort->setText(QStringLiteral("0"));
