@@ -904,6 +904,9 @@ void TFormZROrvell_Admin::DeschideGrila(GrilaAdmin& AGrila) {
         const FaraScriere f(AGrila.Set);
         CitesteTabelAdmin(FZRConn->ucDL(), AGrila.Tabel, AGrila.Set);
     }
+    // Every posted row is already on the server: a row's old values must be those of its last
+    // post, not of the first reading.
+    AGrila.Set.SetLogChanges(false);
     TitluriColoane(AGrila.Set);
     if (&AGrila == &uqUser && AGrila.Set.FieldCount() > 0)
         AGrila.Set.Fields(0)->SetReadOnly(true);
@@ -1201,6 +1204,7 @@ void TFormZROrvell_Admin::btnErrQVXPallomarClick() {
         uqErrExportWndCode.SetIndexFieldNames(QStringLiteral("IDUnicOferta"));
         const FaraScriere f(uqErrExportWndCode);
         CitesteExporturiEsuate(*FZRConn, uqErrExportWndCode);
+        uqErrExportWndCode.SetLogChanges(false);
         TitluriColoane(uqErrExportWndCode);
         for (int i = 0; i < uqErrExportWndCode.FieldCount(); ++i) {
             Field* f = uqErrExportWndCode.Fields(i);

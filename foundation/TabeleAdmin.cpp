@@ -69,9 +69,14 @@ void ScrieRandAdmin(DbConnection& ADb, const QString& ATabel, const QString& ACh
     }
     QStringList set;
     for (int i = 0; i < coloane.size(); ++i) {
+        Field* f = ASet.FieldByName(coloane[i]);
+        // Only what this edit changed: another administrator's change to the same row stays.
+        const QVariant vechi = f->OldValue();
+        if (vechi.isValid() && vechi == f->Value() && vechi.isNull() == f->IsNull())
+            continue;
         const QString pn = QStringLiteral("p%1").arg(i);
         set.append(coloane[i] + QStringLiteral(" = :") + pn);
-        p.set(pn, ASet.FieldByName(coloane[i])->Value());
+        p.set(pn, f->Value());
     }
     if (set.isEmpty())
         return;

@@ -19,8 +19,9 @@ class TZRConnection;
 void CitesteTabelAdmin(DbConnection& ADb, const QString& ATabel, ClientDataSet& ASet);
 
 // Writes the set's current record (being posted) to the table: an insert when the set is
-// inserting, else an update of the row whose key field held the record's old value. Only the
-// fields listed in AColoane (all fields when empty) are written. Raises EDatabaseError.
+// inserting, else an update, of the fields the edit changed, of the row whose key field held
+// the record's old value. Only the fields listed in AColoane (all fields when empty) are
+// written. Raises EDatabaseError.
 void ScrieRandAdmin(DbConnection& ADb, const QString& ATabel, const QString& ACheie, ClientDataSet& ASet,
                     const QStringList& AColoane = {});
 // Deletes the row of the set's current record by its key.

@@ -303,6 +303,17 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
                   .toString(),
               QStringLiteral("Livrare"));
 
+    // A renamed key, then another change of the same row: both reach the renamed row.
+    ASSERT_TRUE(seteaza(w->uqConfigPendar, u"Cod", QStringLiteral("M2")));
+    ASSERT_TRUE(seteaza(w->uqConfigPendar, u"Denumire", QStringLiteral("Livrare rapidă")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Denumire FROM ") + prefix +
+                         QStringLiteral("ConfigPendar WHERE Cod = 'M2'"))
+                  .toString(),
+              QStringLiteral("Livrare rapidă"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("ConfigPendar")).toInt(),
+        1);
+
     // The log of this year.
     ASSERT_GE(w->cbxAnLog->count(), 1);
     EXPECT_EQ(w->cbxAnLog->itemText(0), QString::number(an));
