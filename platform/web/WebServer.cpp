@@ -260,8 +260,15 @@ void WebServer::routes() {
             res.status = 404;
             return;
         }
-        for (const QString& root : m_settings.staticRoots) {
-            QFile f(QDir(root).filePath(path));
+        QStringList roots = m_settings.staticRoots;
+        QString rel = path;
+        const qsizetype slash = path.indexOf(u'/');
+        if (slash > 0 && m_settings.mounts.contains(path.left(slash))) {
+            roots = {m_settings.mounts.value(path.left(slash))};
+            rel = path.mid(slash + 1);
+        }
+        for (const QString& root : roots) {
+            QFile f(QDir(root).filePath(rel));
             if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray data = f.readAll();

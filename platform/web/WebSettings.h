@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +20,13 @@ struct WebServerSettings {
     int threads = 32;                 // HTTP threads: the connection budget
     std::size_t maxPayload = 1 << 20; // request body limit
     int readTimeoutSeconds = 10;
-    int reaperIntervalMs = 5000; // how often idle sessions are looked for
-    QStringList whiteList;       // client addresses; empty accepts every address
-    QString tempFolder;          // session folders are made inside it
-    QStringList staticRoots;     // folders served as they are, first match wins
-    QString indexFile;           // the page "/" gives, relative to a static root
-    QString certificateFile;     // both set: HTTPS
+    int reaperIntervalMs = 5000;   // how often idle sessions are looked for
+    QStringList whiteList;         // client addresses; empty accepts every address
+    QString tempFolder;            // session folders are made inside it
+    QStringList staticRoots;       // folders served as they are, first match wins
+    QMap<QString, QString> mounts; // "/<name>/..." served from a folder of its own
+    QString indexFile;             // the page "/" gives, relative to a static root
+    QString certificateFile;       // both set: HTTPS
     QString keyFile;
     QString cookiePrefix; // names the program's cookies ("ZROrvell_ClientSrv_")
 };
