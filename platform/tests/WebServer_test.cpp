@@ -18,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zr {
@@ -55,6 +56,9 @@ public:
             std::this_thread::sleep_for(30ms);
             --m_j.inFlight;
             reply.actions.setText(QStringLiteral("n"), e.param(QStringLiteral("n")));
+        } else if (e.event == u"slower") {
+            std::this_thread::sleep_for(300ms);
+            reply.actions.setText(QStringLiteral("done"), QStringLiteral("slower"));
         } else if (e.event == u"file") {
             QFile f(m_info.folder + QStringLiteral("doc.txt"));
             f.open(QIODevice::WriteOnly);
@@ -360,6 +364,36 @@ TEST_F(WebServerTest, OneEventAtATimePerSessionInArrivalOrderOfEachCaller) {
     a.join();
     b.join();
     EXPECT_EQ(journal.maxInFlight.load(), 2);
+}
+
+TEST_F(WebServerTest, EndingASessionAnswersTheEventsStillWaitingForIt) {
+    start(settings());
+    const Opened o = open();
+    std::optional<httplib::Result> running, waiting;
+    std::thread a([&] { running.emplace(post(o.token, ev("slower"))); });
+    std::this_thread::sleep_for(100ms);
+    std::thread b([&] { waiting.emplace(post(o.token, ev("echo"))); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(server->sessions().end(o.token, SessionEnd::LoggedOut));
+    a.join();
+    b.join();
+    ASSERT_TRUE(running && *running && waiting && *waiting);
+    EXPECT_EQ(actionsOf(*running)[0].toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("slower"))
+        << "the event under way finishes first";
+    EXPECT_TRUE(isRestart(*waiting)) << "the queued one learns that the session is gone";
+}
+
+TEST_F(WebServerTest, ASlowAnswerDoesNotCountAsIdleTime) {
+    WebServerSettings s = settings();
+    s.sessionTimeoutMs = 250;
+    start(s);
+    const Opened o = open();
+    ASSERT_TRUE(post(o.token, ev("slower")));
+    std::this_thread::sleep_for(100ms);
+    auto r = post(o.token, ev("echo", {{QStringLiteral("text"), QStringLiteral("alive")}}));
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(isRestart(r));
 }
 
 TEST_F(WebServerTest, WhiteListRefusesOtherAddressesOnEveryRoute) {

@@ -72,11 +72,19 @@ void WebSession::run(const WebSessionFactory& factory) {
 bool WebSession::call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply) {
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> result = done->get_future();
+    // A session with a call under way or waiting is not idle.
+    struct Busy {
+        std::atomic<int>& n;
+        explicit Busy(std::atomic<int>& c) : n(c) { ++n; }
+        ~Busy() { --n; }
+    } busy(m_busy);
     {
         std::lock_guard lock(m_mutex);
         if (m_stop)
             return false;
-        m_queue.emplace_back([this, &f, &reply, done] {
+        // The queued call is the promise's only owner: when close() drops it, the wait below
+        // ends with a broken promise instead of lasting for ever.
+        m_queue.emplace_back([this, &f, &reply, done = std::move(done)] {
             if (!m_handler) {
                 reply.actions.message(QStringLiteral("The session could not be started."));
                 done->set_value(true);
@@ -95,7 +103,10 @@ bool WebSession::call(const std::function<void(WebSessionHandler&, WebReply&)>& 
     }
     m_cv.notify_one();
     try {
-        return result.get();
+        const bool ran = result.get();
+        // A session is idle from its last answer, so a slow call never counts against it.
+        touch();
+        return ran;
     } catch (const std::future_error&) {
         return false; // dropped by close()
     }
@@ -269,6 +280,8 @@ void SessionStore::reap() {
     const auto now = std::chrono::steady_clock::now();
     const auto timeout = std::chrono::milliseconds(m_settings.sessionTimeoutMs);
     for (auto& s : all) {
+        if (s->busy())
+            continue;
         if (now - s->lastActivity() > timeout)
             end(s->info().token, SessionEnd::TimedOut);
         else if (s->endRequested())

@@ -80,6 +80,7 @@ public:
     void touch();
     std::chrono::steady_clock::time_point lastActivity() const;
     bool endRequested() const { return m_endRequested.load(); }
+    bool busy() const { return m_busy.load() > 0; }
 
 private:
     void run(const WebSessionFactory& factory);
@@ -93,6 +94,7 @@ private:
     std::deque<std::function<void()>> m_queue;
     bool m_stop = false;
     std::atomic<bool> m_endRequested{false};
+    std::atomic<int> m_busy{0};
     std::atomic<std::int64_t> m_lastActivity;
     std::once_flag m_closeOnce;
     std::thread m_thread;
