@@ -1,0 +1,160 @@
+// The web road under load: N browser sessions at once on loopback, each choosing the welding
+// configuration, logging in by badge and scanning windows of its own through HTTP; then, in
+// the same run, N headless stations (the station driver) scanning other windows of the same
+// station. Prints scans per second, median and 99th percentile per scan for both.
+// Needs the machine's connection (ZROrvell_ClientSrv configure) and the user's (zr_station_driver
+// configure); the windows are read with the values of ZR_BENCH_SERVER, _HOST, _PORT, _USER,
+// _DB and the password in ZR_BENCH_PASSWORD.
+#include "foundation/ZROrvellConst.h"
+#include "platform/db/DbConnection.h"
+#include "platform/web/WebServer.h"
+#include "tools/StationDriver/ScanBench.h"
+#include "tools/StationDriver/StationDriver.h"
+#include "webstation/MainModule.h"
+#include "webstation/ServerModule.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+using namespace zr;
+
+namespace {
+
+struct Faza {
+    std::vector<double> ms;
+    double secunde = 0;
+    std::atomic<int> refuzate{0};
+};
+
+QString env(const char* n) { return qEnvironmentVariable((QByteArray("ZR_BENCH_") + n).constData()); }
+
+QStringList ferestre(int ANumar) {
+    ConnectionSettings s;
+    s.serverType = env("SERVER") == u"MySQL" ? ServerType::MySQL : ServerType::PostgreSQL;
+    s.host = env("HOST");
+    s.port = env("PORT").toInt();
+    s.user = env("USER");
+    s.password = env("PASSWORD");
+    s.database = env("DB");
+    DbConnection db(s);
+    db.open();
+    const QString p = s.serverType == ServerType::PostgreSQL ? QStringLiteral("zrorvell.")
+                                                             : s.database + QStringLiteral("_zrorvell.");
+    const DbResult r = db.query(QStringLiteral("SELECT CodBare FROM ") + p + QStringLiteral("ferestre_%1").arg(QDate::currentDate().year()) +
+                                QStringLiteral(" WHERE Post2='NO' AND CodBare IS NOT NULL ORDER BY IDUnicOferta, CodUnicElement"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount() && out.size() < ANumar; ++i)
+        out.append(r.value(i, u"CodBare").toString());
+    return out;
+}
+
+void scrie(const char* nume, Faza& f) {
+    std::printf("%-16s %6zu scans  %8.1f scans/s  p50 %6.2f ms  p99 %6.2f ms  refused %d\n", nume, f.ms.size(),
+                f.ms.size() / f.secunde, Percentila(f.ms, 50), Percentila(f.ms, 99), f.refuzate.load());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("TZ", ":/etc/localtime");
+    QCoreApplication app(argc, argv);
+    const int sesiuni = qEnvironmentVariableIsSet("ZR_BENCH_SESSIONS") ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SESSIONS")) : 50;
+    const int scanari = qEnvironmentVariableIsSet("ZR_BENCH_SCANS") ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SCANS")) : 40;
+    const QStringList coduri = ferestre(sesiuni * scanari * 2);
+    if (coduri.size() < sesiuni * scanari * 2) {
+        std::fprintf(stderr, "load bench: only %lld windows to scan\n", static_cast<long long>(coduri.size()));
+        return 1;
+    }
+
+    QTemporaryDir tmp;
+    WebServerSettings w;
+    w.bindAddress = QStringLiteral("127.0.0.1");
+    w.port = 0;
+    w.tempFolder = tmp.filePath(QStringLiteral("temp"));
+    w.threads = sesiuni * 2;
+    TOptiuniSesiuneClientSrv o;
+    o.OptiuniCore.CaleProgram = QStringLiteral(ZR_BENCH_PROGRAM_DIR);
+    o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
+    o.Jurnal = [](const QString& t) { std::fprintf(stderr, "%s\n", qUtf8Printable(t)); };
+    WebServer server(w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
+    if (!server.start())
+        return 1;
+
+    std::mutex m;
+    const auto ruleaza = [&](Faza& f, const std::function<void(int, std::vector<double>&)>& statie) {
+        std::vector<std::thread> fire;
+        QElapsedTimer t;
+        t.start();
+        for (int s = 0; s < sesiuni; ++s)
+            fire.emplace_back([&, s] {
+                std::vector<double> ms;
+                statie(s, ms);
+                std::lock_guard lock(m);
+                f.ms.insert(f.ms.end(), ms.begin(), ms.end());
+            });
+        for (auto& th : fire)
+            th.join();
+        f.secunde = t.nsecsElapsed() / 1e9;
+    };
+
+    Faza web;
+    ruleaza(web, [&](int s, std::vector<double>& ms) {
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_read_timeout(60, 0);
+        c.set_keep_alive(true);
+        auto r = c.Post("/api/session", "", "application/json");
+        const QString token = QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(QStringLiteral("token")).toString();
+        const httplib::Headers h{{WebServer::kSessionHeader, token.toStdString()}};
+        const auto cod = [&](const QString& x) {
+            const QJsonObject e{{QStringLiteral("event"), QStringLiteral("newbarcode")},
+                                {QStringLiteral("control"), QStringLiteral("edtInput")},
+                                {QStringLiteral("params"), QJsonObject{{QStringLiteral("barcode"), x}}}};
+            return c.Post("/api/event", h, QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        };
+        cod(QStringLiteral("CONF:W1"));
+        cod(QStringLiteral("OP1111"));
+        for (int i = 0; i < scanari; ++i) {
+            QElapsedTimer t;
+            t.start();
+            auto a = cod(coduri[s * scanari + i]);
+            ms.push_back(t.nsecsElapsed() / 1e6);
+            if (!a || a->body.find("#00ff00") == std::string::npos)
+                ++web.refuzate;
+        }
+        cod(QStringLiteral("LOGOFF"));
+    });
+
+    Faza driver;
+    ruleaza(driver, [&](int s, std::vector<double>& ms) {
+        TOptiuniDriverPost d;
+        d.NrPost = 2;
+        d.Badge = QStringLiteral("OP1111");
+        TDriverPost post(d);
+        for (int i = 0; i < scanari; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const TRezultatCod r = post.ProceseazaCitire(coduri[(sesiuni + s) * scanari + i]);
+            ms.push_back(t.nsecsElapsed() / 1e6);
+            if (r.Culoare != u"hidden")
+                ++driver.refuzate;
+        }
+    });
+
+    std::printf("%d stations at once, %d windows each (station 2, loopback)\n", sesiuni, scanari);
+    scrie("web (HTTP)", web);
+    scrie("headless driver", driver);
+    std::printf("web road over the driver at p50: %+.2f ms\n", Percentila(web.ms, 50) - Percentila(driver.ms, 50));
+    return 0;
+}
