@@ -38,7 +38,9 @@ struct Faza {
     std::atomic<int> refuzate{0};
 };
 
-QString env(const char* n) { return qEnvironmentVariable((QByteArray("ZR_BENCH_") + n).constData()); }
+QString env(const char* n) {
+    return qEnvironmentVariable((QByteArray("ZR_BENCH_") + n).constData());
+}
 
 QStringList ferestre(int ANumar) {
     ConnectionSettings s;
@@ -52,8 +54,10 @@ QStringList ferestre(int ANumar) {
     db.open();
     const QString p = s.serverType == ServerType::PostgreSQL ? QStringLiteral("zrorvell.")
                                                              : s.database + QStringLiteral("_zrorvell.");
-    const DbResult r = db.query(QStringLiteral("SELECT CodBare FROM ") + p + QStringLiteral("ferestre_%1").arg(QDate::currentDate().year()) +
-                                QStringLiteral(" WHERE Post2='NO' AND CodBare IS NOT NULL ORDER BY IDUnicOferta, CodUnicElement"));
+    const DbResult r = db.query(
+        QStringLiteral("SELECT CodBare FROM ") + p +
+        QStringLiteral("ferestre_%1").arg(QDate::currentDate().year()) +
+        QStringLiteral(" WHERE Post2='NO' AND CodBare IS NOT NULL ORDER BY IDUnicOferta, CodUnicElement"));
     QStringList out;
     for (int i = 0; i < r.rowCount() && out.size() < ANumar; ++i)
         out.append(r.value(i, u"CodBare").toString());
@@ -61,8 +65,9 @@ QStringList ferestre(int ANumar) {
 }
 
 void scrie(const char* nume, Faza& f) {
-    std::printf("%-16s %6zu scans  %8.1f scans/s  p50 %6.2f ms  p99 %6.2f ms  refused %d\n", nume, f.ms.size(),
-                f.ms.size() / f.secunde, Percentila(f.ms, 50), Percentila(f.ms, 99), f.refuzate.load());
+    std::printf("%-16s %6zu scans  %8.1f scans/s  p50 %6.2f ms  p99 %6.2f ms  refused %d\n", nume,
+                f.ms.size(), f.ms.size() / f.secunde, Percentila(f.ms, 50), Percentila(f.ms, 99),
+                f.refuzate.load());
 }
 
 } // namespace
@@ -70,11 +75,16 @@ void scrie(const char* nume, Faza& f) {
 int main(int argc, char** argv) {
     qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
-    const int sesiuni = qEnvironmentVariableIsSet("ZR_BENCH_SESSIONS") ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SESSIONS")) : 50;
-    const int scanari = qEnvironmentVariableIsSet("ZR_BENCH_SCANS") ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SCANS")) : 40;
+    const int sesiuni = qEnvironmentVariableIsSet("ZR_BENCH_SESSIONS")
+                            ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SESSIONS"))
+                            : 50;
+    const int scanari = qEnvironmentVariableIsSet("ZR_BENCH_SCANS")
+                            ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SCANS"))
+                            : 40;
     const QStringList coduri = ferestre(sesiuni * scanari * 2);
     if (coduri.size() < sesiuni * scanari * 2) {
-        std::fprintf(stderr, "load bench: only %lld windows to scan\n", static_cast<long long>(coduri.size()));
+        std::fprintf(stderr, "load bench: only %lld windows to scan\n",
+                     static_cast<long long>(coduri.size()));
         return 1;
     }
 
@@ -88,7 +98,8 @@ int main(int argc, char** argv) {
     o.OptiuniCore.CaleProgram = QStringLiteral(ZR_BENCH_PROGRAM_DIR);
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.Jurnal = [](const QString& t) { std::fprintf(stderr, "%s\n", qUtf8Printable(t)); };
-    WebServer server(w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
+    WebServer server(
+        w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
     if (!server.start())
         return 1;
 
@@ -115,13 +126,17 @@ int main(int argc, char** argv) {
         c.set_read_timeout(60, 0);
         c.set_keep_alive(true);
         auto r = c.Post("/api/session", "", "application/json");
-        const QString token = QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(QStringLiteral("token")).toString();
+        const QString token = QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
+                                  .object()
+                                  .value(QStringLiteral("token"))
+                                  .toString();
         const httplib::Headers h{{WebServer::kSessionHeader, token.toStdString()}};
         const auto cod = [&](const QString& x) {
             const QJsonObject e{{QStringLiteral("event"), QStringLiteral("newbarcode")},
                                 {QStringLiteral("control"), QStringLiteral("edtInput")},
                                 {QStringLiteral("params"), QJsonObject{{QStringLiteral("barcode"), x}}}};
-            return c.Post("/api/event", h, QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+            return c.Post("/api/event", h, QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString(),
+                          "application/json");
         };
         cod(QStringLiteral("CONF:W1"));
         cod(QStringLiteral("OP1111"));
@@ -155,6 +170,7 @@ int main(int argc, char** argv) {
     std::printf("%d stations at once, %d windows each (station 2, loopback)\n", sesiuni, scanari);
     scrie("web (HTTP)", web);
     scrie("headless driver", driver);
-    std::printf("web road over the driver at p50: %+.2f ms\n", Percentila(web.ms, 50) - Percentila(driver.ms, 50));
+    std::printf("web road over the driver at p50: %+.2f ms\n",
+                Percentila(web.ms, 50) - Percentila(driver.ms, 50));
     return 0;
 }
