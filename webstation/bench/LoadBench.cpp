@@ -24,6 +24,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -103,69 +104,89 @@ int main(int argc, char** argv) {
     if (!server.start())
         return 1;
 
+    // Each station thread owns its browser session (a client of the server) and its headless
+    // station (a core on its own connection, made and used on this thread). Rounds alternate
+    // the two roads, all stations at once, so both meet the same server state; round 0 warms up.
+    constexpr int kRunde = 5;
+    const int pePas = qMax(1, scanari / (kRunde - 1));
+    Faza web, driver;
     std::mutex m;
-    const auto ruleaza = [&](Faza& f, const std::function<void(int, std::vector<double>&)>& statie) {
-        std::vector<std::thread> fire;
-        QElapsedTimer t;
-        t.start();
-        for (int s = 0; s < sesiuni; ++s)
-            fire.emplace_back([&, s] {
-                std::vector<double> ms;
-                statie(s, ms);
-                std::lock_guard lock(m);
-                f.ms.insert(f.ms.end(), ms.begin(), ms.end());
-            });
-        for (auto& th : fire)
-            th.join();
-        f.secunde = t.nsecsElapsed() / 1e9;
-    };
-
-    Faza web;
-    ruleaza(web, [&](int s, std::vector<double>& ms) {
-        httplib::Client c("127.0.0.1", server.port());
-        c.set_read_timeout(60, 0);
-        c.set_keep_alive(true);
-        auto r = c.Post("/api/session", "", "application/json");
-        const QString token = QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
-                                  .object()
-                                  .value(QStringLiteral("token"))
-                                  .toString();
-        const httplib::Headers h{{WebServer::kSessionHeader, token.toStdString()}};
-        const auto cod = [&](const QString& x) {
-            const QJsonObject e{{QStringLiteral("event"), QStringLiteral("newbarcode")},
-                                {QStringLiteral("control"), QStringLiteral("edtInput")},
-                                {QStringLiteral("params"), QJsonObject{{QStringLiteral("barcode"), x}}}};
-            return c.Post("/api/event", h, QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString(),
-                          "application/json");
-        };
-        cod(QStringLiteral("CONF:W1"));
-        cod(QStringLiteral("OP1111"));
-        for (int i = 0; i < scanari; ++i) {
-            QElapsedTimer t;
-            t.start();
-            auto a = cod(coduri[s * scanari + i]);
-            ms.push_back(t.nsecsElapsed() / 1e6);
-            if (!a || a->body.find("#00ff00") == std::string::npos)
-                ++web.refuzate;
-        }
-        cod(QStringLiteral("LOGOFF"));
-    });
-
-    Faza driver;
-    ruleaza(driver, [&](int s, std::vector<double>& ms) {
-        TOptiuniDriverPost d;
-        d.NrPost = 2;
-        d.Badge = QStringLiteral("OP1111");
-        TDriverPost post(d);
-        for (int i = 0; i < scanari; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const TRezultatCod r = post.ProceseazaCitire(coduri[(sesiuni + s) * scanari + i]);
-            ms.push_back(t.nsecsElapsed() / 1e6);
-            if (r.Culoare != u"hidden")
-                ++driver.refuzate;
-        }
-    });
+    std::barrier bariera(sesiuni + 1);
+    std::vector<std::thread> fire;
+    for (int s = 0; s < sesiuni; ++s)
+        fire.emplace_back([&, s] {
+            httplib::Client c("127.0.0.1", server.port());
+            c.set_read_timeout(60, 0);
+            c.set_keep_alive(true);
+            auto r = c.Post("/api/session", "", "application/json");
+            const QString token = r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
+                                          .object()
+                                          .value(QStringLiteral("token"))
+                                          .toString()
+                                    : QString();
+            const httplib::Headers h{{WebServer::kSessionHeader, token.toStdString()}};
+            const auto cod = [&](const QString& x) {
+                const QJsonObject e{{QStringLiteral("event"), QStringLiteral("newbarcode")},
+                                    {QStringLiteral("control"), QStringLiteral("edtInput")},
+                                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("barcode"), x}}}};
+                return c.Post("/api/event", h, QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString(),
+                              "application/json");
+            };
+            cod(QStringLiteral("CONF:W1"));
+            cod(QStringLiteral("OP1111"));
+            TOptiuniDriverPost d;
+            d.NrPost = 2;
+            d.Badge = QStringLiteral("OP1111");
+            TDriverPost post(d);
+            int iWeb = s * scanari, iDriver = (sesiuni + s) * scanari;
+            std::vector<double> msWeb, msDriver;
+            for (int runda = 0; runda < kRunde; ++runda) {
+                const int n = runda == 0 ? 2 : pePas;
+                bariera.arrive_and_wait();
+                for (int i = 0; i < n && iWeb < (s + 1) * scanari; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    auto a = cod(coduri[iWeb++]);
+                    if (runda > 0)
+                        msWeb.push_back(t.nsecsElapsed() / 1e6);
+                    if (runda > 0 && (!a || a->body.find("#00ff00") == std::string::npos))
+                        ++web.refuzate;
+                }
+                bariera.arrive_and_wait();
+                for (int i = 0; i < n && iDriver < (sesiuni + s + 1) * scanari; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    const TRezultatCod rd = post.ProceseazaCitire(coduri[iDriver++]);
+                    if (runda > 0)
+                        msDriver.push_back(t.nsecsElapsed() / 1e6);
+                    if (runda > 0 && rd.Culoare != u"hidden")
+                        ++driver.refuzate;
+                }
+            }
+            bariera.arrive_and_wait();
+            cod(QStringLiteral("LOGOFF"));
+            std::lock_guard lock(m);
+            web.ms.insert(web.ms.end(), msWeb.begin(), msWeb.end());
+            driver.ms.insert(driver.ms.end(), msDriver.begin(), msDriver.end());
+        });
+    // The main thread times each half round: all stations on one road. A driver half ends when
+    // the next round (or the final meeting) begins.
+    QElapsedTimer t;
+    t.start();
+    for (int runda = 0; runda < kRunde; ++runda) {
+        bariera.arrive_and_wait();
+        if (runda > 1)
+            driver.secunde += t.nsecsElapsed() / 1e9;
+        t.restart();
+        bariera.arrive_and_wait();
+        if (runda > 0)
+            web.secunde += t.nsecsElapsed() / 1e9;
+        t.restart();
+    }
+    bariera.arrive_and_wait();
+    driver.secunde += t.nsecsElapsed() / 1e9;
+    for (auto& th : fire)
+        th.join();
 
     std::printf("%d stations at once, %d windows each (station 2, loopback)\n", sesiuni, scanari);
     scrie("web (HTTP)", web);
