@@ -3,7 +3,7 @@
 # browser sessions on loopback and 50 headless stations, each scanning windows of its own.
 #   bash webstation/bench-load.sh [<release-build-dir>]
 # ZR_BENCH_SERVERS "PostgreSQL MySQL" (default PostgreSQL), ZR_BENCH_SESSIONS (50),
-# ZR_BENCH_SCANS per station (40). Loading the factory takes a few minutes per server.
+# ZR_BENCH_SCANS per station (40); then one station alone, 200 scans. Loading the factory takes a few minutes per server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ge 1 ]; then
@@ -37,5 +37,8 @@ for server in ${ZR_BENCH_SERVERS:-PostgreSQL}; do
     "$tool" configure --server "$server" --host "${!h}" --port "${!o}" --user "${!u}" \
       --password-env ZR_BENCH_PASSWORD --database zr_bench_web "${extra[@]}"
   done
-  "$build/webstation/webstation_load_bench"
+  # 50 stations at once, then one alone on windows the first run left.
+  ZR_BENCH_OFFSET=0 "$build/webstation/webstation_load_bench"
+  ZR_BENCH_OFFSET=$((${ZR_BENCH_SESSIONS:-50} * ${ZR_BENCH_SCANS:-40} * 2)) ZR_BENCH_SESSIONS=1 ZR_BENCH_SCANS=200 \
+    "$build/webstation/webstation_load_bench"
 done

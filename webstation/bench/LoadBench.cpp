@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
     const int scanari = qEnvironmentVariableIsSet("ZR_BENCH_SCANS")
                             ? qMax(1, qEnvironmentVariableIntValue("ZR_BENCH_SCANS"))
                             : 40;
-    const QStringList coduri = ferestre(sesiuni * scanari * 2);
+    // Windows read by an earlier run of the same database are skipped.
+    const int sari = qEnvironmentVariableIntValue("ZR_BENCH_OFFSET");
+    const QStringList coduri = ferestre(sari + sesiuni * scanari * 2).mid(sari);
     if (coduri.size() < sesiuni * scanari * 2) {
         std::fprintf(stderr, "load bench: only %lld windows to scan\n",
                      static_cast<long long>(coduri.size()));
@@ -138,25 +140,28 @@ int main(int argc, char** argv) {
             d.NrPost = 2;
             d.Badge = QStringLiteral("OP1111");
             TDriverPost post(d);
-            int iWeb = s * scanari, iDriver = (sesiuni + s) * scanari;
+            // Neighbouring windows go one to each road, so both meet the same orders.
+            int iWeb = 0, iDriver = 0;
+            const auto codWeb = [&](int i) { return coduri[2 * (s * scanari + i)]; };
+            const auto codDriver = [&](int i) { return coduri[2 * (s * scanari + i) + 1]; };
             std::vector<double> msWeb, msDriver;
             for (int runda = 0; runda < kRunde; ++runda) {
                 const int n = runda == 0 ? 2 : pePas;
                 bariera.arrive_and_wait();
-                for (int i = 0; i < n && iWeb < (s + 1) * scanari; ++i) {
+                for (int i = 0; i < n && iWeb < scanari; ++i) {
                     QElapsedTimer t;
                     t.start();
-                    auto a = cod(coduri[iWeb++]);
+                    auto a = cod(codWeb(iWeb++));
                     if (runda > 0)
                         msWeb.push_back(t.nsecsElapsed() / 1e6);
                     if (runda > 0 && (!a || a->body.find("#00ff00") == std::string::npos))
                         ++web.refuzate;
                 }
                 bariera.arrive_and_wait();
-                for (int i = 0; i < n && iDriver < (sesiuni + s + 1) * scanari; ++i) {
+                for (int i = 0; i < n && iDriver < scanari; ++i) {
                     QElapsedTimer t;
                     t.start();
-                    const TRezultatCod rd = post.ProceseazaCitire(coduri[iDriver++]);
+                    const TRezultatCod rd = post.ProceseazaCitire(codDriver(iDriver++));
                     if (runda > 0)
                         msDriver.push_back(t.nsecsElapsed() / 1e6);
                     if (runda > 0 && rd.Culoare != u"hidden")
