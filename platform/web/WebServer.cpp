@@ -135,6 +135,9 @@ void WebServer::routes() {
     httplib::Server& s = *m_server;
     const int threads = qMax(2, m_settings.threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Answers are small and written in pieces: without it Nagle's rule and the peer's delayed
+    // acknowledgement hold each answer back by tens of milliseconds.
+    s.set_tcp_nodelay(true);
     s.set_keep_alive_timeout(m_settings.keepAliveSeconds);
     s.set_keep_alive_max_count(static_cast<size_t>(qMax(1, m_settings.keepAliveMaxRequests)));
     s.set_read_timeout(m_settings.readTimeoutSeconds);

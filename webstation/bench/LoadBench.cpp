@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
             httplib::Client c("127.0.0.1", server.port());
             c.set_read_timeout(60, 0);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true); // as browsers do
             auto r = c.Post("/api/session", "", "application/json");
             const QString token = r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
                                           .object()
