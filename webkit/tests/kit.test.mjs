@@ -1,0 +1,145 @@
+// The kit's browser modules on a page of their own: code capture timing (with playwright's
+// clock, so time is exact) and the grids' remembered column layouts.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, check, same } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const jsDir = path.join(here, '..', 'js');
+const tabulator = path.join(process.env.ZR_NODE_MODULES, 'tabulator-tables', 'dist');
+
+const PAGE = `<!doctype html><html><head><meta charset="utf-8"></head><body>
+<input id="box" readonly><textarea id="memo"></textarea><div id="grid"></div>
+<script type="module">
+import { CodeCapture } from '/capture.js';
+window.codes = []; window.firsts = 0; window.shown = [];
+window.cap = new CodeCapture({ mask: true, ctrl: true, quietMs: 60, tickMs: 10,
+  onCode: (c) => codes.push(c), onFirstChar: () => firsts++,
+  show: (v) => { document.getElementById('box').value = v; shown.push(v); } });
+window.ready = true;
+</script></body></html>`;
+
+async function serve(page) {
+  await page.route('http://zr.test/**', (route) => {
+    const p = new URL(route.request().url()).pathname;
+    if (p === '/') return route.fulfill({ body: PAGE, contentType: 'text/html' });
+    const file = p.startsWith('/tabulator/') ? path.join(tabulator, p.slice(11)) : path.join(jsDir, p);
+    if (!fs.existsSync(file)) return route.fulfill({ status: 404 });
+    return route.fulfill({ path: file, contentType: file.endsWith('.css') ? 'text/css' : 'text/javascript' });
+  });
+}
+
+// keys: [text, gap in ms after each character]; 'Enter' and 'Backspace' as single keys.
+const CAPTURE = [
+  { name: 'a scanner: one code, one tick after the last key', keys: [['5941234567890', 0]], codes: ['5941234567890'], firsts: 1 },
+  { name: 'a slow scanner or a late timer does not split a code', keys: [['5941234567890', 25]], codes: ['5941234567890'], firsts: 1 },
+  { name: 'a person typing: manual mode, Enter ends', keys: [['12', 200], ['Enter', 0]], codes: ['12'], firsts: 1 },
+  { name: 'Backspace edits in manual mode', keys: [['123', 200], ['Backspace', 0], ['4', 200], ['Enter', 0]], codes: ['124'], firsts: 1 },
+  { name: '"user" typed by hand, then masked', keys: [['user', 200], ['1234', 200], ['Enter', 0]], codes: ['user1234'], firsts: 1, lastShown: '\u2022'.repeat(8) },
+  { name: 'a scanned USER code is sent at once', keys: [['USER00001abc', 0]], codes: ['USER00001abc'], firsts: 1 },
+  { name: 'two scans, two codes, two first characters', keys: [['1111111', 0], ['', 150], ['2222222', 0]], codes: ['1111111', '2222222'], firsts: 2 },
+  { name: 'Enter in scanner mode is ignored', keys: [['Enter', 0], ['7777777', 0]], codes: ['7777777'], firsts: 1 },
+];
+
+async function type(page, keys) {
+  for (const [text, gap] of keys) {
+    if (text === 'Enter' || text === 'Backspace') {
+      await page.keyboard.press(text);
+      await page.clock.runFor(gap || 1);
+      continue;
+    }
+    for (const ch of text) {
+      await page.keyboard.press(ch);
+      if (gap) await page.clock.runFor(gap);
+    }
+    if (text === '') await page.clock.runFor(gap);
+  }
+  await page.clock.runFor(200);
+}
+
+async function fresh(browser, clock = true) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => {
+    throw e;
+  });
+  await serve(page);
+  if (clock) await page.clock.install({ time: 0 });
+  await page.goto('http://zr.test/');
+  await page.waitForFunction(() => window.ready === true);
+  // From here time moves only when the test says so.
+  if (clock) await page.clock.pauseAt(10000);
+  await page.locator('#box').focus();
+  return page;
+}
+
+const browser = await launch();
+try {
+  for (const c of CAPTURE) {
+    const page = await fresh(browser);
+    await type(page, c.keys);
+    const got = await page.evaluate(() => ({ codes, firsts, shown }));
+    same(got.codes, c.codes, c.name + ': codes');
+    same(got.firsts, c.firsts, c.name + ': first characters');
+    if (c.lastShown) same(got.shown.filter((s) => s !== '').at(-1), c.lastShown, c.name + ': shown');
+    await page.close();
+  }
+
+  // Suspended capture: the settings page, a focused memo, Control held; a lost focus resets.
+  const page = await fresh(browser);
+  await page.evaluate(() => (cap.suspended = true));
+  await type(page, [['1234567', 0]]);
+  await page.evaluate(() => (cap.suspended = false));
+  await page.locator('#memo').focus();
+  await type(page, [['2345678', 0]]);
+  same(await page.locator('#memo').inputValue(), '2345678', 'a memo keeps its keys');
+  await page.locator('#box').focus();
+  await page.keyboard.down('Control');
+  await type(page, [['3', 0]]);
+  await page.keyboard.up('Control');
+  await type(page, [['123', 0]]);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await type(page, [['4567890', 0]]);
+  same(await page.evaluate(() => codes), ['4567890'], 'nothing while suspended; a blur starts a new code');
+  await page.close();
+
+  // Grid layouts: parsing, the hidden-names rule, cookie or local storage, check boxes.
+  const g = await fresh(browser, false);
+  const r = await g.evaluate(async () => {
+    const m = await import('/grid.js');
+    const cols = [
+      { field: 'Cod', title: 'Code', visible: false },
+      { field: 'Nume', title: 'Name', visible: true },
+      { field: 'Data', title: 'Date', visible: false },
+    ];
+    const applied = m.applyLayout(cols, 'Col.Cod.V=1|Col.Nume.V=0|junk|Col.X.V=7').map((c) => c.visible);
+    const untouched = m.applyLayout(cols, null).map((c) => c.visible);
+    m.saveLayout('dbgTabel1', m.formatLayout([{ field: 'Cod', visible: true }, { field: 'Nume', visible: false }]));
+    const short = { cookie: document.cookie.includes('dbgTabel1='), read: m.readLayout('dbgTabel1') };
+    const many = Array.from({ length: 300 }, (_, i) => ({ field: 'Camp' + i, visible: i % 2 === 0 }));
+    const longText = m.formatLayout(many);
+    m.saveLayout('dbgTabel1', longText);
+    const long = {
+      cookie: document.cookie.includes('dbgTabel1='),
+      stored: localStorage.getItem('zrgrid:dbgTabel1') === longText,
+      read: m.readLayout('dbgTabel1') === longText,
+    };
+    const edits = [];
+    const grid = new m.ZrGrid(document.getElementById('grid'), { layoutName: 'dbgTest', onEdit: (...a) => edits.push(a) });
+    grid.show([{ field: 'Cod', title: 'Code' }, { field: 'Ok', title: 'Done', checkbox: true }], [{ Cod: 1, Ok: 'X' }, { Cod: 2, Ok: '' }]);
+    await new Promise((res) => grid.table.on('tableBuilt', res));
+    const ticks = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
+    document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"]')[1].click();
+    return { applied, untouched, short, long, ticks, edits };
+  });
+  same(r.applied, [true, false, false], 'a stored layout rules the columns it names');
+  same(r.untouched, [false, true, false], 'without one the server visibility stays');
+  same(r.short, { cookie: true, read: 'Col.Cod.V=1|Col.Nume.V=0' }, 'a short layout lives in a cookie');
+  same(r.long, { cookie: false, stored: true, read: true }, 'a long one in local storage');
+  same(r.ticks, 1, 'an "X" shows a ticked box');
+  same(r.edits, [[2, 'Ok', 'X']], 'ticking writes "X" at once');
+  await g.close();
+  console.log(`kit browser tests: ${CAPTURE.length + 2} groups passed`);
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,91 @@
+// A worker at a web station, in chromium: the login page on a first visit, a configuration
+// code, a badge typed by hand, an element and an unknown code at scanner speed, LOGOFF, the
+// idle log-off, and a browser the white list refuses. Screenshots go to the output folder.
+// Argument: JSON {url, refusedUrl, out, conf, confName, badge, user, window, notFound, idleMs}.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+
+const a = JSON.parse(process.argv[2]);
+fs.mkdirSync(a.out, { recursive: true });
+const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
+// Each step is printed, so a failure names where it stopped.
+const step = (what) => console.log('step: ' + what);
+
+const browser = await launch();
+try {
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const login = page.locator('[data-page="login"]');
+  const main = page.locator('[data-page="main"]');
+  const field = (p, name) => p.locator(`[data-control="${name}"]`);
+
+  step('first visit');
+  await page.goto(a.url);
+  await login.waitFor({ state: 'visible' });
+  const cookies = await ctx.cookies();
+  const ours = cookies.filter((c) => c.name.startsWith('ZROrvell_ClientSrv_'));
+  same(ours.length, 8, 'the first visit writes all eight cookies');
+  check(ours.every((c) => c.httpOnly && c.sameSite === 'Strict'), 'cookies are HttpOnly and SameSite=Strict');
+  same(ours.find((c) => c.name === 'ZROrvell_ClientSrv_Theme').value, 'neptune', 'the default theme');
+  check(await field(login, 'cbxFullScreen').isChecked(), '"Full screen" is checked on a first visit');
+  same(await field(login, 'lblTema').textContent(), 'Theme', 'the page speaks the default language');
+  await shot(page, 'login');
+
+  step('configuration code');
+  // A configuration scanned at scanner speed.
+  await page.keyboard.type(a.conf);
+  await page.waitForFunction((n) => document.querySelector('[data-page="login"] [data-control="cbxDenConfig"]').value === n, a.confName);
+  same((await ctx.cookies()).find((c) => c.name === 'ZROrvell_ClientSrv_CodConfig').value, a.conf.slice(5), 'the configuration cookie');
+
+  step('badge by hand');
+  // The badge typed by a person: slow keys, then Enter.
+  await page.keyboard.type(a.badge, { delay: 150 });
+  await page.keyboard.press('Enter');
+  await main.waitFor({ state: 'visible' });
+  check((await field(main, 'lblNumeUser').textContent()).includes(a.user), 'the operator is shown');
+  same(await main.locator('.panel.leaf').count(), 4, 'the default layout has four views');
+
+  step('element');
+  // An element at scanner speed: accepted (green) and recorded.
+  await page.keyboard.type(a.window);
+  await page.waitForFunction(() => document.querySelector('[data-page="main"] [data-control="edtInput"]').style.backgroundColor === 'rgb(0, 255, 0)');
+  check((await field(main, 'lblNrFerAzi').textContent()).length > 0, 'the reading counter is shown');
+  await shot(page, 'main');
+
+  step('unknown code');
+  await page.keyboard.type(a.notFound);
+  const big = field(main, 'pnlMesajMare');
+  await big.waitFor({ state: 'visible' });
+  await page.waitForFunction(() => document.querySelector('[data-control="pnlMesajMare"]').textContent === 'Barcode not found!');
+  await shot(page, 'message');
+
+  step('LOGOFF');
+  // LOGOFF ends the session: the page starts a new one on the login page.
+  await page.keyboard.type('LOGOFF');
+  await login.waitFor({ state: 'visible' });
+  await page.waitForFunction(() => document.querySelector('[data-page="login"] [data-control="cbxDenConfig"]').options.length > 0);
+
+  step('idle log-off');
+  // Logged in again and left alone: the idle time-out brings the login page back.
+  await page.keyboard.type(a.badge);
+  await main.waitFor({ state: 'visible' });
+  const t0 = Date.now();
+  await login.waitFor({ state: 'visible', timeout: a.idleMs + 15000 });
+  check(Date.now() - t0 >= a.idleMs - 500, 'not before the time-out');
+  await shot(page, 'idle-logoff');
+  same(errors, [], 'no script errors');
+
+  step('white list');
+  // A browser whose address the white list does not hold.
+  const refused = await ctx.newPage();
+  const r = await refused.goto(a.refusedUrl);
+  same(r.status(), 403, 'the white list refuses');
+  check((await refused.textContent('body')).includes('may not use'), 'the refusal is worded');
+  await shot(refused, 'refused');
+  console.log('station e2e passed');
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,182 @@
+// The web station's road on live servers, through HTTP as a page drives it: first visit and its
+// cookies, a configuration by code, a badge, a reading, log-off; stations that ask questions;
+// the idle time-out and the log-off timer.
+#include "support/WebStationLive.h"
+
+namespace zr::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WebStationHttp : public WebStationLive {};
+
+TEST_P(WebStationHttp, FirstVisitConfigurationBadgeReadingAndLogoff) {
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_EQ(p.Deschide(), 200);
+    // A first visit: defaults from the database settings, every cookie written strict and hidden.
+    EXPECT_EQ(p.SetCookie.size(), 8);
+    for (const QString& c : p.SetCookie) {
+        EXPECT_TRUE(c.startsWith(QStringLiteral("ZROrvell_ClientSrv_"))) << c.toStdString();
+        EXPECT_TRUE(c.endsWith(QStringLiteral("; Max-Age=86400000; HttpOnly; SameSite=Strict")))
+            << c.toStdString();
+    }
+    EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QStringLiteral("neptune"));
+    EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QStringLiteral("English"));
+    EXPECT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("login"));
+    EXPECT_TRUE(p.Ultima("value", QStringLiteral("cbxFullScreen")).value(QStringLiteral("value")).toBool());
+    EXPECT_EQ(p.Ultima("text", QStringLiteral("lblTema")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Theme"));
+    ASSERT_EQ(sesiuniFoldere(), 1);
+
+    struct Conf {
+        const char* cod;
+        const char* selectat;
+        const char* cookie;
+    } conf[] = {{"CONF:NOPE", "", ""}, {"CONF:W1", "Post web sudură", "W1"}};
+    for (const Conf& c : conf) {
+        p.Cod(QLatin1String(c.cod));
+        EXPECT_EQ(
+            p.Ultima("options", QStringLiteral("cbxDenConfig")).value(QStringLiteral("selected")).toString(),
+            QString::fromUtf8(c.selectat))
+            << c.cod;
+        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_CodConfig")), QLatin1String(c.cookie))
+            << c.cod;
+    }
+    // The prefix in lower case is a badge, which nobody has.
+    p.Cod(QStringLiteral("conf:W1"));
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#ff0000"));
+
+    p.Cod(QStringLiteral("OP1111"));
+    EXPECT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    EXPECT_TRUE(p.Ultima("text", QStringLiteral("lblNumeUser"))
+                    .value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("ion")));
+    EXPECT_TRUE(p.Ultima("fullscreen").isEmpty() == false);
+    EXPECT_FALSE(p.Ultima("visible", QStringLiteral("btnSetari")).value(QStringLiteral("visible")).toBool());
+    // An operator who is not the administrator cannot reach the settings, button or not.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("btnSetari"));
+    EXPECT_TRUE(p.Ultima("dialog").isEmpty());
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+
+    // Configuration W1 is station 2: a window it has not read is recorded for ion.
+    const QString w = fereastraNecitita(2);
+    ASSERT_FALSE(w.isEmpty());
+    p.Cod(w);
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_GE(citiri(w, 2, QStringLiteral("ion")), 1);
+    EXPECT_FALSE(
+        p.Ultima("text", QStringLiteral("lblNrFerAzi")).value(QStringLiteral("text")).toString().isEmpty());
+
+    p.Cod(QStringLiteral("ZZ99999999"));
+    EXPECT_TRUE(
+        p.Ultima("visible", QStringLiteral("pnlMesajMare")).value(QStringLiteral("visible")).toBool());
+    EXPECT_EQ(p.Ultima("text", QStringLiteral("pnlMesajMare")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Barcode not found!"));
+    EXPECT_FALSE(p.Ultima("visible", QStringLiteral("pnlForma")).value(QStringLiteral("visible")).toBool());
+
+    p.Cod(QStringLiteral("logoff"));
+    EXPECT_FALSE(p.Ultima("restart").isEmpty());
+    EXPECT_EQ(sesiuniFoldere(), 0);
+    EXPECT_EQ(randuriLogout(QStringLiteral("ion")), 1);
+    EXPECT_EQ(web->sessions().count(), 0);
+
+    // The next visit of the same browser comes back with its configuration.
+    PaginaHttp urm(web->port());
+    urm.Cookies = p.Cookies;
+    ASSERT_EQ(urm.Deschide(), 200);
+    EXPECT_EQ(
+        urm.Ultima("options", QStringLiteral("cbxDenConfig")).value(QStringLiteral("selected")).toString(),
+        QStringLiteral("Post web sudură"));
+}
+
+TEST_P(WebStationHttp, OutsideCookiesAreUsedOnlyWhenTheyNameWhatTheServerHas) {
+    porneste(setari(), optiuni());
+    struct Case {
+        const char* theme;
+        const char* lang;
+        const char* expectTheme;
+        const char* expectLang;
+    } cases[] = {
+        {"crisp", "Romana", "crisp", "Romana"},
+        {"x');alert(1)//", "../../etc/passwd", "neptune", "English"},
+        {"", "Klingon", "neptune", "English"},
+    };
+    for (const Case& c : cases) {
+        PaginaHttp p(web->port());
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Theme"), QLatin1String(c.theme));
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Lang"), QLatin1String(c.lang));
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_FullScr"), QStringLiteral("no"));
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Statie"),
+                         QStringLiteral("Banc web 1234567890123"));
+        ASSERT_EQ(p.Deschide(), 200);
+        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QLatin1String(c.expectTheme))
+            << c.theme;
+        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QLatin1String(c.expectLang))
+            << c.lang;
+        EXPECT_FALSE(
+            p.Ultima("value", QStringLiteral("cbxFullScreen")).value(QStringLiteral("value")).toBool());
+    }
+}
+
+TEST_P(WebStationHttp, StationThatAsksQuestionsRecordsNothingAndSaysSo) {
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET NrIntreb='1' WHERE Cod=2"));
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    const QString w = fereastraNecitita(2);
+    ASSERT_FALSE(w.isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        p.Cod(w);
+        EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+                  QStringLiteral("#ff0000"));
+        EXPECT_TRUE(
+            p.Ultima("visible", QStringLiteral("pnlMesajMare")).value(QStringLiteral("visible")).toBool());
+        EXPECT_TRUE(p.Ultima("text", QStringLiteral("pnlMesajMare"))
+                        .value(QStringLiteral("text"))
+                        .toString()
+                        .startsWith(QStringLiteral("The reading was not recorded")));
+        EXPECT_EQ(citiri(w, 2, QStringLiteral("ion")), 0);
+    }
+}
+
+TEST_P(WebStationHttp, IdleTimeOutAndLogoffTimerEndTheSessionWithItsLogoutRow) {
+    WebServerSettings w = setari();
+    w.sessionTimeoutMs = 1500;
+    TOptiuniSesiuneClientSrv o = optiuni();
+    o.MsPeMinutLogoff = 200;
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET MinuteLogout=2 WHERE Cod=2"));
+    porneste(w, o);
+
+    // Station 1 has the demo's 30 minutes: only the idle time-out ends this one.
+    PaginaHttp idle(web->port());
+    ASSERT_EQ(idle.Deschide(), 200);
+    idle.Cod(QStringLiteral("OP1111"));
+    ASSERT_EQ(idle.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    // The folder goes last, after the session's end wrote its row.
+    ASSERT_TRUE(asteapta([&] { return sesiuniFoldere() == 0; }));
+    EXPECT_EQ(randuriLogout(QStringLiteral("ion")), 1);
+    EXPECT_FALSE(idle.Cod(QStringLiteral("OP1111")).isEmpty());
+    EXPECT_FALSE(idle.Ultima("restart").isEmpty());
+
+    // Station 2 logs off after two of its (short) minutes without a code, though the page polls.
+    PaginaHttp timer(web->port());
+    timer.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(timer.Deschide(), 200);
+    timer.Cod(QStringLiteral("OP2222"));
+    ASSERT_EQ(timer.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(asteapta([&] { return sesiuniFoldere() == 0; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms) << "the timer, not the idle time-out";
+    EXPECT_EQ(randuriLogout(QStringLiteral("maria")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebStationHttp, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr::test
