@@ -11,8 +11,13 @@ PACKAGES=(
   postgresql postgresql-client mariadb-server mariadb-client
   zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev
   libzxing-dev libemf2svg-dev libcpp-httplib-dev
-  fonts-dejavu-core fontconfig xvfb
+  fonts-dejavu-core fontconfig xvfb chromium
 )
+# node and npm come with the machine's nodejs package; Debian's own npm package conflicts with
+# it, so they are installed only when missing.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -35,4 +40,14 @@ for svc in postgresql mariadb; do
     :
   fi
 done
+# The browser side's npm packages (grids, the browser driver of the tests) go into build/node
+# (ZR_NPM_PREFIX moves them), from the committed lock file; the builds serve them from there.
+root=$(cd "$(dirname "$0")/.." && pwd)
+npm_prefix=${ZR_NPM_PREFIX:-$root/build/node}
+if ! cmp -s "$root/webkit/package-lock.json" "$npm_prefix/package-lock.json" ||
+   [ ! -d "$npm_prefix/node_modules/tabulator-tables" ]; then
+  mkdir -p "$npm_prefix"
+  cp "$root/webkit/package.json" "$root/webkit/package-lock.json" "$npm_prefix/"
+  (cd "$npm_prefix" && npm ci --no-audit --no-fund --loglevel=error)
+fi
 echo "setup: all packages present"

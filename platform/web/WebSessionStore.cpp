@@ -1,0 +1,294 @@
+#include "platform/web/WebSessionStore.h"
+
+#include "platform/web/WebSessionFolder.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QtGlobal>
+
+#include <exception>
+
+namespace zr {
+
+namespace {
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+// ---- WebSession --------------------------------------------------------------------------------
+
+WebSession::WebSession(WebSessionInfo info, const WebSessionFactory& factory, WebLogger logger)
+    : m_info(std::move(info)), m_logger(std::move(logger)), m_lastActivity(nowMs()) {
+    m_thread = std::thread([this, factory] { run(factory); });
+}
+
+WebSession::~WebSession() {
+    close(SessionEnd::ServerStopped);
+}
+
+void WebSession::log(const QString& text) const {
+    if (m_logger)
+        m_logger(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+void WebSession::run(const WebSessionFactory& factory) {
+    try {
+        m_handler = factory(m_info);
+    } catch (...) {
+        log(QStringLiteral("session %1: not started: %2")
+                .arg(m_info.folderName, errorText(std::current_exception())));
+    }
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                break;
+            task = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        task();
+    }
+}
+
+bool WebSession::call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply) {
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return false;
+        m_queue.emplace_back([this, &f, &reply, done] {
+            if (!m_handler) {
+                reply.actions.message(QStringLiteral("The session could not be started."));
+                done->set_value(true);
+                return;
+            }
+            try {
+                f(*m_handler, reply);
+            } catch (...) {
+                // The session goes on; the error is recorded and shown.
+                const QString text = errorText(std::current_exception());
+                log(QStringLiteral("session %1: %2").arg(m_info.folderName, text));
+                reply.actions.message(text);
+            }
+            done->set_value(true);
+        });
+    }
+    m_cv.notify_one();
+    try {
+        return result.get();
+    } catch (const std::future_error&) {
+        return false; // dropped by close()
+    }
+}
+
+void WebSession::post(const std::function<void(WebSessionHandler&, WebReply&)>& f) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return;
+        m_queue.emplace_back([this, f] {
+            if (!m_handler)
+                return;
+            WebReply reply;
+            try {
+                f(*m_handler, reply);
+            } catch (...) {
+                log(QStringLiteral("session %1: %2")
+                        .arg(m_info.folderName, errorText(std::current_exception())));
+            }
+            if (reply.endSession)
+                m_endRequested = true;
+        });
+    }
+    m_cv.notify_one();
+}
+
+void WebSession::close(SessionEnd why) {
+    std::call_once(m_closeOnce, [this, why] {
+        {
+            std::lock_guard lock(m_mutex);
+            // Calls still waiting are dropped: their promises break and the callers see "closed".
+            m_queue.clear();
+            m_queue.emplace_back([this, why] {
+                if (!m_handler)
+                    return;
+                try {
+                    m_handler->ended(why);
+                } catch (...) {
+                    log(QStringLiteral("session %1: at its end: %2")
+                            .arg(m_info.folderName, errorText(std::current_exception())));
+                }
+                try {
+                    m_handler.reset();
+                } catch (...) {
+                    log(QStringLiteral("session %1: at its end: %2")
+                            .arg(m_info.folderName, errorText(std::current_exception())));
+                }
+            });
+            m_stop = true;
+        }
+        m_cv.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        try {
+            removeFolderTree(m_info.folder);
+        } catch (const std::exception& e) {
+            log(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void WebSession::touch() {
+    m_lastActivity = nowMs();
+}
+
+std::chrono::steady_clock::time_point WebSession::lastActivity() const {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(m_lastActivity.load()));
+}
+
+// ---- SessionStore ------------------------------------------------------------------------------
+
+SessionStore::SessionStore(const WebServerSettings& settings, WebSessionFactory factory, WebLogger logger)
+    : m_settings(settings), m_factory(std::move(factory)), m_logger(std::move(logger)) {
+    if (!m_settings.tempFolder.isEmpty()) {
+        try {
+            removeStaleSessionFolders(m_settings.tempFolder);
+        } catch (const std::exception& e) {
+            if (m_logger)
+                m_logger(QString::fromUtf8(e.what()));
+        }
+    }
+    m_reaper = std::thread([this] { reaperLoop(); });
+}
+
+SessionStore::~SessionStore() {
+    {
+        std::lock_guard lock(m_reaperMutex);
+        m_stopReaper = true;
+    }
+    m_reaperCv.notify_all();
+    m_reaper.join();
+    std::map<QString, std::shared_ptr<WebSession>> all;
+    {
+        std::lock_guard lock(m_mutex);
+        all.swap(m_sessions);
+    }
+    for (auto& [token, s] : all)
+        s->close(SessionEnd::ServerStopped);
+}
+
+QString SessionStore::newToken() {
+    quint64 words[2];
+    QRandomGenerator::system()->fillRange(words, 2);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+}
+
+std::shared_ptr<WebSession> SessionStore::create(const WebRequest& request, WebReply& reply) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (static_cast<int>(m_sessions.size()) + m_reserved >= m_settings.maxSessions)
+            return nullptr;
+        ++m_reserved;
+    }
+    std::shared_ptr<WebSession> s;
+    try {
+        WebSessionInfo info;
+        info.token = newToken();
+        info.folder = createSessionFolder(m_settings.tempFolder, &info.folderName);
+        s = std::make_shared<WebSession>(info, m_factory, m_logger);
+    } catch (...) {
+        std::lock_guard lock(m_mutex);
+        --m_reserved;
+        throw;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        --m_reserved;
+        m_sessions.emplace(s->info().token, s);
+    }
+    s->call([&request](WebSessionHandler& h, WebReply& r) { h.opened(request, r); }, reply);
+    if (reply.endSession) {
+        end(s->info().token, SessionEnd::LoggedOut);
+        reply.endSession = false;
+    }
+    return s;
+}
+
+std::shared_ptr<WebSession> SessionStore::find(const QString& token) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_sessions.find(token);
+    return it == m_sessions.end() ? nullptr : it->second;
+}
+
+bool SessionStore::end(const QString& token, SessionEnd why) {
+    std::shared_ptr<WebSession> s;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_sessions.find(token);
+        if (it == m_sessions.end())
+            return false;
+        s = it->second;
+        m_sessions.erase(it);
+    }
+    s->close(why);
+    return true;
+}
+
+int SessionStore::count() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_sessions.size());
+}
+
+void SessionStore::reap() {
+    std::vector<std::shared_ptr<WebSession>> all;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [token, s] : m_sessions)
+            all.push_back(s);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto timeout = std::chrono::milliseconds(m_settings.sessionTimeoutMs);
+    for (auto& s : all) {
+        if (now - s->lastActivity() > timeout)
+            end(s->info().token, SessionEnd::TimedOut);
+        else if (s->endRequested())
+            end(s->info().token, SessionEnd::LoggedOut);
+        else
+            s->post([](WebSessionHandler& h, WebReply& r) { h.tick(r); });
+    }
+}
+
+void SessionStore::reaperLoop() {
+    const auto interval = std::chrono::milliseconds(qMax(10, m_settings.reaperIntervalMs));
+    std::unique_lock lock(m_reaperMutex);
+    while (!m_stopReaper) {
+        m_reaperCv.wait_for(lock, interval, [this] { return m_stopReaper; });
+        if (m_stopReaper)
+            break;
+        lock.unlock();
+        reap();
+        lock.lock();
+    }
+}
+
+} // namespace zr
