@@ -5,6 +5,7 @@
 // Used by one thread at a time: the session's worker.
 
 #include "foundation/ZROrvellConst.h"
+#include "mobileserver/ExecutantPendar.h"
 #include "mobileserver/ZROrvellClientMobile.h"
 #include "tracking/DataModuleOrvellClient.h"
 
@@ -29,11 +30,11 @@ QString OptionSetToText(const TSetOfOptiuniPendar& AOptiuni);
 // configuration does not offer).
 ZR_DECLARE_EXCEPTION(EPendarRefuz, Exception)
 
-class TDataSnapOrvellMobile {
+class TDataSnapOrvellMobile : public TExecutantPendar {
 public:
     // AOptiuni: what a test puts in place of the machine (clocks, program folder).
     explicit TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni = {});
-    ~TDataSnapOrvellMobile();
+    ~TDataSnapOrvellMobile() override;
     TDataSnapOrvellMobile(const TDataSnapOrvellMobile&) = delete;
     TDataSnapOrvellMobile& operator=(const TDataSnapOrvellMobile&) = delete;
 
@@ -91,7 +92,7 @@ public:
     // Scanning methods without an operator, or not offered by the selected configuration, are
     // refused: those with a colour answer it red with the reason and write nothing; the others
     // raise EPendarRefuz.
-    QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari);
+    QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) override;
 
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
     const QStringList& MesajeCreare() const { return FMesajeCreare; }

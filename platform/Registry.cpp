@@ -162,8 +162,10 @@ QString Registry::absolutePath(const QString& key) const {
 }
 
 bool Registry::isSecretName(const QString& name) {
+    // A program's own password settings ("..._Parola") are secrets too.
     return name.compare(QLatin1String("Parola"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           name.endsWith(QLatin1String("_Parola"), Qt::CaseInsensitive);
 }
 
 QString Registry::secretFileName(RegistryRoot root) {
