@@ -20,6 +20,7 @@ constexpr int kPortApi = 57001;
 
 void scrie(const QString& text) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 } // namespace
