@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -223,6 +224,43 @@ TEST_F(DSServerLoopback, ServerErrorsAreNotWordedAsTransportFailures) {
     EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"SetLanguage"), a.corp, out, eroare));
     EXPECT_FALSE(EsteEsecDeTransport(eroare)) << eroare.toStdString();
     EXPECT_TRUE(eroare.contains(QStringLiteral("Lock wait")));
+}
+
+TEST(DSServerTls, ServesOverTlsWhenACertificateIsSet) {
+    QTemporaryDir d;
+    const QString cert = d.filePath(QStringLiteral("cert.pem")), key = d.filePath(QStringLiteral("key.pem"));
+    QProcess o;
+    o.start(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+             QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+             QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+    ASSERT_TRUE(o.waitForFinished(60000));
+    ASSERT_EQ(o.exitCode(), 0);
+    WebServerSettings s;
+    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.tempFolder = d.filePath(QStringLiteral("temp"));
+    s.certificateFile = cert;
+    s.keyFile = key;
+    TDataModuleDSServer modul(s, kParola, [] { return std::make_unique<Ecou>(); });
+    TServerApiPendar server(s, modul);
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(server.tls());
+    httplib::SSLClient c("127.0.0.1", server.port());
+    c.enable_server_certificate_verification(false);
+    const std::string auth =
+        "Basic " +
+        (kPrefixUtilizatorPendar + QStringLiteral("D1:") + kParola).toUtf8().toBase64().toStdString();
+    const auto r = c.Post((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                          {{"Authorization", auth}}, "", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    // Plain HTTP is not served on that port.
+    httplib::Client plain("127.0.0.1", server.port());
+    plain.set_read_timeout(2, 0);
+    const auto p = plain.Post((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                              {{"Authorization", auth}}, "", "application/json");
+    EXPECT_TRUE(!p || p->status != 200);
 }
 
 } // namespace

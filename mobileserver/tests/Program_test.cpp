@@ -110,5 +110,14 @@ TEST(ProgramPendarSrv, InstallScriptWritesTheUnitAndEnablesIt) {
                          "ZROrvellPendarSrv.service\n--no-pager status ZROrvellPendarSrv.service\n"));
 }
 
+TEST(ProgramPendarSrv, LinksNoWidgets) {
+    QProcess p;
+    p.start(QStringLiteral("ldd"), {QStringLiteral(ZR_PENDARSRV_EXE)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QByteArray libs = p.readAllStandardOutput();
+    EXPECT_TRUE(libs.contains("libQt6Core")) << libs.constData();
+    EXPECT_FALSE(libs.contains("Widgets")) << libs.constData();
+}
+
 } // namespace
 } // namespace zr
