@@ -36,9 +36,14 @@ QString env(const char* nume, const QString& implicit = QString()) {
 
 struct Masuri {
     std::mutex m;
-    std::vector<double> ms;
+    std::vector<double> ms, login; // every call; the logins alone
     int erori = 0;
 };
+
+double procent(std::vector<double>& v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
 
 } // namespace
 
@@ -122,7 +127,7 @@ int main(int argc, char* argv[]) {
                            .toBase64()
                            .toStdString();
         std::string sesiune;
-        std::vector<double> ale;
+        std::vector<double> ale, login;
         int erori = 0;
         const auto apel = [&](const char* metoda, const QVariantList& in) {
             const TMetodaPendar& mt = *MetodaPendar(QString::fromLatin1(metoda));
@@ -134,8 +139,13 @@ int main(int argc, char* argv[]) {
             const auto r = c.Post((kCaleMetodaPendar + mt.Nume).toStdString(), h,
                                   CererePendarInJson(mt, in).toStdString(), "application/json");
             ale.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            if (mt.Numar == 2)
+                login.push_back(ale.back());
             if (!r || r->status != 200) {
                 ++erori;
+                std::fprintf(stderr, "device %d, %s: %s\n", d, metoda,
+                             r ? (std::to_string(r->status) + " " + r->body).c_str()
+                               : httplib::to_string(r.error()).c_str());
                 return;
             }
             if (r->has_header("Pragma"))
@@ -150,6 +160,7 @@ int main(int argc, char* argv[]) {
         }
         const std::lock_guard<std::mutex> lock(m.m);
         m.ms.insert(m.ms.end(), ale.begin(), ale.end());
+        m.login.insert(m.login.end(), login.begin(), login.end());
         m.erori += erori;
     };
     QElapsedTimer total;
@@ -160,13 +171,10 @@ int main(int argc, char* argv[]) {
     for (auto& f : fire)
         f.join();
     const double secunde = static_cast<double>(total.nsecsElapsed()) / 1e9;
-    std::sort(m.ms.begin(), m.ms.end());
-    const auto pct = [&](double q) {
-        return m.ms[static_cast<size_t>(q * static_cast<double>(m.ms.size() - 1))];
-    };
-    std::printf("%d devices, %zu calls in %.1f s: %.0f calls/s, p50 %.1f ms, p99 %.1f ms, %d errors\n",
-                devices, m.ms.size(), secunde, static_cast<double>(m.ms.size()) / secunde, pct(0.5),
-                pct(0.99), m.erori);
+    std::printf("%d devices, %zu calls in %.1f s: %.0f calls/s, p50 %.1f ms, p99 %.1f ms, %d errors; "
+                "logins p50 %.1f ms, p99 %.1f ms\n",
+                devices, m.ms.size(), secunde, static_cast<double>(m.ms.size()) / secunde, procent(m.ms, 0.5),
+                procent(m.ms, 0.99), m.erori, procent(m.login, 0.5), procent(m.login, 0.99));
     server.stop();
     return m.erori == 0 ? 0 : 1;
 }
