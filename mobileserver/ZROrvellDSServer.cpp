@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace zr {
 
@@ -258,6 +259,14 @@ bool TServerApiPendar::start() {
     if (FTls && !static_cast<httplib::SSLServer&>(*FServer).is_valid())
         return false;
     const std::string host = FSetari.bindAddress.toStdString();
+    // The library listens with a queue of 5 connections: a shift of scanners logging in at once
+    // would see refused or reset connections. The socket is kept to give it a longer queue.
+    int soclu = -1;
+    FServer->set_socket_options([&soclu](socket_t s) {
+        int da = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &da, sizeof(da));
+        soclu = s;
+    });
     if (FSetari.port == 0) {
         FPort = FServer->bind_to_any_port(host);
         if (FPort <= 0)
@@ -267,6 +276,8 @@ bool TServerApiPendar::start() {
             return false;
         FPort = FSetari.port;
     }
+    if (soclu >= 0)
+        ::listen(soclu, SOMAXCONN);
     FFir = std::thread([this] { FServer->listen_after_bind(); });
     while (!FServer->is_running())
         std::this_thread::yield();
