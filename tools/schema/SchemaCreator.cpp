@@ -361,6 +361,22 @@ CreateReport SchemaCreator::fillDemoSmall(const LoginKey& login) {
                          {QStringLiteral("InregLocatie"), X},
                          {QStringLiteral("LivrareDupaNumar"), X}},
                         report);
+        // A scanner that offers every operation, for the foreman.
+        insertIfMissing(product(QStringLiteral("ConfigPendar")), {QStringLiteral("Cod")},
+                        {{QStringLiteral("Cod"), QStringLiteral("P2")},
+                         {QStringLiteral("Denumire"), QStringLiteral("Scaner complet")},
+                         {QStringLiteral("Post"), 6},
+                         {QStringLiteral("InregLocatie"), X},
+                         {QStringLiteral("InregLocatieCadru"), X},
+                         {QStringLiteral("InregLocatieProfil"), X},
+                         {QStringLiteral("CrearePachet"), X},
+                         {QStringLiteral("ContinutPachet"), X},
+                         {QStringLiteral("LivrareDupaNumar"), X},
+                         {QStringLiteral("LivrareDupaGrupa"), X},
+                         {QStringLiteral("LocatiiComanda"), X},
+                         {QStringLiteral("GestiuneResturiDinOpti"), X},
+                         {QStringLiteral("LocatiiTocCcv"), X}},
+                        report);
         insertIfMissing(product(QStringLiteral("IntrebariFormular")), {QStringLiteral("Numar")},
                         {{QStringLiteral("Numar"), 1},
                          {QStringLiteral("Intrebare"), QStringLiteral("Garnitura este montată corect?")},

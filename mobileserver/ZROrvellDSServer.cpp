@@ -1,0 +1,294 @@
+#include "mobileserver/ZROrvellDSServer.h"
+
+#include "mobileserver/api/MetodePendar.h"
+#include "platform/Exceptions.h"
+#include "platform/web/WebSessionStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+namespace zr {
+
+namespace {
+
+// The session's side of the web kit's store: it owns the device's API object.
+class THandlerPendar : public WebSessionHandler {
+public:
+    explicit THandlerPendar(std::unique_ptr<TExecutantPendar> AExecutant)
+        : Executant(std::move(AExecutant)) {}
+    void opened(const WebRequest&, WebReply&) override {}
+    void event(const WebEvent&, const WebRequest&, WebReply&) override {}
+
+    std::unique_ptr<TExecutantPendar> Executant;
+};
+
+TRaspunsPendar eroare(int status, const QString& text) {
+    TRaspunsPendar r;
+    r.Status = status;
+    r.Corp = EroarePendarInJson(text);
+    return r;
+}
+
+bool egaleTimpConstant(const QByteArray& a, const QByteArray& b) {
+    // Every byte of the longer text is looked at, whatever the first difference.
+    const qsizetype n = std::max(a.size(), b.size());
+    unsigned diferit = a.size() == b.size() ? 0U : 1U;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : 0);
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+        diferit |= static_cast<unsigned>(x ^ y);
+    }
+    return diferit == 0;
+}
+
+// "Basic <base64 of user:password>"; false when the header is not of that form.
+bool citesteBasic(const QByteArray& antet, QString& user, QString& parola) {
+    const QByteArray a = antet.trimmed();
+    if (a.size() < 6 || a.left(6).toLower() != "basic ")
+        return false;
+    const auto dec =
+        QByteArray::fromBase64Encoding(a.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!dec)
+        return false;
+    const qsizetype p = dec.decoded.indexOf(':');
+    if (p < 0)
+        return false;
+    user = QString::fromUtf8(dec.decoded.left(p));
+    parola = QString::fromUtf8(dec.decoded.mid(p + 1));
+    return true;
+}
+
+QString idSesiune(const QByteArray& antet) {
+    QByteArray a = antet.trimmed();
+    const QByteArray prefix = kPrefixSesiunePendar.toLatin1();
+    if (a.startsWith(prefix))
+        a = a.mid(prefix.size());
+    return QString::fromLatin1(a);
+}
+
+} // namespace
+
+TDataModuleDSServer::TDataModuleDSServer(const WebServerSettings& ASetari, const QString& AParola,
+                                         TFabricaExecutantPendar AFabrica)
+    : FParola(AParola), FFabrica(std::move(AFabrica)) {
+    WebServerSettings s = ASetari;
+    if (s.tempFolder.isEmpty())
+        s.tempFolder = QDir::tempPath() + QStringLiteral("/zrpendar");
+    const TFabricaExecutantPendar fabrica = FFabrica;
+    FSesiuni = std::make_unique<SessionStore>(
+        s, [fabrica](const WebSessionInfo&) { return std::make_unique<THandlerPendar>(fabrica()); });
+}
+
+TDataModuleDSServer::~TDataModuleDSServer() = default;
+
+QString TDataModuleDSServer::DeviceIdFromUserName(const QString& AUser) {
+    return AUser.size() <= kPrefixUtilizatorPendar.size() ? QString()
+                                                          : AUser.mid(kPrefixUtilizatorPendar.size());
+}
+
+bool TDataModuleDSServer::UserAuthenticate(const QString& AUser, const QString& AParola) const {
+    const bool prefix = AUser.startsWith(kPrefixUtilizatorPendar, Qt::CaseSensitive);
+    const bool parola = egaleTimpConstant(AParola.toUtf8(), FParola.toUtf8());
+    // Without a configured password no device is let in.
+    return prefix && parola && !FParola.isEmpty();
+}
+
+void TDataModuleDSServer::SetDeviceSession(const QString& ADevice, const QString& ASesiune) {
+    if (ADevice.isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock(FMonitor);
+    FSessionsIDs.insert(ADevice, ASesiune);
+}
+
+QString TDataModuleDSServer::GetDeviceSession(const QString& ADevice) const {
+    if (ADevice.isEmpty())
+        return QString();
+    const std::lock_guard<std::mutex> lock(FMonitor);
+    return FSessionsIDs.value(ADevice);
+}
+
+int TDataModuleDSServer::NumarSesiuni() const {
+    return FSesiuni->count();
+}
+
+TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
+    if (!ACerere.Cale.startsWith(kCaleMetodaPendar))
+        return eroare(404, QStringLiteral("Not found: %1").arg(ACerere.Cale));
+    const QString nume = ACerere.Cale.mid(kCaleMetodaPendar.size());
+    const TMetodaPendar* metoda = MetodaPendar(nume);
+    if (!metoda)
+        return eroare(404, QStringLiteral("The method %1 does not exist").arg(nume));
+
+    QString user, parola;
+    if (!citesteBasic(ACerere.Autorizare, user, parola) || !UserAuthenticate(user, parola))
+        return eroare(401, QStringLiteral("Authentication failed: wrong device user or password"));
+    const QString device = DeviceIdFromUserName(user);
+    if (device.isEmpty())
+        return eroare(401, QStringLiteral("Authentication failed: the device has no identifier"));
+
+    TRaspunsPendar raspuns;
+    std::shared_ptr<WebSession> sesiune;
+    if (!ACerere.Sesiune.trimmed().isEmpty()) {
+        const QString id = idSesiune(ACerere.Sesiune);
+        {
+            const std::lock_guard<std::mutex> lock(FMonitor);
+            if (FDispozitive.value(id) == device)
+                sesiune = FSesiuni->find(id);
+        }
+        if (!sesiune)
+            return eroare(401, QStringLiteral("The session has ended; log in again"));
+    } else {
+        // A new login of the device: its earlier session ends at once, so a quick re-login
+        // never leaves two sessions of one device alive.
+        WebRequest cerere;
+        WebReply r;
+        sesiune = FSesiuni->create(cerere, r);
+        if (!sesiune)
+            return eroare(500,
+                          TextEsecTransport(QStringLiteral("the server serves as many devices as it may")));
+        const QString id = sesiune->info().token;
+        QString anterior;
+        {
+            const std::lock_guard<std::mutex> lock(FMonitor);
+            anterior = FSessionsIDs.value(device);
+            FSessionsIDs.insert(device, id);
+            FDispozitive.insert(id, device);
+            FDispozitive.remove(anterior);
+        }
+        if (!anterior.isEmpty() && anterior != id)
+            FSesiuni->end(anterior, SessionEnd::LoggedOut);
+        raspuns.Sesiune = (kPrefixSesiunePendar + id).toLatin1();
+    }
+
+    QVariantList intrari;
+    QString motiv;
+    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
+        return eroare(500, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
+
+    sesiune->touch();
+    bool rulat = false;
+    QVariantList iesiri;
+    QString greseala;
+    WebReply r;
+    const bool chemat = sesiune->call(
+        [&](WebSessionHandler& h, WebReply&) {
+            rulat = true;
+            try {
+                iesiri = static_cast<THandlerPendar&>(h).Executant->Apeleaza(*metoda, intrari);
+            } catch (const Exception& e) {
+                greseala = e.message();
+            } catch (const std::exception& e) {
+                greseala = QString::fromUtf8(e.what());
+            }
+        },
+        r);
+    if (!chemat)
+        return eroare(401, QStringLiteral("The session has ended; log in again"));
+    if (!rulat)
+        greseala = QStringLiteral("The session could not be started");
+    if (!greseala.isEmpty()) {
+        TRaspunsPendar e = eroare(500, TextEroareServer(greseala));
+        e.Sesiune = raspuns.Sesiune;
+        return e;
+    }
+    try {
+        raspuns.Corp = RaspunsPendarInJson(*metoda, iesiri);
+    } catch (const Exception& e) {
+        return eroare(500, TextEroareServer(e.message()));
+    }
+    return raspuns;
+}
+
+// ---- HTTP ----------------------------------------------------------------------------------------
+
+TServerApiPendar::TServerApiPendar(const WebServerSettings& ASetari, TDataModuleDSServer& AModul)
+    : FSetari(ASetari), FModul(AModul) {
+    FSetari.keepAliveSeconds = clampKeepAliveSeconds(FSetari.keepAliveSeconds);
+    FTls = !FSetari.certificateFile.isEmpty() && !FSetari.keyFile.isEmpty();
+    if (FTls)
+        FServer = std::make_unique<httplib::SSLServer>(QFile::encodeName(FSetari.certificateFile).constData(),
+                                                       QFile::encodeName(FSetari.keyFile).constData());
+    else
+        FServer = std::make_unique<httplib::Server>();
+    httplib::Server& s = *FServer;
+    const int fire = std::max(2, FSetari.threads);
+    s.new_task_queue = [fire] { return new httplib::ThreadPool(static_cast<size_t>(fire)); };
+    s.set_keep_alive_timeout(FSetari.keepAliveSeconds);
+    s.set_keep_alive_max_count(static_cast<size_t>(std::max(1, FSetari.keepAliveMaxRequests)));
+    s.set_read_timeout(FSetari.readTimeoutSeconds);
+    s.set_write_timeout(FSetari.readTimeoutSeconds);
+    s.set_payload_max_length(FSetari.maxPayload);
+    s.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    const auto trateaza = [this](const httplib::Request& req, httplib::Response& res) {
+        TCererePendar c;
+        c.Cale = QString::fromStdString(req.path);
+        c.Autorizare = QByteArray::fromStdString(req.get_header_value("Authorization"));
+        c.Sesiune = QByteArray::fromStdString(req.get_header_value(kAntetSesiunePendar.constData()));
+        c.Corp = QByteArray::fromStdString(req.body);
+        const TRaspunsPendar r = FModul.Trateaza(c);
+        res.status = r.Status;
+        if (!r.Sesiune.isEmpty())
+            res.set_header(kAntetSesiunePendar.constData(), r.Sesiune.toStdString());
+        if (r.Status == 401)
+            res.set_header("WWW-Authenticate", "Basic realm=\"ZROrvellPendarSrv\"");
+        res.set_content(r.Corp.toStdString(), "application/json; charset=utf-8");
+    };
+    s.Post(".*", trateaza);
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
+        QString text = QStringLiteral("Server error");
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            text = QString::fromUtf8(x.what());
+        } catch (...) {
+        }
+        res.status = 500;
+        res.set_content(EroarePendarInJson(TextEroareServer(text)).toStdString(),
+                        "application/json; charset=utf-8");
+    });
+}
+
+TServerApiPendar::~TServerApiPendar() {
+    stop();
+}
+
+bool TServerApiPendar::start() {
+    if (FTls && !static_cast<httplib::SSLServer&>(*FServer).is_valid())
+        return false;
+    const std::string host = FSetari.bindAddress.toStdString();
+    // The library listens with a queue of 5 connections: a shift of scanners logging in at once
+    // would see refused or reset connections. The socket is kept to give it a longer queue.
+    int soclu = -1;
+    FServer->set_socket_options([&soclu](socket_t s) {
+        int da = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &da, sizeof(da));
+        soclu = s;
+    });
+    if (FSetari.port == 0) {
+        FPort = FServer->bind_to_any_port(host);
+        if (FPort <= 0)
+            return false;
+    } else {
+        if (!FServer->bind_to_port(host, FSetari.port))
+            return false;
+        FPort = FSetari.port;
+    }
+    if (soclu >= 0)
+        ::listen(soclu, SOMAXCONN);
+    FFir = std::thread([this] { FServer->listen_after_bind(); });
+    while (!FServer->is_running())
+        std::this_thread::yield();
+    return true;
+}
+
+void TServerApiPendar::stop() {
+    if (FFir.joinable()) {
+        FServer->stop();
+        FFir.join();
+    }
+}
+
+} // namespace zr

@@ -1,0 +1,267 @@
+// The remote-method hosting on loopback without a database: settings read at start, device
+// authentication, one live session per device, and every method's round trip through the
+// method table to a stand-in of the API object.
+#include "foundation/ZRConnection.h"
+#include "mobileserver/ServerModule.h"
+#include "mobileserver/ZROrvellDSServer.h"
+#include "mobileserver/api/MetodePendar.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+
+namespace zr {
+namespace {
+
+const QString kParola = QStringLiteral("Secret-12345");
+
+TEST(ServerModule, SettingsReadAtStart) {
+    struct Caz {
+        const char* text;
+        int port;      // -1: ERangeError
+        int timeoutMs; // -1: ERangeError
+    };
+    const Caz cazuri[] = {{"", 57000, 600000}, {"abc", 57000, 600000},       {"65535", 65535, -1},
+                          {"65536", -1, -1},   {"-1", -1, 600000},           {"0", 0, 600000},
+                          {"10", 10, 600000},  {"35791", 35791, 2147460000}, {"35792", 35792, -1}};
+    for (const Caz& c : cazuri) {
+        const QString t = QLatin1String(c.text);
+        if (c.port < 0)
+            EXPECT_THROW(PortPendarSrvDinText(t), ERangeError) << c.text;
+        else
+            EXPECT_EQ(PortPendarSrvDinText(t), c.port) << c.text;
+        if (c.timeoutMs < 0)
+            EXPECT_THROW(SessionTimeoutMsDinText(t), ERangeError) << c.text;
+        else
+            EXPECT_EQ(SessionTimeoutMsDinText(t), c.timeoutMs) << c.text;
+    }
+    EXPECT_EQ(TitluServerModule(), QStringLiteral("ZROrvell PendarSrv 17.1.61"));
+
+    testing::TemporaryRegistryRoot root;
+    EXPECT_EQ(CitesteSetariServerModule().PortPendarSrv, 57000); // no key at all
+    Registry r(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
+    r.WriteString(QStringLiteral("PortPendarSrv"), QStringLiteral("57100"));
+    r.WriteString(QStringLiteral("PendarSrv_Parola"), kParola);
+    const TSetariServerModule s = CitesteSetariServerModule();
+    EXPECT_EQ(s.PortPendarSrv, 57100);
+    EXPECT_EQ(s.SessionTimeoutMs, 600000);
+    EXPECT_EQ(s.Parola, kParola);
+    // The shared password is kept apart, readable by its owner only.
+    QFile fisier(Registry::fileName(RegistryRoot::LocalMachine));
+    ASSERT_TRUE(fisier.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(fisier.readAll().contains(kParola.toUtf8()));
+    EXPECT_EQ(QFile::permissions(Registry::secretFileName(RegistryRoot::LocalMachine)) &
+                  (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+// Answers every method with sample values of its output types and counts its objects.
+class Ecou : public TExecutantPendar {
+public:
+    static inline std::atomic<int> vii{0};
+    Ecou() { ++vii; }
+    ~Ecou() override { --vii; }
+    QVariantList Apeleaza(const TMetodaPendar& m, const QVariantList& in) override {
+        if (m.Nume == QLatin1String("SetLanguage") && in.value(0).toString() == QLatin1String("boom"))
+            throw EDatabaseError(QStringLiteral("Lock wait Timeout exceeded"));
+        QVariantList out;
+        for (TTipParamPendar t : m.TipuriIesiri())
+            out.append(exemplu(t, in));
+        return out;
+    }
+    static QVariant exemplu(TTipParamPendar t, const QVariantList& in) {
+        switch (t) {
+        case TTipParamPendar::String:
+            return QStringLiteral("ecou:") + (in.isEmpty() ? QString() : in[0].toString());
+        case TTipParamPendar::Integer:
+            return in.value(0).typeId() == QMetaType::Int ? in[0].toInt() + 1 : 7;
+        case TTipParamPendar::Boolean:
+            return true;
+        case TTipParamPendar::DateTime:
+            return QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+        }
+        return {};
+    }
+};
+
+class DSServerLoopback : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    std::unique_ptr<TDataModuleDSServer> modul;
+    std::unique_ptr<TServerApiPendar> server;
+    std::unique_ptr<httplib::Client> client;
+
+    void SetUp() override {
+        WebServerSettings s;
+        s.bindAddress = QStringLiteral("127.0.0.1");
+        s.tempFolder = temp.path();
+        s.sessionTimeoutMs = 86400000;
+        modul = std::make_unique<TDataModuleDSServer>(s, kParola, [] { return std::make_unique<Ecou>(); });
+        server = std::make_unique<TServerApiPendar>(s, *modul);
+        ASSERT_TRUE(server->start());
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    }
+    void TearDown() override {
+        client.reset();
+        server.reset();
+        modul.reset();
+        EXPECT_EQ(Ecou::vii.load(), 0);
+    }
+
+    struct Apel {
+        int status = 0;
+        QByteArray corp, sesiune;
+    };
+    Apel post(const QString& metoda, const QByteArray& corp, const QString& user, const QString& parola,
+              const QByteArray& sesiune = {}) {
+        httplib::Headers h;
+        if (!user.isNull())
+            h.emplace("Authorization", "Basic " + (user + u':' + parola).toUtf8().toBase64().toStdString());
+        if (!sesiune.isEmpty())
+            h.emplace("Pragma", sesiune.toStdString());
+        const auto r = client->Post((kCaleMetodaPendar + metoda).toStdString(), h, corp.toStdString(),
+                                    "application/json");
+        Apel a;
+        if (!r)
+            return a;
+        a.status = r->status;
+        a.corp = QByteArray::fromStdString(r->body);
+        a.sesiune = QByteArray::fromStdString(r->get_header_value("Pragma"));
+        return a;
+    }
+    Apel login(const QString& device, const QByteArray& sesiune = {}) {
+        return post(QStringLiteral("LoginZROrvell"), QByteArrayLiteral("[\"OP1111\"]"),
+                    kPrefixUtilizatorPendar + device, kParola, sesiune);
+    }
+};
+
+TEST_F(DSServerLoopback, EveryMethodRoundTripsThroughTheTable) {
+    const Apel l = login(QStringLiteral("D1"));
+    ASSERT_EQ(l.status, 200) << l.corp.constData();
+    ASSERT_TRUE(l.sesiune.startsWith("dssession="));
+    for (const TMetodaPendar& m : MetodePendar()) {
+        QVariantList in;
+        for (TTipParamPendar t : m.TipuriIntrari())
+            in.append(t == TTipParamPendar::Integer ? QVariant(41) : QVariant(QStringLiteral("cod-ș")));
+        const Apel a = post(m.Nume, CererePendarInJson(m, in), kPrefixUtilizatorPendar + QStringLiteral("D1"),
+                            kParola, l.sesiune);
+        ASSERT_EQ(a.status, 200) << m.Nume.toStdString() << a.corp.constData();
+        QVariantList out;
+        QString eroare;
+        ASSERT_TRUE(IesiriPendarDinJson(m, a.corp, out, eroare)) << eroare.toStdString();
+        QVariantList asteptat;
+        for (TTipParamPendar t : m.TipuriIesiri())
+            asteptat.append(Ecou::exemplu(t, in));
+        EXPECT_EQ(out, asteptat) << m.Nume.toStdString();
+    }
+    EXPECT_EQ(modul->NumarSesiuni(), 1);
+}
+
+TEST_F(DSServerLoopback, DevicesAreAuthenticatedByPrefixAndPassword) {
+    struct Caz {
+        QString user, parola;
+        int status;
+    };
+    const QString p = kPrefixUtilizatorPendar;
+    const Caz cazuri[] = {
+        {p + QStringLiteral("D1"), kParola, 200},
+        {p + QStringLiteral("D1"), kParola.toLower(), 401},
+        {p.toLower() + QStringLiteral("D1"), kParola, 401}, // the prefix's case counts
+        {p, kParola, 401},                                  // no device identifier
+        {QStringLiteral("D1"), kParola, 401},
+        {QString(), QString(), 401}, // no Authorization header
+    };
+    for (const Caz& c : cazuri) {
+        const Apel a = post(QStringLiteral("KeppAlive"), QByteArray(), c.user, c.parola);
+        EXPECT_EQ(a.status, c.status) << c.user.toStdString();
+        if (c.status == 401) {
+            EXPECT_TRUE(a.corp.contains("\"error\""));
+        }
+    }
+    EXPECT_TRUE(modul->UserAuthenticate(p + QStringLiteral("X"), kParola));
+    EXPECT_EQ(TDataModuleDSServer::DeviceIdFromUserName(p + QStringLiteral("ABC")), QStringLiteral("ABC"));
+    EXPECT_EQ(TDataModuleDSServer::DeviceIdFromUserName(p), QString());
+
+    EXPECT_EQ(post(QStringLiteral("NuExista"), "[]", p + QStringLiteral("D1"), kParola).status, 404);
+    const Apel rau = post(QStringLiteral("LoginZROrvell"), "[12]", p + QStringLiteral("D1"), kParola);
+    EXPECT_EQ(rau.status, 500);
+    EXPECT_TRUE(rau.corp.contains("Bad call of LoginZROrvell"));
+}
+
+TEST_F(DSServerLoopback, ALoginAgainEndsTheDevicesEarlierSessionAtOnce) {
+    const Apel a = login(QStringLiteral("D1"));
+    const Apel b = login(QStringLiteral("D2"));
+    ASSERT_EQ(modul->NumarSesiuni(), 2);
+    const Apel a2 = login(QStringLiteral("D1"));
+    ASSERT_EQ(a2.status, 200);
+    EXPECT_NE(a2.sesiune, a.sesiune);
+    EXPECT_EQ(modul->NumarSesiuni(), 2);
+    EXPECT_EQ(modul->GetDeviceSession(QStringLiteral("D1")).toLatin1(), a2.sesiune.mid(10));
+    const Apel vechi = login(QStringLiteral("D1"), a.sesiune);
+    EXPECT_EQ(vechi.status, 401);
+    EXPECT_EQ(login(QStringLiteral("D1"), a2.sesiune).status, 200);
+    EXPECT_EQ(login(QStringLiteral("D2"), b.sesiune).status, 200);
+    // Another device cannot borrow a session.
+    EXPECT_EQ(login(QStringLiteral("D2"), a2.sesiune).status, 401);
+}
+
+TEST_F(DSServerLoopback, ServerErrorsAreNotWordedAsTransportFailures) {
+    const Apel l = login(QStringLiteral("D1"));
+    const Apel a = post(QStringLiteral("SetLanguage"), "[\"boom\"]",
+                        kPrefixUtilizatorPendar + QStringLiteral("D1"), kParola, l.sesiune);
+    EXPECT_EQ(a.status, 500);
+    QVariantList out;
+    QString eroare;
+    EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"SetLanguage"), a.corp, out, eroare));
+    EXPECT_FALSE(EsteEsecDeTransport(eroare)) << eroare.toStdString();
+    EXPECT_TRUE(eroare.contains(QStringLiteral("Lock wait")));
+}
+
+TEST(DSServerTls, ServesOverTlsWhenACertificateIsSet) {
+    QTemporaryDir d;
+    const QString cert = d.filePath(QStringLiteral("cert.pem")), key = d.filePath(QStringLiteral("key.pem"));
+    QProcess o;
+    o.start(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+             QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+             QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+    ASSERT_TRUE(o.waitForFinished(60000));
+    ASSERT_EQ(o.exitCode(), 0);
+    WebServerSettings s;
+    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.tempFolder = d.filePath(QStringLiteral("temp"));
+    s.certificateFile = cert;
+    s.keyFile = key;
+    TDataModuleDSServer modul(s, kParola, [] { return std::make_unique<Ecou>(); });
+    TServerApiPendar server(s, modul);
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(server.tls());
+    httplib::SSLClient c("127.0.0.1", server.port());
+    c.enable_server_certificate_verification(false);
+    const std::string auth =
+        "Basic " +
+        (kPrefixUtilizatorPendar + QStringLiteral("D1:") + kParola).toUtf8().toBase64().toStdString();
+    const auto r = c.Post((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                          {{"Authorization", auth}}, "", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    // Plain HTTP is not served on that port.
+    httplib::Client plain("127.0.0.1", server.port());
+    plain.set_read_timeout(2, 0);
+    const auto p = plain.Post((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                              {{"Authorization", auth}}, "", "application/json");
+    EXPECT_TRUE(!p || p->status != 200);
+}
+
+} // namespace
+} // namespace zr

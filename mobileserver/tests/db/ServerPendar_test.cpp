@@ -1,0 +1,209 @@
+// The scanner app's road through the real remote-method server on loopback, live on PostgreSQL
+// and MariaDB: badge login, configuration, locations of a window, a frame and a package,
+// package building and content, delivery to completion, order and frame locations, two
+// devices at once, and a device that logs in again.
+#include "support/MobilLive.h"
+
+#include "mobileserver/ZROrvellDSServer.h"
+#include "mobileserver/api/MetodePendar.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <map>
+#include <thread>
+
+namespace zr {
+namespace {
+
+const QString kParola = QStringLiteral("Pendar-Test1");
+
+class ServerPendarLive : public test::MobilLive {
+protected:
+    QTemporaryDir temp;
+    std::unique_ptr<TDataModuleDSServer> modul;
+    std::unique_ptr<TServerApiPendar> server;
+    std::map<QString, QByteArray> sesiuni; // device -> its session header
+
+    void SetUp() override {
+        MobilLive::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        WebServerSettings s;
+        s.bindAddress = QStringLiteral("127.0.0.1");
+        s.tempFolder = temp.path();
+        s.sessionTimeoutMs = 86400000;
+        const QString cale = prog.path();
+        modul = std::make_unique<TDataModuleDSServer>(
+            s, kParola, [cale] { return std::make_unique<TDataSnapOrvellMobile>(optiuni(cale)); });
+        server = std::make_unique<TServerApiPendar>(s, *modul);
+        ASSERT_TRUE(server->start());
+    }
+    void TearDown() override {
+        server.reset();
+        modul.reset();
+        MobilLive::TearDown();
+    }
+
+    struct Raspuns {
+        int status = 0;
+        QVariantList out;
+        QString eroare;
+    };
+    // One call of the device, as the app makes it: Basic authentication, its session after the
+    // first call.
+    Raspuns apel(const QString& device, const char* metoda, const QVariantList& in) {
+        const TMetodaPendar& m = *MetodaPendar(QString::fromLatin1(metoda));
+        httplib::Client c("127.0.0.1", server->port());
+        httplib::Headers h{
+            {"Authorization",
+             "Basic " +
+                 (kPrefixUtilizatorPendar + device + u':' + kParola).toUtf8().toBase64().toStdString()}};
+        if (sesiuni.count(device))
+            h.emplace("Pragma", sesiuni[device].toStdString());
+        const auto r = c.Post((kCaleMetodaPendar + m.Nume).toStdString(), h,
+                              CererePendarInJson(m, in).toStdString(), "application/json");
+        Raspuns x;
+        if (!r)
+            return x;
+        x.status = r->status;
+        if (r->has_header("Pragma"))
+            sesiuni[device] = QByteArray::fromStdString(r->get_header_value("Pragma"));
+        IesiriPendarDinJson(m, QByteArray::fromStdString(r->body), x.out, x.eroare);
+        return x;
+    }
+    // A call that must succeed; its outputs.
+    QVariantList ok(const QString& device, const char* metoda, const QVariantList& in = {}) {
+        const Raspuns r = apel(device, metoda, in);
+        EXPECT_EQ(r.status, 200) << metoda << ": " << r.eroare.toStdString();
+        return r.out;
+    }
+    void intra(const QString& device, const QString& ecuson) {
+        sesiuni.erase(device);
+        EXPECT_EQ(ok(device, "LoginZROrvell", {ecuson}), QVariantList{true});
+        ok(device, "SetLanguage", {QStringLiteral("Romana")});
+        ok(device, "SetConfigPendar", {QStringLiteral("P2")});
+    }
+};
+
+TEST_P(ServerPendarLive, TheScannersRoadFromBadgeToDelivery) {
+    const QString D = QStringLiteral("HANDHELD-1");
+    intra(D, QStringLiteral("OP1111"));
+    EXPECT_EQ(ok(D, "OptiuniPendar"), QVariantList{QStringLiteral("1,2,3,4,5,6,7,8,9,10,")});
+    EXPECT_EQ(ok(D, "ListaCodConfigPendar"), QVariantList{QStringLiteral("P2\r\nP1\r\n")});
+
+    // The location of a window, of a frame and of a package.
+    QVariantList o = ok(D, "InregProdFinit_PrelucreazaCodBare", {codFereastra(3)});
+    EXPECT_EQ(o[1].toInt(), 1);
+    o = ok(D, "InregProdFinit_PrelucreazaCodBare", {QStringLiteral("R7")});
+    EXPECT_EQ(o[0].toString(), QStringLiteral("OK"));
+    EXPECT_EQ(fereastra(3, QStringLiteral("Locatie")).toString(), QStringLiteral("R7"));
+    ok(D, "InregProdFinit_Reseteaza");
+    ok(D, "InregProdFinit_PrelucreazaCodBareRame", {codFereastra(3)});
+    EXPECT_EQ(ok(D, "InregProdFinit_PrelucreazaCodBareRame", {QStringLiteral("R8")})[0].toString(),
+              QStringLiteral("OK"));
+    EXPECT_EQ(coloana("rame", QStringLiteral("Locatie"),
+                      QStringLiteral("IDUnicOferta=:i AND CodUnicElement=3 AND NrRama=0"),
+                      {{QStringLiteral("i"), kComanda}})
+                  .toString(),
+              QStringLiteral("R8"));
+
+    // Windows 1 and 2 into package PK55, its content, then its place.
+    ok(D, "PachetMobile_StergeLista");
+    ok(D, "PachetMobile_PrelucreazaCodBare2", {codFereastra(1)});
+    o = ok(D, "PachetMobile_PrelucreazaCodBare2", {codFereastra(2)});
+    EXPECT_EQ(o[0].toInt(), 2);
+    EXPECT_EQ(ok(D, "PachetMobile_NumarArticoleIntroduse"), QVariantList{QStringLiteral("2 articole\r\n")});
+    o = ok(D, "PachetMobile_PrelucreazaCodBare2", {QStringLiteral("PK55")});
+    EXPECT_EQ(o[3].toString(), QStringLiteral("OK. Pachet creat."));
+    o = ok(D, "ContinutPachet_PrelucreazaCodBare2", {QStringLiteral("PK55")});
+    EXPECT_EQ(o[0].toInt(), 2);
+    ok(D, "InregProdFinit_PrelucreazaCodBare", {QStringLiteral("PK55")});
+    EXPECT_EQ(ok(D, "InregProdFinit_PrelucreazaCodBare", {QStringLiteral("R9")})[0].toString(),
+              QStringLiteral("OK"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                     QStringLiteral(" WHERE Pachet='PK55' AND Locatie='R9'"))
+                  .toInt(),
+              2);
+
+    // Delivery of the order against disposition 900: its accessories and glazing units packed.
+    db().exec(QStringLiteral("INSERT INTO ") + P() +
+              QStringLiteral("DispLivrare (Numar, Grupa, CodTransport) VALUES (900, 90, 'TR-900')"));
+    for (const char* t : {"ferestre", "accesorii", "termopane"})
+        db().exec(QStringLiteral("UPDATE ") + T(t) +
+                      QStringLiteral(" SET NrDispLivrare=900 WHERE IDUnicOferta=:i"),
+                  {{QStringLiteral("i"), kComanda}});
+    for (const char* t : {"accesorii", "termopane"})
+        db().exec(QStringLiteral("UPDATE ") + T(t) +
+                      QStringLiteral(" SET Pachet='PKL' WHERE IDUnicOferta=:i"),
+                  {{QStringLiteral("i"), kComanda}});
+    o = ok(D, "Livrare_SetNrDispLivrare2", {900});
+    EXPECT_EQ(o[0].toString(), QStringLiteral("TR-900"));
+    EXPECT_EQ(o[3].toBool(), true);
+    EXPECT_FALSE(o[2].toBool());
+    for (const QString& c : {QStringLiteral("PK55"), QStringLiteral("PKL")})
+        EXPECT_EQ(ok(D, "Livrare_PrelucreazaCodBare", {c})[1].toString(), QStringLiteral("OK"));
+    o = ok(D, "Livrare_PrelucreazaCodBare", {codFereastra(3)});
+    EXPECT_EQ(o[1].toString(), QStringLiteral("OK"));
+    EXPECT_TRUE(o[3].toBool()); // delivered
+    EXPECT_FALSE(
+        scalar(QStringLiteral("SELECT Livrat FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=900"))
+            .isNull());
+
+    // Where the order's elements are, and the frames of window 2.
+    o = ok(D, "LocatiiComanda_PrelucreazaCodIntern", {QStringLiteral("CI-26-00003")});
+    EXPECT_TRUE(o[3].toBool());
+    EXPECT_TRUE(o[0].toString().startsWith(QStringLiteral("TR-900 - ")));
+    o = ok(D, "LocatiiTocCcv_PrelucreazaCodBare", {codFereastra(2)});
+    EXPECT_TRUE(o[3].toBool());
+    EXPECT_EQ(o[2].toInt(), 1);
+
+    ok(D, "LogOffZROrvell");
+    // Scans need an operator again.
+    o = ok(D, "InregProdFinit_PrelucreazaCodBare", {codFereastra(1)});
+    EXPECT_EQ(o[1].toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                     QStringLiteral(" WHERE Actiune='Login' AND UserName='ion'"))
+                  .toInt(),
+              2);
+    EXPECT_GE(randuriLog(QStringLiteral("Livrare_PrelucreazaCodBare")), 3);
+}
+
+TEST_P(ServerPendarLive, TwoDevicesAtOnceAndALoginAgain) {
+    const QString A = QStringLiteral("HANDHELD-A"), B = QStringLiteral("HANDHELD-B");
+    intra(A, QStringLiteral("OP1111"));
+    intra(B, QStringLiteral("OP2222"));
+    ASSERT_EQ(modul->NumarSesiuni(), 2);
+    // Each device records the place of its own window at the same time.
+    const auto loc = [this](const QString& d, const QString& cod, const QString& raft) {
+        EXPECT_EQ(ok(d, "InregProdFinit_PrelucreazaCodBare", {cod}).value(1).toInt(), 1);
+        const QVariantList l = ok(d, "InregProdFinit_PrelucreazaCodBare", {raft});
+        EXPECT_EQ(l.value(0).toString(), QStringLiteral("OK")) << d.toStdString();
+    };
+    const QString c1 = codFereastra(1), c2 = codFereastra(2);
+    std::thread ta([&] { loc(A, c1, QStringLiteral("RA")); });
+    std::thread tb([&] { loc(B, c2, QStringLiteral("RB")); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(fereastra(1, QStringLiteral("Locatie_user")).toString(), QStringLiteral("ion"));
+    EXPECT_EQ(fereastra(2, QStringLiteral("Locatie_user")).toString(), QStringLiteral("maria"));
+
+    // A logs in again: its old session is refused at once, B's goes on.
+    const QByteArray vechi = sesiuni[A];
+    intra(A, QStringLiteral("OP1111"));
+    EXPECT_EQ(modul->NumarSesiuni(), 2);
+    const QByteArray nou = sesiuni[A];
+    sesiuni[A] = vechi;
+    const Raspuns r = apel(A, "KeppAlive", {});
+    EXPECT_EQ(r.status, 401);
+    EXPECT_FALSE(EsteEsecDeTransport(r.eroare)); // the app logs out and in again
+    sesiuni[A] = nou;
+    EXPECT_EQ(apel(A, "KeppAlive", {}).status, 200);
+    EXPECT_EQ(apel(B, "KeppAlive", {}).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerPendarLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
