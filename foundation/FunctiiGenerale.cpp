@@ -112,7 +112,7 @@ QDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int
     const QTime t(hour, minute, second, ms);
     if (!t.isValid())
         throw EConvertError(QStringLiteral("Invalid argument to time encode"));
-    return QDateTime(d, t);
+    return wallClockDateTime(d, t);
 }
 
 // Accent and case folding with a map back to the source, for the accent-free search.

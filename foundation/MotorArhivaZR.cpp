@@ -661,9 +661,10 @@ void TArhivaZR::AddFile(QIODevice* inStream, const QString& sSubPath, const QStr
             throw EReadError(readErrorText());
         content = inStream->readAll();
         if (auto* file = qobject_cast<QFileDevice*>(inStream)) {
+            // The file system gives the time in UTC; entries keep the local wall clock.
             const QDateTime t = file->fileTime(QFileDevice::FileModificationTime);
             if (t.isValid())
-                modified = t;
+                modified = t.toLocalTime();
         }
     } catch (...) {
         FModified = true;
@@ -699,7 +700,7 @@ void TArhivaZR::addReadOnlyEntry(QIODevice* ArchiveStream, const QString& diskFi
     if (quint64(f.size()) > kMaxEntrySize)
         throw EWriteError(QStringLiteral("%1: file too large").arg(name));
     const QByteArray content = f.readAll();
-    const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+    const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime).toLocalTime();
     const QByteArray compressed = compressZ(content, Z_DEFAULT_COMPRESSION);
     const quint64 newStart = quint64(FMemoryFilesStartPos) + compressed.size();
     if (newStart > std::numeric_limits<quint32>::max() / 2)

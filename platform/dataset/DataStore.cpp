@@ -233,7 +233,7 @@ std::optional<QDateTime> parseDateTimeText(QStringView text) {
             return std::nullopt;
         tm = *parsed;
     }
-    return QDateTime(d, tm);
+    return wallClockDateTime(d, tm);
 }
 
 static qint64 checkedInteger(const FieldDef& def, qint64 v) {
@@ -381,10 +381,10 @@ Cell variantToCell(const FieldDef& def, const QVariant& v) {
 
     auto asDateTime = [&]() {
         if (t == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+            return wallClockDateTime(v.toDate(), QTime(0, 0));
         if (t == QMetaType::QTime)
-            return QDateTime(QDate(1899, 12, 30), v.toTime());
-        return v.toDateTime();
+            return wallClockDateTime(QDate(1899, 12, 30), v.toTime());
+        return wallClockDateTime(v.toDateTime());
     };
     auto textOf = [&]() -> QString {
         if (isString)

@@ -1,4 +1,5 @@
 #include "platform/dataset/PacketCodec.h"
+#include "platform/DateTimeConv.h"
 
 #include "platform/dataset/PacketRecords.h"
 
@@ -536,7 +537,7 @@ QVariant readValue(const FieldLayout& layout, ByteReader& r, const QString& what
             fail(what + QStringLiteral(" holds a date-time outside 0001-01-01..9999-12-31"));
         const qint64 ms = std::llround(stored);
         const QDate date = dateOfDayNumber(ms / kMsPerDay, what);
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
+        return wallClockDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
     }
     case PacketFieldType::String:
     case PacketFieldType::FixedString:
@@ -977,9 +978,9 @@ QDate dateOf(const PacketField& f, const QVariant& v) {
 QDateTime dateTimeOf(const PacketField& f, const QVariant& v) {
     QDateTime dt;
     if (v.typeId() == QMetaType::QDate)
-        dt = QDateTime(v.toDate(), QTime(0, 0));
+        dt = wallClockDateTime(v.toDate(), QTime(0, 0));
     else if (v.canConvert<QDateTime>())
-        dt = v.toDateTime();
+        dt = wallClockDateTime(v.toDateTime());
     if (!dt.isValid() || dt.date().year() < 1 || dt.date().year() > 9999)
         failValue(f, v, QStringLiteral("is not a date-time between 0001-01-01 and 9999-12-31"));
     return dt;
