@@ -280,8 +280,14 @@ DataPacket ClientDataSet::toPacket() const {
     for (int r : order) {
         PacketRow pr;
         pr.values.reserve(static_cast<qsizetype>(s.columns.size()));
+        // A row edited and then deleted goes out with its values from before the edit, so that
+        // undoing the delete after a reload gives the row back as it was.
+        const auto before = s.status[static_cast<size_t>(r)] == RecordStatus::Deleted ? s.originals.find(r)
+                                                                                      : s.originals.end();
         for (size_t c = 0; c < s.columns.size(); ++c)
-            pr.values.append(packetValue(types[c], s.columns[c].def.DataType, s.columns[c].get(r)));
+            pr.values.append(
+                packetValue(types[c], s.columns[c].def.DataType,
+                            before != s.originals.end() ? before->second[c] : s.columns[c].get(r)));
         switch (s.status[static_cast<size_t>(r)]) {
         case RecordStatus::Unmodified:
             pr.status = PacketRowStatus::Unmodified;

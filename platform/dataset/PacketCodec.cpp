@@ -1196,6 +1196,15 @@ DataPacket readDataPacket(const QByteArray& bytes) {
         fail(QStringLiteral("the header announces %1 records, more than the %2 bytes left can hold")
                  .arg(recordCount)
                  .arg(r.remaining()));
+    // An all-null record costs a quarter byte per field in the packet but a value per field in
+    // memory: bound the cells by the size of the packet so that a few megabytes cannot claim
+    // gigabytes. A real table holds values, which take bytes of their own.
+    const qint64 maxCells = 2 * qint64(bytes.size()) + (qint64(1) << 20);
+    if (qint64(recordCount) * fieldCount > maxCells)
+        fail(QStringLiteral("%1 records of %2 fields are more than a packet of %3 bytes can hold")
+                 .arg(recordCount)
+                 .arg(fieldCount)
+                 .arg(bytes.size()));
     std::vector<StoredRecord> records(recordCount);
     // Texts for the messages are made once; the record number is added only on failure.
     const QString recordWhat = QStringLiteral("the record");
