@@ -19,6 +19,21 @@ namespace {
 
 const QString kCategorie = QStringLiteral("Categorie");
 const QString kDenumire = QStringLiteral("Denumire");
+// Characters of the Categorie and Denumire columns.
+constexpr int kLungimeNume = 100;
+
+// A setting's name as the table keeps it: trailing blanks are cut as the table cuts them, so a
+// name written with them is found again.
+QString numeStocat(const QString& nume) {
+    qsizetype n = nume.size();
+    while (n > 0 && nume.at(n - 1) == u' ')
+        --n;
+    return nume.left(n);
+}
+
+bool numeIncape(const QString& nume) {
+    return numeStocat(nume).size() <= kLungimeNume;
+}
 const QString kValAnsiStr = QStringLiteral("ValAnsiStr");
 const QString kValStr = QStringLiteral("ValStr");
 const QString kValInt = QStringLiteral("ValInt");
@@ -204,8 +219,8 @@ void TSetariDateCDS::CreeazaTabelGol() {
     Fcds->Close();
     FieldDefList& d = Fcds->FieldDefs();
     d.Clear();
-    d.Add(kCategorie, FieldType::WideString, 100);
-    d.Add(kDenumire, FieldType::WideString, 100);
+    d.Add(kCategorie, FieldType::WideString, kLungimeNume);
+    d.Add(kDenumire, FieldType::WideString, kLungimeNume);
     // Kept as bytes: a memo column would pass them through the code page.
     d.Add(kValAnsiStr, FieldType::Blob);
     d.Add(kValStr, FieldType::WideMemo);
@@ -290,7 +305,12 @@ void TSetariDateCDS::SalveazaInStocare() {
 
 // ---- rows ------------------------------------------------------------------------------------
 
-bool TSetariDateCDS::GasesteRand(const QString& Categorie, const QString& Denumire) {
+bool TSetariDateCDS::GasesteRand(const QString& CategorieData, const QString& DenumireData) {
+    // A name longer than the column was never stored under itself.
+    if (!numeIncape(CategorieData) || !numeIncape(DenumireData))
+        return false;
+    const QString Categorie = numeStocat(CategorieData);
+    const QString Denumire = numeStocat(DenumireData);
     if (Fcds->FindKey({Categorie, Denumire}))
         return true;
     if (FTipStocare != cdsstSQLServer)
@@ -343,6 +363,12 @@ void TSetariDateCDS::Scrie(const QString& Categorie, const QString& Denumire, co
                            const QVariant& Valoare, const std::function<bool(const Field&)>& LaFel) {
     if (!FswInitializat)
         return;
+    // A longer name would be cut to fit and could then stand for another setting.
+    for (const QString& nume : {Categorie, Denumire})
+        if (!numeIncape(nume))
+            throw EConvertError(QStringLiteral("Numele setarii \"%1\" are peste %2 de caractere")
+                                    .arg(nume)
+                                    .arg(kLungimeNume));
     FcdsOpenIfNot();
     Fcds->CheckBrowseMode();
     const bool gasit = GasesteRand(Categorie, Denumire);
@@ -354,8 +380,8 @@ void TSetariDateCDS::Scrie(const QString& Categorie, const QString& Denumire, co
     if (v.typeId() == QMetaType::QByteArray && !stocareOcteti(*f))
         v = OctetiInText(Valoare.toByteArray());
     if (FTipStocare == cdsstSQLServer) {
-        const QString c = gasit ? Fcds->FieldByName(kCategorie)->AsString() : Categorie;
-        const QString d = gasit ? Fcds->FieldByName(kDenumire)->AsString() : Denumire;
+        const QString c = gasit ? Fcds->FieldByName(kCategorie)->AsString() : numeStocat(Categorie);
+        const QString d = gasit ? Fcds->FieldByName(kDenumire)->AsString() : numeStocat(Denumire);
         ScrieLaServer(c, d, gasit, Coloana, v);
         return;
     }

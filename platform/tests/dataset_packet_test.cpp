@@ -215,5 +215,23 @@ TEST(DataSetPacket, DateTimesInTheSkippedSpringHourAreKeptAndSaved) {
     EXPECT_NO_THROW(ds.Close());
 }
 
+// Text fields made without a size hold texts of any length, and are saved with them.
+TEST(DataSetPacket, TextFieldsWithoutASizeAreSavedWhole) {
+    for (const FieldType type : {FieldType::String, FieldType::WideString}) {
+        ClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("Text"), type, 0);
+        ds.CreateDataSet();
+        const QStringList values{QString(300, u'a'), QStringLiteral("Ţară"), QString()};
+        for (const QString& v : values) {
+            ds.Append();
+            ds.Fields(0)->SetAsString(v);
+            ds.Post();
+        }
+        ClientDataSet back;
+        ASSERT_NO_THROW(back.LoadFromBytes(ds.SaveToBytes())) << fieldTypeName(type).toStdString();
+        EXPECT_EQ(columnTexts(back, "Text"), (std::vector<QString>(values.begin(), values.end())));
+    }
+}
+
 } // namespace
 } // namespace zr
