@@ -82,7 +82,8 @@ QList<Segment> splitStatement(const QString& sql, ServerType type) {
             if (j >= n)
                 fail(QStringLiteral("Unterminated quoted text"), sql);
             end = j + 1;
-        } else if (pg && c == u'$' && (i == 0 || !isIdentChar(sql[i - 1]))) {
+        } else if (pg && c == u'$' && (i == codeStart || !isIdentChar(sql[i - 1]))) {
+            // Right after a quote or comment a new token starts, whatever character ended it.
             // Dollar quote: $$...$$ or $tag$...$tag$.
             qsizetype j = i + 1;
             while (j < n && (isNameChar(sql[j])) && !(j == i + 1 && sql[j].isDigit()))
@@ -160,7 +161,7 @@ QList<Placeholder> findPlaceholders(const QString& sql, ServerType type, const Q
             if (c == u'?')
                 fail(QStringLiteral("A \"?\" placeholder (use a named parameter)"), sql);
             if (c == u'$' && type == ServerType::PostgreSQL && i + 1 < s.end && sql[i + 1].isDigit() &&
-                (i == 0 || !isIdentChar(sql[i - 1])))
+                (i == s.start || !isIdentChar(sql[i - 1])))
                 fail(QStringLiteral("A \"$n\" placeholder (use a named parameter)"), sql);
             if (c != u':')
                 continue;
@@ -293,8 +294,12 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type) {
         // or a name character run into it.
         const bool gluedBefore =
             !out.text.isEmpty() && (isIdentChar(out.text.back()) || out.text.back() == u'$');
-        const bool gluedAfter = h.end < sql.size() && (isIdentChar(sql[h.end]) || sql[h.end] == u'\'' ||
-                                                       sql[h.end] == u'"' || sql[h.end] == u'`');
+        // A "$" after the name would run into "$n" or, set apart, start a dollar quote that the
+        // text did not have: such a text is refused rather than read two ways.
+        if (h.end < sql.size() && sql[h.end] == u'$')
+            fail(QStringLiteral("A \"$\" straight after a parameter"), sql);
+        const bool gluedAfter =
+            h.end < sql.size() && (sql[h.end] == u'\'' || sql[h.end] == u'"' || sql[h.end] == u'`');
         if (gluedBefore)
             out.text += u' ';
         out.text += pg ? u'$' + QString::number(out.parameters.size()) : QStringLiteral("?");

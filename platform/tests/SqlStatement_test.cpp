@@ -82,6 +82,11 @@ TEST(SqlStatement, RejectsWhatCannotBeBoundSafely) {
         {Pg, "SELECT * FROM t WHERE a = $1"},
         // The driver layer reads 'a\' as a whole text, so it would see ":b" as a parameter.
         {Pg, "SELECT E'a\\':b', :c"},
+        // A "$" against a parameter: "$1$" is junk to the server, and set apart it would open a
+        // dollar quote the text did not have.
+        {Pg, "SELECT xa:x$$ :y $$"},
+        // Right after a dollar quote the server reads "$4" as a placeholder of its own.
+        {Pg, "SELECT $$a$$$4, :b"},
         {My, "SELECT 'a\\':b', :c"},
         {Pg, "SELECT $$ ? $$, :c"},
     };
