@@ -1,5 +1,6 @@
 #include "foundation/MotorArhivaZR.h"
 
+#include "foundation/FunctiiGenerale.h"
 #include "foundation/QKDefs.h"
 #include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QThread>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -345,6 +345,12 @@ TArhivaZR::TArhivaZR(quint8 RequestedVer) : FVer(RequestedVer) {}
 
 TArhivaZR::~TArhivaZR() = default;
 
+void TArhivaZR::refuseIfDamaged() const {
+    if (FBazaDefecta)
+        throw EWriteError(
+            QStringLiteral("Arhiva \"%1\" este deteriorata si nu mai poate fi salvata.").arg(FFileName));
+}
+
 QString TArhivaZR::NormalizePath(const QString& sPath) {
     QString s = sPath;
     return s.replace(u'/', u'\\');
@@ -369,10 +375,12 @@ TTipEroareDeschidereArhivaZR TArhivaZR::LoadFromFile(const QString& sFile, QStri
         if (f.open(QIODevice::ReadOnly))
             break;
         AExceptionMsg = openErrorText(sFile, f);
-        if (attempt == kAttempts)
+        // A missing file or a folder does not change by waiting.
+        const QFileInfo info(sFile);
+        if (attempt == kAttempts || !info.exists() || info.isDir())
             return TTipEroareDeschidereArhivaZR::tefcFileInaccessible;
         // Another program may be writing it just now.
-        QThread::msleep(1000);
+        Asteapta(1000);
     }
     AExceptionMsg.clear();
     try {
@@ -539,7 +547,8 @@ void TArhivaZR::saveToOwnFile(const QByteArray& block, quint32 checksum) const {
 }
 
 void TArhivaZR::SaveMemoryArchive(QIODevice* FStream) {
-    if (FBazaDefecta || (!FStream && FFileName.isEmpty()))
+    refuseIfDamaged();
+    if (!FStream && FFileName.isEmpty())
         return;
     const QByteArray block = buildBlock();
     const quint32 checksum = CalculeazaSumaControlCRC32(FMStream);
@@ -572,8 +581,7 @@ QByteArray TArhivaZR::newArchiveImage() const {
 
 void TArhivaZR::CreateNewArchive(const QString& FileN, QIODevice* Stream) {
     // A damaged image is never written anywhere, not even as a new file.
-    if (FBazaDefecta)
-        return;
+    refuseIfDamaged();
     if (!Stream)
         throw EWriteError(QStringLiteral("Stream write error"));
     const QByteArray image = newArchiveImage();
@@ -590,8 +598,7 @@ void TArhivaZR::CreateNewArchive(const QString& FileN, QIODevice* Stream) {
 }
 
 void TArhivaZR::CreateNewArchive(const QString& FileN) {
-    if (FBazaDefecta)
-        return;
+    refuseIfDamaged();
     writeFileSafely(FileN, newArchiveImage());
     FFileName = FileN;
     FMemoryFilesStartPos = kHeaderSize;
@@ -601,18 +608,20 @@ void TArhivaZR::CreateNewArchive(const QString& FileN) {
 
 void TArhivaZR::addMemoryEntry(const QByteArray& content, const QString& sSubPath, const QString& sFileName,
                                bool AUnCompressed, double modified) {
-    FModified = true;
+    // A refused entry leaves the archive as it was: only a failure half-way through a change
+    // damages it.
     const QString subPath = NormalizePath(sSubPath);
+    if (quint64(content.size()) > kMaxEntrySize)
+        throw EWriteError(QStringLiteral("%1: file too large").arg(sFileName));
+    const int index = FileIndex(subPath, sFileName);
+    if (index >= 0 && !FFilesInfo[size_t(index)].MemoryFile)
+        throw Exception(sFileName + QStringLiteral(" file is read-only"));
+    const QByteArray compressed = compressZ(content, AUnCompressed ? 0 : Z_DEFAULT_COMPRESSION);
+    const quint64 oldComp = index >= 0 ? FFilesInfo[size_t(index)].CompSize : 0;
+    if (quint64(FMStream.size()) - oldComp + quint64(compressed.size()) > kMaxEntrySize * 2ull)
+        throw EWriteError(QStringLiteral("Archive too large"));
+    FModified = true;
     try {
-        if (quint64(content.size()) > kMaxEntrySize)
-            throw EWriteError(QStringLiteral("%1: file too large").arg(sFileName));
-        const int index = FileIndex(subPath, sFileName);
-        if (index >= 0 && !FFilesInfo[size_t(index)].MemoryFile)
-            throw Exception(sFileName + QStringLiteral(" file is read-only"));
-        const QByteArray compressed = compressZ(content, AUnCompressed ? 0 : Z_DEFAULT_COMPRESSION);
-        const quint64 oldComp = index >= 0 ? FFilesInfo[size_t(index)].CompSize : 0;
-        if (quint64(FMStream.size()) - oldComp + quint64(compressed.size()) > kMaxEntrySize * 2ull)
-            throw EWriteError(QStringLiteral("Archive too large"));
         if (index < 0) {
             TArhFileInfo e;
             e.SubPath = subPath;
@@ -654,22 +663,17 @@ void TArhivaZR::AddFile(QIODevice* inStream, const QString& sSubPath, const QStr
                         bool AUnCompressed) {
     QByteArray content;
     QDateTime modified = QDateTime::currentDateTime();
-    try {
-        if (!inStream)
-            throw EReadError(readErrorText());
-        if (!inStream->isSequential() && !inStream->seek(0))
-            throw EReadError(readErrorText());
-        content = inStream->readAll();
-        if (auto* file = qobject_cast<QFileDevice*>(inStream)) {
-            // The file system gives the time in UTC; entries keep the local wall clock.
-            const QDateTime t = file->fileTime(QFileDevice::FileModificationTime);
-            if (t.isValid())
-                modified = t.toLocalTime();
-        }
-    } catch (...) {
-        FModified = true;
-        MarcheazaBazaCaDefecta();
-        throw;
+    // A source that cannot be read has not touched the archive: it is not damaged by it.
+    if (!inStream)
+        throw EReadError(readErrorText());
+    if (!inStream->isSequential() && !inStream->seek(0))
+        throw EReadError(readErrorText());
+    content = inStream->readAll();
+    if (auto* file = qobject_cast<QFileDevice*>(inStream)) {
+        // The file system gives the time in UTC; entries keep the local wall clock.
+        const QDateTime t = file->fileTime(QFileDevice::FileModificationTime);
+        if (t.isValid())
+            modified = t.toLocalTime();
     }
     addMemoryEntry(content, sSubPath, sFileName, AUnCompressed, dateTimeToDayCount(modified));
 }
