@@ -5,6 +5,7 @@
 #include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
+#include "platform/Wildcard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -83,29 +84,14 @@ QStringList sortedEntries(const QString& folder, QDir::Filters filters) {
     return names;
 }
 
-// Windows wildcards: "*" any run, "?" one character, "x.*" also matches "x".
+// Windows wildcards: "*" any run, "?" one character, A-Z compared ignoring case.
 bool wildcardMatch(QStringView pattern, QStringView name) {
-    qsizetype p = 0, n = 0, starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == u'?' || asciiUpper(pattern[p].unicode()) == asciiUpper(name[n].unicode()))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
+    return zr::wildcardMatch(pattern, name, u'*', u'?', [](QChar a, QChar b) {
+        return asciiUpper(a.unicode()) == asciiUpper(b.unicode());
+    });
 }
 
+// "x.*" also matches "x".
 bool matchesDiskPattern(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;

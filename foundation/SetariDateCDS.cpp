@@ -4,6 +4,7 @@
 #include "foundation/FunctiiGeneraleBD.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbDataSet.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,23 +54,9 @@ QByteArray octetiDin(const Field& f) {
 } // namespace
 
 void IncarcaRezultatInCDS(const DbResult& ARezultat, ClientDataSet& ACds) {
-    ACds.Close();
-    ACds.FieldDefs().Clear();
-    for (const FieldDef& f : ARezultat.fields) {
-        FieldDef& d = ACds.FieldDefs().Add(f.Name, f.DataType, f.Size);
-        d.Precision = f.Precision;
-    }
-    ACds.CreateDataSet();
+    // Settings keep their texts as the server holds them.
+    loadDbResult(ARezultat, ACds, TrailingBlanks::Keep);
     ACds.SetLogChanges(false);
-    ACds.SetDisableStringTrim(true);
-    for (const auto& row : ARezultat.rows) {
-        ACds.Append();
-        for (int i = 0; i < ARezultat.fieldCount() && i < row.size(); ++i)
-            if (!row.at(i).isNull())
-                ACds.Fields(i)->SetValue(row.at(i));
-        ACds.Post();
-    }
-    ACds.First();
 }
 
 // ---- construction ----------------------------------------------------------------------------
