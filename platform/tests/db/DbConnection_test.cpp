@@ -9,6 +9,7 @@
 #include "platform/testing/LiveDb.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -570,6 +571,27 @@ pid_t serverProcess(DbConnection& c, bool pg) {
     return f.open(QIODevice::ReadOnly) ? static_cast<pid_t>(f.readAll().trimmed().toLongLong()) : 0;
 }
 
+// Waits until every thread of the process has stopped: SIGSTOP takes a moment to reach them
+// all, and a thread still running could answer the next statement.
+void waitUntilStopped(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        bool all = true;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + u'/' + task + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
+                all = false;
+        }
+        if (all)
+            return;
+        QThread::msleep(10);
+    }
+}
+
 // A server that stops answering (SIGSTOP) is given up after the read time-out: the statement
 // fails as a lost connection instead of hanging, and once the server runs again the
 // reconnection rule brings the connection back.
@@ -585,6 +607,7 @@ TEST_P(LiveDb, AServerThatStopsAnsweringIsGivenUpAfterTheReadTimeOut) {
         ~Resume() { ::kill(pid, SIGCONT); }
     } resume{server};
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    waitUntilStopped(server);
     QElapsedTimer timer;
     timer.start();
     EXPECT_THROW(c.scalar(QStringLiteral("SELECT 1")), EDatabaseConnectionLost);
