@@ -112,7 +112,7 @@ QDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int
     const QTime t(hour, minute, second, ms);
     if (!t.isValid())
         throw EConvertError(QStringLiteral("Invalid argument to time encode"));
-    return QDateTime(d, t);
+    return wallClockDateTime(d, t);
 }
 
 // Accent and case folding with a map back to the source, for the accent-free search.
@@ -671,11 +671,13 @@ int PozitieTextFaraDiacritice(const QString& text, const QString& cautat, bool l
         lungime = static_cast<int>(end - start);
         return static_cast<int>(start);
     }
+    // Compared character by character, so the position is one in the text itself: an upper-cased
+    // copy can be longer ("ß" gives "SS") and its positions lie further on.
     qsizetype at = -1;
     if (laInceput)
-        at = text.left(cautat.size()).compare(cautat, Qt::CaseInsensitive) == 0 ? 0 : -1;
+        at = text.startsWith(cautat, Qt::CaseInsensitive) ? 0 : -1;
     else
-        at = text.toUpper().indexOf(cautat.toUpper());
+        at = text.indexOf(cautat, 0, Qt::CaseInsensitive);
     if (at >= 0)
         lungime = static_cast<int>(cautat.size());
     return static_cast<int>(at);

@@ -61,7 +61,7 @@ namespace {
 // test on the text built so far would also drop "12" once "123" is there.
 class FiltruIDUnicOferta {
 public:
-    explicit FiltruIDUnicOferta(int nrMax) : m_nrMax(nrMax) {}
+    FiltruIDUnicOferta(int nrMax, ServerType server) : m_nrMax(nrMax), m_server(server) {}
 
     void Adauga(const QString& v) {
         if (m_vazute.contains(v))
@@ -71,6 +71,10 @@ public:
             m_text += m_text.isEmpty() ? QStringLiteral("IDUnicOferta IN (")
                                        : QStringLiteral(" OR IDUnicOferta IN (");
         QString literal = v;
+        // MariaDB reads a backslash in a literal as an escape: a value ending in one would end
+        // the literal early.
+        if (m_server == ServerType::MySQL)
+            literal.replace(u'\\', QStringLiteral("\\\\"));
         literal.replace(u'\'', QStringLiteral("''"));
         m_text += u'\'' + literal + QStringLiteral("',");
         if (++m_n == m_nrMax) {
@@ -88,6 +92,7 @@ public:
 
 private:
     int m_nrMax;
+    ServerType m_server;
     int m_n = 0;
     QString m_text;
     QSet<QString> m_vazute;
@@ -106,8 +111,8 @@ private:
 
 } // namespace
 
-QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista) {
-    FiltruIDUnicOferta filtru(NrMaxInLista);
+QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista, ServerType Server) {
+    FiltruIDUnicOferta filtru(NrMaxInLista, Server);
     {
         ControaleOprite oprite(Query);
         const Field* camp = Query.FieldByName(u"IDUnicOferta");
@@ -121,8 +126,8 @@ QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista) {
     return u'(' + (t.isEmpty() ? QStringLiteral("1=0") : t) + u')';
 }
 
-QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista) {
-    FiltruIDUnicOferta filtru(NrMaxInLista);
+QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista, ServerType Server) {
+    FiltruIDUnicOferta filtru(NrMaxInLista, Server);
     for (const QString& v : Lista)
         filtru.Adauga(v);
     const QString t = filtru.Text();

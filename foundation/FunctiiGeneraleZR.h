@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ServerType.h"
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +31,14 @@ QString TraduceTextGlobal(const QString& AText);
 
 // "(IDUnicOferta IN ('a','b') OR IDUnicOferta IN ('c'))" over the rows of an open table or query
 // with the column "IDUnicOferta": each value once (an exact comparison), NrMaxInLista values
-// a group at most (0 or less: one group); "(1=0)" when there are none.
-QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista);
+// a group at most (0 or less: one group); "(1=0)" when there are none. The literals are escaped
+// for the server that runs the statement (MariaDB also reads backslashes as escapes); Unknown
+// gives standard SQL literals, which the in-memory filters read too.
+QString FiltruIDUnicOfertaDinQuery(ClientDataSet& Query, int NrMaxInLista,
+                                   ServerType Server = ServerType::Unknown);
 // The same over the list's texts; an empty text when the list gives none.
-QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista);
+QString FiltruIDUnicOfertaDinLista(const QStringList& Lista, int NrMaxInLista,
+                                   ServerType Server = ServerType::Unknown);
 
 // Makes ADataSet the empty in-memory currency table: "Categorie" (wide string, 30),
 // "Valuta" (wide string, 3), "PretCuTaxe" (float), no indexes and no order, change log off.

@@ -17,31 +17,19 @@ QString CuSeparator(QString folder) {
     return folder;
 }
 
-struct ValoriFixe {
-    TQKVersion versiune;
-    QString folderProgram;
-    QString folderTemp;
-};
-
-const ValoriFixe& Fixe() {
-    static const ValoriFixe v = [] {
-        ValoriFixe r;
-        std::optional<TQKVersion> dinFisier;
-        const QString text = QCoreApplication::applicationVersion();
-        if (!text.isEmpty()) {
-            try {
-                dinFisier = TQKVersion::FromString(text);
-            } catch (const Exception&) {
-                // Unreadable version text counts as no version information.
-            }
+// Read when asked: a value taken before the application object exists (or before the program
+// sets its version) would stay empty or wrong for the rest of the run.
+TQKVersion versiuneCurenta() {
+    std::optional<TQKVersion> dinFisier;
+    const QString text = QCoreApplication::applicationVersion();
+    if (!text.isEmpty()) {
+        try {
+            dinFisier = TQKVersion::FromString(text);
+        } catch (const Exception&) {
+            // Unreadable version text counts as no version information.
         }
-        r.versiune = VersiuneProgramCuMinim(dinFisier);
-        if (QCoreApplication::instance())
-            r.folderProgram = CuSeparator(QDir::fromNativeSeparators(QCoreApplication::applicationDirPath()));
-        r.folderTemp = CuSeparator(QDir::fromNativeSeparators(QDir::tempPath()));
-        return r;
-    }();
-    return v;
+    }
+    return VersiuneProgramCuMinim(dinFisier);
 }
 
 std::mutex mutexValori;
@@ -63,15 +51,17 @@ TQKVersion VersiuneProgramCuMinim(const std::optional<TQKVersion>& AVersiuneFisi
 }
 
 TQKVersion VersiuneProgram() {
-    return Fixe().versiune;
+    return versiuneCurenta();
 }
 
 QString FolderProgram() {
-    return Fixe().folderProgram;
+    if (!QCoreApplication::instance())
+        return QString();
+    return CuSeparator(QDir::fromNativeSeparators(QCoreApplication::applicationDirPath()));
 }
 
 QString FolderTemp() {
-    return Fixe().folderTemp;
+    return CuSeparator(QDir::fromNativeSeparators(QDir::tempPath()));
 }
 
 QString FolderTraduceri() {

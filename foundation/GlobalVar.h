@@ -8,8 +8,10 @@
 
 namespace zr {
 
-// Process-wide program values, computed once on first use and safe to read from any thread.
-// Folders end with "/".
+// Process-wide program values, safe to read from any thread. Folders end with "/". The version
+// and the program folder are read when asked, so a call before the application object exists
+// (or before the program sets its version) freezes nothing; without the application object
+// the program folder is empty.
 
 // The version of the running program (the application's version text) with Major, Minor and
 // Release raised to at least 17, 1 and 61; 17.1.61.0 without version information.

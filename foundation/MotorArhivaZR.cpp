@@ -1,9 +1,11 @@
 #include "foundation/MotorArhivaZR.h"
 
+#include "foundation/FunctiiGenerale.h"
 #include "foundation/QKDefs.h"
 #include "platform/AsciiText.h"
 #include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
+#include "platform/Wildcard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QThread>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -83,29 +84,14 @@ QStringList sortedEntries(const QString& folder, QDir::Filters filters) {
     return names;
 }
 
-// Windows wildcards: "*" any run, "?" one character, "x.*" also matches "x".
+// Windows wildcards: "*" any run, "?" one character, A-Z compared ignoring case.
 bool wildcardMatch(QStringView pattern, QStringView name) {
-    qsizetype p = 0, n = 0, starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == u'?' || asciiUpper(pattern[p].unicode()) == asciiUpper(name[n].unicode()))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
+    return zr::wildcardMatch(pattern, name, u'*', u'?', [](QChar a, QChar b) {
+        return asciiUpper(a.unicode()) == asciiUpper(b.unicode());
+    });
 }
 
+// "x.*" also matches "x".
 bool matchesDiskPattern(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
@@ -345,6 +331,12 @@ TArhivaZR::TArhivaZR(quint8 RequestedVer) : FVer(RequestedVer) {}
 
 TArhivaZR::~TArhivaZR() = default;
 
+void TArhivaZR::refuseIfDamaged() const {
+    if (FBazaDefecta)
+        throw EWriteError(
+            QStringLiteral("Arhiva \"%1\" este deteriorata si nu mai poate fi salvata.").arg(FFileName));
+}
+
 QString TArhivaZR::NormalizePath(const QString& sPath) {
     QString s = sPath;
     return s.replace(u'/', u'\\');
@@ -369,10 +361,12 @@ TTipEroareDeschidereArhivaZR TArhivaZR::LoadFromFile(const QString& sFile, QStri
         if (f.open(QIODevice::ReadOnly))
             break;
         AExceptionMsg = openErrorText(sFile, f);
-        if (attempt == kAttempts)
+        // A missing file or a folder does not change by waiting.
+        const QFileInfo info(sFile);
+        if (attempt == kAttempts || !info.exists() || info.isDir())
             return TTipEroareDeschidereArhivaZR::tefcFileInaccessible;
         // Another program may be writing it just now.
-        QThread::msleep(1000);
+        Asteapta(1000);
     }
     AExceptionMsg.clear();
     try {
@@ -539,7 +533,8 @@ void TArhivaZR::saveToOwnFile(const QByteArray& block, quint32 checksum) const {
 }
 
 void TArhivaZR::SaveMemoryArchive(QIODevice* FStream) {
-    if (FBazaDefecta || (!FStream && FFileName.isEmpty()))
+    refuseIfDamaged();
+    if (!FStream && FFileName.isEmpty())
         return;
     const QByteArray block = buildBlock();
     const quint32 checksum = CalculeazaSumaControlCRC32(FMStream);
@@ -572,8 +567,7 @@ QByteArray TArhivaZR::newArchiveImage() const {
 
 void TArhivaZR::CreateNewArchive(const QString& FileN, QIODevice* Stream) {
     // A damaged image is never written anywhere, not even as a new file.
-    if (FBazaDefecta)
-        return;
+    refuseIfDamaged();
     if (!Stream)
         throw EWriteError(QStringLiteral("Stream write error"));
     const QByteArray image = newArchiveImage();
@@ -590,8 +584,7 @@ void TArhivaZR::CreateNewArchive(const QString& FileN, QIODevice* Stream) {
 }
 
 void TArhivaZR::CreateNewArchive(const QString& FileN) {
-    if (FBazaDefecta)
-        return;
+    refuseIfDamaged();
     writeFileSafely(FileN, newArchiveImage());
     FFileName = FileN;
     FMemoryFilesStartPos = kHeaderSize;
@@ -601,18 +594,20 @@ void TArhivaZR::CreateNewArchive(const QString& FileN) {
 
 void TArhivaZR::addMemoryEntry(const QByteArray& content, const QString& sSubPath, const QString& sFileName,
                                bool AUnCompressed, double modified) {
-    FModified = true;
+    // A refused entry leaves the archive as it was: only a failure half-way through a change
+    // damages it.
     const QString subPath = NormalizePath(sSubPath);
+    if (quint64(content.size()) > kMaxEntrySize)
+        throw EWriteError(QStringLiteral("%1: file too large").arg(sFileName));
+    const int index = FileIndex(subPath, sFileName);
+    if (index >= 0 && !FFilesInfo[size_t(index)].MemoryFile)
+        throw Exception(sFileName + QStringLiteral(" file is read-only"));
+    const QByteArray compressed = compressZ(content, AUnCompressed ? 0 : Z_DEFAULT_COMPRESSION);
+    const quint64 oldComp = index >= 0 ? FFilesInfo[size_t(index)].CompSize : 0;
+    if (quint64(FMStream.size()) - oldComp + quint64(compressed.size()) > kMaxEntrySize * 2ull)
+        throw EWriteError(QStringLiteral("Archive too large"));
+    FModified = true;
     try {
-        if (quint64(content.size()) > kMaxEntrySize)
-            throw EWriteError(QStringLiteral("%1: file too large").arg(sFileName));
-        const int index = FileIndex(subPath, sFileName);
-        if (index >= 0 && !FFilesInfo[size_t(index)].MemoryFile)
-            throw Exception(sFileName + QStringLiteral(" file is read-only"));
-        const QByteArray compressed = compressZ(content, AUnCompressed ? 0 : Z_DEFAULT_COMPRESSION);
-        const quint64 oldComp = index >= 0 ? FFilesInfo[size_t(index)].CompSize : 0;
-        if (quint64(FMStream.size()) - oldComp + quint64(compressed.size()) > kMaxEntrySize * 2ull)
-            throw EWriteError(QStringLiteral("Archive too large"));
         if (index < 0) {
             TArhFileInfo e;
             e.SubPath = subPath;
@@ -654,21 +649,17 @@ void TArhivaZR::AddFile(QIODevice* inStream, const QString& sSubPath, const QStr
                         bool AUnCompressed) {
     QByteArray content;
     QDateTime modified = QDateTime::currentDateTime();
-    try {
-        if (!inStream)
-            throw EReadError(readErrorText());
-        if (!inStream->isSequential() && !inStream->seek(0))
-            throw EReadError(readErrorText());
-        content = inStream->readAll();
-        if (auto* file = qobject_cast<QFileDevice*>(inStream)) {
-            const QDateTime t = file->fileTime(QFileDevice::FileModificationTime);
-            if (t.isValid())
-                modified = t;
-        }
-    } catch (...) {
-        FModified = true;
-        MarcheazaBazaCaDefecta();
-        throw;
+    // A source that cannot be read has not touched the archive: it is not damaged by it.
+    if (!inStream)
+        throw EReadError(readErrorText());
+    if (!inStream->isSequential() && !inStream->seek(0))
+        throw EReadError(readErrorText());
+    content = inStream->readAll();
+    if (auto* file = qobject_cast<QFileDevice*>(inStream)) {
+        // The file system gives the time in UTC; entries keep the local wall clock.
+        const QDateTime t = file->fileTime(QFileDevice::FileModificationTime);
+        if (t.isValid())
+            modified = t.toLocalTime();
     }
     addMemoryEntry(content, sSubPath, sFileName, AUnCompressed, dateTimeToDayCount(modified));
 }
@@ -699,7 +690,7 @@ void TArhivaZR::addReadOnlyEntry(QIODevice* ArchiveStream, const QString& diskFi
     if (quint64(f.size()) > kMaxEntrySize)
         throw EWriteError(QStringLiteral("%1: file too large").arg(name));
     const QByteArray content = f.readAll();
-    const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+    const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime).toLocalTime();
     const QByteArray compressed = compressZ(content, Z_DEFAULT_COMPRESSION);
     const quint64 newStart = quint64(FMemoryFilesStartPos) + compressed.size();
     if (newStart > std::numeric_limits<quint32>::max() / 2)

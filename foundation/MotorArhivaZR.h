@@ -75,7 +75,9 @@ public:
     void CloseWithoutSave();
 
     // A new archive from the in-memory image; refused (raised) while the directory holds
-    // read-only-storage entries, whose data lies in another file. Nothing when damaged.
+    // read-only-storage entries, whose data lies in another file. A damaged archive (one whose
+    // image a failed change or a failed read left in doubt) is never written: these and
+    // SaveMemoryArchive raise EWriteError for it. A refused entry does not damage it.
     void CreateNewArchive(const QString& FileN);
     void CreateNewArchive(const QString& FileN, QIODevice* Stream);
     // Without a stream the own file is rewritten whole through a temporary file.
@@ -121,6 +123,8 @@ public:
     bool TestAll(QStringList* AErrList);
     bool TestCRC() const;
     void MarcheazaBazaCaDefecta() { FBazaDefecta = true; }
+    // Raises EWriteError: a damaged archive is never written.
+    void refuseIfDamaged() const;
     static bool TestArhive(QIODevice* AStream, quint8 RequestedVer, QString& ErrMsg);
 
     // Every "/" becomes "\", the separator of sub-paths inside the archive.

@@ -4,6 +4,7 @@
 #include "foundation/FunctiiGeneraleBD.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbDataSet.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +20,21 @@ namespace {
 
 const QString kCategorie = QStringLiteral("Categorie");
 const QString kDenumire = QStringLiteral("Denumire");
+// Characters of the Categorie and Denumire columns.
+constexpr int kLungimeNume = 100;
+
+// A setting's name as the table keeps it: trailing blanks are cut as the table cuts them, so a
+// name written with them is found again.
+QString numeStocat(const QString& nume) {
+    qsizetype n = nume.size();
+    while (n > 0 && nume.at(n - 1) == u' ')
+        --n;
+    return nume.left(n);
+}
+
+bool numeIncape(const QString& nume) {
+    return numeStocat(nume).size() <= kLungimeNume;
+}
 const QString kValAnsiStr = QStringLiteral("ValAnsiStr");
 const QString kValStr = QStringLiteral("ValStr");
 const QString kValInt = QStringLiteral("ValInt");
@@ -38,23 +54,9 @@ QByteArray octetiDin(const Field& f) {
 } // namespace
 
 void IncarcaRezultatInCDS(const DbResult& ARezultat, ClientDataSet& ACds) {
-    ACds.Close();
-    ACds.FieldDefs().Clear();
-    for (const FieldDef& f : ARezultat.fields) {
-        FieldDef& d = ACds.FieldDefs().Add(f.Name, f.DataType, f.Size);
-        d.Precision = f.Precision;
-    }
-    ACds.CreateDataSet();
+    // Settings keep their texts as the server holds them.
+    loadDbResult(ARezultat, ACds, TrailingBlanks::Keep);
     ACds.SetLogChanges(false);
-    ACds.SetDisableStringTrim(true);
-    for (const auto& row : ARezultat.rows) {
-        ACds.Append();
-        for (int i = 0; i < ARezultat.fieldCount() && i < row.size(); ++i)
-            if (!row.at(i).isNull())
-                ACds.Fields(i)->SetValue(row.at(i));
-        ACds.Post();
-    }
-    ACds.First();
 }
 
 // ---- construction ----------------------------------------------------------------------------
@@ -204,8 +206,8 @@ void TSetariDateCDS::CreeazaTabelGol() {
     Fcds->Close();
     FieldDefList& d = Fcds->FieldDefs();
     d.Clear();
-    d.Add(kCategorie, FieldType::WideString, 100);
-    d.Add(kDenumire, FieldType::WideString, 100);
+    d.Add(kCategorie, FieldType::WideString, kLungimeNume);
+    d.Add(kDenumire, FieldType::WideString, kLungimeNume);
     // Kept as bytes: a memo column would pass them through the code page.
     d.Add(kValAnsiStr, FieldType::Blob);
     d.Add(kValStr, FieldType::WideMemo);
@@ -290,7 +292,12 @@ void TSetariDateCDS::SalveazaInStocare() {
 
 // ---- rows ------------------------------------------------------------------------------------
 
-bool TSetariDateCDS::GasesteRand(const QString& Categorie, const QString& Denumire) {
+bool TSetariDateCDS::GasesteRand(const QString& CategorieData, const QString& DenumireData) {
+    // A name longer than the column was never stored under itself.
+    if (!numeIncape(CategorieData) || !numeIncape(DenumireData))
+        return false;
+    const QString Categorie = numeStocat(CategorieData);
+    const QString Denumire = numeStocat(DenumireData);
     if (Fcds->FindKey({Categorie, Denumire}))
         return true;
     if (FTipStocare != cdsstSQLServer)
@@ -343,6 +350,12 @@ void TSetariDateCDS::Scrie(const QString& Categorie, const QString& Denumire, co
                            const QVariant& Valoare, const std::function<bool(const Field&)>& LaFel) {
     if (!FswInitializat)
         return;
+    // A longer name would be cut to fit and could then stand for another setting.
+    for (const QString& nume : {Categorie, Denumire})
+        if (!numeIncape(nume))
+            throw EConvertError(QStringLiteral("Numele setarii \"%1\" are peste %2 de caractere")
+                                    .arg(nume)
+                                    .arg(kLungimeNume));
     FcdsOpenIfNot();
     Fcds->CheckBrowseMode();
     const bool gasit = GasesteRand(Categorie, Denumire);
@@ -354,8 +367,8 @@ void TSetariDateCDS::Scrie(const QString& Categorie, const QString& Denumire, co
     if (v.typeId() == QMetaType::QByteArray && !stocareOcteti(*f))
         v = OctetiInText(Valoare.toByteArray());
     if (FTipStocare == cdsstSQLServer) {
-        const QString c = gasit ? Fcds->FieldByName(kCategorie)->AsString() : Categorie;
-        const QString d = gasit ? Fcds->FieldByName(kDenumire)->AsString() : Denumire;
+        const QString c = gasit ? Fcds->FieldByName(kCategorie)->AsString() : numeStocat(Categorie);
+        const QString d = gasit ? Fcds->FieldByName(kDenumire)->AsString() : numeStocat(Denumire);
         ScrieLaServer(c, d, gasit, Coloana, v);
         return;
     }

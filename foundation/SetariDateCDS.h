@@ -29,8 +29,8 @@ public:
     virtual void DeleteFile(const QString& AFileName) = 0;
 };
 
-// Loads a query result into an in-memory table (fields as the result gives them); the change
-// log is off.
+// Loads a query result into an in-memory table (fields as the result gives them, texts with
+// their trailing blanks) through the one query loader; the change log is off.
 void IncarcaRezultatInCDS(const DbResult& ARezultat, ClientDataSet& ACds);
 
 // Named settings kept as rows (Categorie, Denumire, one value column per kind) of a file, a

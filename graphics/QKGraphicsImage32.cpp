@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 
 #include <cmath>
 #include <numbers>
@@ -145,11 +146,15 @@ void TImg32Canvas::SaveToStream(QIODevice& AStream, const QString& AFormatExt) c
 }
 
 void TImg32Canvas::SaveToFile(const QString& AFileName) const {
-    QFile file(AFileName);
+    // Written beside the target and renamed over it: a refused format or a failed write leaves
+    // the old file whole.
+    QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     SaveToStream(file, QFileInfo(AFileName).suffix());
+    if (!file.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
 }
 
 void TImg32Canvas::SetSize(int AWidth, int AHeight, TColor AColor) {

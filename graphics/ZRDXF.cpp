@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace zr {
 
@@ -191,6 +193,9 @@ TRectDXF TZRDXFArc::GetLimits() const {
     double sweep = std::fmod(FEAngle - FSAngle, 360.0);
     if (sweep < 0)
         sweep += 360.0;
+    // 0..360 (or any whole turn) is the full circle, as Draw shows it, not a single point.
+    if (sweep == 0.0 && FEAngle != FSAngle)
+        sweep = 360.0;
     for (int k = 0; k < 8; ++k) {
         const double a = k * 90.0;
         if (a >= s && a <= s + sweep) {
@@ -353,6 +358,7 @@ void TZRDXF::releaseAll() {
             delete e;
     }
     FEntities.clear();
+    FCreated.clear();
 }
 
 const TZRDXFEntity& TZRDXF::GetEntity(int I) const {
@@ -371,6 +377,8 @@ void TZRDXF::Append(std::unique_ptr<TZRDXFEntity> AEntity) {
     FEntities.push_back(AEntity.get());
     if (FOwnsEntities)
         AEntity.release();
+    else
+        FCreated.push_back(std::move(AEntity));
 }
 
 void TZRDXF::Clear() {
@@ -565,10 +573,13 @@ void TZRDXF::LoadFromFile(const QString& AFile) {
 }
 
 void TZRDXF::SaveToFile(const QString& AFile, double AScale) const {
-    QFile file(AFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it, so a failed write leaves the old drawing.
+    QSaveFile file(AFile);
+    if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFile, file.errorString()));
     SaveToStream(file, AScale);
+    if (!file.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(AFile, file.errorString()));
 }
 
 void TZRDXF::SetProfileType(TDXFProfile AProfileType) {
@@ -767,8 +778,16 @@ void TZRDXF::CutPasteEntities(TZRDXF& ADXF, const TArrayOfString& ATransform) {
     // The transform runs while ADXF still owns its entities, so a bad command frees nothing twice
     // and loses nothing.
     ADXF.Transform(ATransform);
+    // Entities that ADXF keeps alive for itself move over with their keeping.
+    std::unordered_map<const TZRDXFEntity*, std::unique_ptr<TZRDXFEntity>> created;
+    for (auto& c : ADXF.FCreated)
+        created.emplace(c.get(), std::move(c));
+    ADXF.FCreated.clear();
     for (TZRDXFEntity* e : ADXF.FEntities) {
-        if (ADXF.FOwnsEntities || FOwnsEntities)
+        const auto it = created.find(e);
+        if (it != created.end())
+            Append(std::move(it->second));
+        else if (ADXF.FOwnsEntities || FOwnsEntities)
             Append(std::unique_ptr<TZRDXFEntity>(e));
         else
             FEntities.push_back(e);

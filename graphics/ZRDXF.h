@@ -150,7 +150,8 @@ public:
     const TZRDXFLine& XAxis() const { return *FXAxis; }
     const TZRDXFLine& YAxis() const { return *FYAxis; }
     bool OwnsEntities() const { return FOwnsEntities; }
-    // Appends an entity; the drawing takes it over when it owns its entities.
+    // Appends an entity. The drawing keeps it alive either way; one that does not own its
+    // entities frees it with itself rather than on Clear of another drawing.
     void Append(std::unique_ptr<TZRDXFEntity> AEntity);
 
     void Clear() override;
@@ -194,6 +195,9 @@ private:
 
     std::vector<TZRDXFEntity*> FEntities;
     bool FOwnsEntities = true;
+    // A drawing that does not own its list still keeps alive what it made itself (lines drawn,
+    // entities read), which nobody else holds.
+    std::vector<std::unique_ptr<TZRDXFEntity>> FCreated;
     QStringList FUnknownEnt;
     std::unique_ptr<TZRDXFLine> FXAxis;
     std::unique_ptr<TZRDXFLine> FYAxis;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <memory>
+#include <vector>
 
 namespace zr {
 
@@ -52,6 +53,51 @@ struct Converter {
     throw EConvertError(QStringLiteral("Code page %1 is not supported").arg(codePage));
 }
 
+// Opening a converter costs more than converting a short text, and tables convert field by
+// field: each thread keeps the few it used, reset to the initial state before each use.
+iconv_t converterFor(int codePage, bool toUnicode) {
+    struct Entry {
+        int codePage;
+        bool toUnicode;
+        std::unique_ptr<Converter> converter;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const Entry& e : cache) {
+        if (e.codePage == codePage && e.toUnicode == toUnicode) {
+            iconv(e.converter->cd, nullptr, nullptr, nullptr, nullptr);
+            return e.converter->cd;
+        }
+    }
+    const QByteArray name = iconvName(codePage);
+    if (name.isEmpty())
+        unsupported(codePage);
+    auto c = toUnicode ? std::make_unique<Converter>("UTF-16LE", name.constData())
+                       : std::make_unique<Converter>(name.constData(), "UTF-16LE");
+    if (!c->ok())
+        unsupported(codePage);
+    if (cache.size() >= 8)
+        cache.erase(cache.begin());
+    cache.push_back(Entry{codePage, toUnicode, std::move(c)});
+    return cache.back().converter->cd;
+}
+
+// Romanian s and t with comma below, which no ANSI code page holds, as the cedilla forms
+// that code page 1250 and others do hold; 0 for any other unit.
+char16_t cedillaForm(char16_t unit) {
+    switch (unit) {
+    case 0x0218:
+        return 0x015E;
+    case 0x0219:
+        return 0x015F;
+    case 0x021A:
+        return 0x0162;
+    case 0x021B:
+        return 0x0163;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int ansiCodePage() {
@@ -81,10 +127,7 @@ QByteArray stringToAnsi(const QString& text) {
 }
 
 QString codePageToString(const QByteArray& bytes, int codePage) {
-    const QByteArray name = iconvName(codePage);
-    Converter c("UTF-16LE", name.constData());
-    if (name.isEmpty() || !c.ok())
-        unsupported(codePage);
+    const iconv_t cd = converterFor(codePage, true);
     if (bytes.isEmpty())
         return {};
     // No code page gives more than one UTF-16 pair per input byte, plus room for U+FFFD.
@@ -95,7 +138,7 @@ QString codePageToString(const QByteArray& bytes, int codePage) {
     char* outPtr = outStart;
     size_t outLeft = static_cast<size_t>(out.size()) * 2;
     while (inLeft > 0) {
-        const size_t r = iconv(c.cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         if (r != static_cast<size_t>(-1))
             break;
         if (errno == EILSEQ || errno == EINVAL) {
@@ -108,7 +151,7 @@ QString codePageToString(const QByteArray& bytes, int codePage) {
             outLeft -= 2;
             ++inPtr;
             --inLeft;
-            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         } else {
             break; // E2BIG cannot happen with the size above
         }
@@ -118,10 +161,7 @@ QString codePageToString(const QByteArray& bytes, int codePage) {
 }
 
 QByteArray stringToCodePage(const QString& text, int codePage) {
-    const QByteArray name = iconvName(codePage);
-    Converter c(name.constData(), "UTF-16LE");
-    if (name.isEmpty() || !c.ok())
-        unsupported(codePage);
+    const iconv_t cd = converterFor(codePage, false);
     if (text.isEmpty())
         return {};
     QByteArray out;
@@ -132,12 +172,30 @@ QByteArray stringToCodePage(const QString& text, int codePage) {
     while (inLeft > 0) {
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t r = iconv(c.cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const int err = r == static_cast<size_t>(-1) ? errno : 0;
         out.append(buffer, outPtr - buffer);
         if (err == 0 || err == E2BIG)
             continue;
-        // A character the code page lacks (or an unpaired surrogate): "?" for it.
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        // A character the code page lacks (or an unpaired surrogate): its cedilla form for
+        // s and t with comma below when the code page holds that, else "?".
+        char16_t lacking = 0;
+        if (inLeft >= 2)
+            std::memcpy(&lacking, inPtr, 2);
+        if (char16_t other = cedillaForm(lacking)) {
+            char* otherPtr = reinterpret_cast<char*>(&other);
+            size_t otherLeft = 2;
+            char* subPtr = buffer;
+            size_t subLeft = sizeof buffer;
+            if (iconv(cd, &otherPtr, &otherLeft, &subPtr, &subLeft) != static_cast<size_t>(-1)) {
+                out.append(buffer, subPtr - buffer);
+                inPtr += 2;
+                inLeft -= 2;
+                continue;
+            }
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
         out.append('?');
         size_t skip = 2;
         if (inLeft >= 4) {
@@ -151,12 +209,12 @@ QByteArray stringToCodePage(const QString& text, int codePage) {
         skip = std::min(skip, inLeft);
         inPtr += skip;
         inLeft -= skip;
-        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     // Flush any shift state of stateful code pages.
     char* outPtr = buffer;
     size_t outLeft = sizeof buffer;
-    iconv(c.cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, outPtr - buffer);
     return out;
 }

@@ -12,6 +12,24 @@ QDate baseDate() {
 }
 } // namespace
 
+QDateTime wallClockDateTime(QDate date, QTime time) {
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // Skipped by the local clock: the offset a day earlier is the one before the change.
+    const qint64 asUtc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const int before = QDateTime::fromMSecsSinceEpoch(asUtc - kMsPerDay, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, before);
+}
+
+QDateTime wallClockDateTime(const QDateTime& value) {
+    if (value.isValid() || value.timeSpec() != Qt::LocalTime)
+        return value;
+    return wallClockDateTime(value.date(), value.time());
+}
+
 double dateTimeToDayCount(const QDateTime& value) {
     if (!value.isValid())
         return 0.0;
@@ -33,7 +51,10 @@ QDateTime dayCountToDateTime(double dayCount, Qt::TimeSpec timeSpec) {
     }
     if (!date.isValid() || date.year() > 9999)
         return {};
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), timeSpec);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    if (timeSpec == Qt::LocalTime)
+        return wallClockDateTime(date, time);
+    return QDateTime(date, time, timeSpec);
 }
 
 } // namespace zr

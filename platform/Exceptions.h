@@ -49,6 +49,9 @@ ZR_DECLARE_EXCEPTION(EDataSetError, Exception)
 ZR_DECLARE_EXCEPTION(EDatabaseError, Exception)
 // The connection to the database server is gone; the statement may or may not have run.
 ZR_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError)
+// The connection went while COMMIT was on its way: the server may or may not have committed,
+// so a caller checks what was written before it offers to write it again.
+ZR_DECLARE_EXCEPTION(EDatabaseCommitOutcomeUnknown, EDatabaseConnectionLost)
 // A row would repeat the value of a unique key.
 ZR_DECLARE_EXCEPTION(EDatabaseDuplicateKey, EDatabaseError)
 // A column added to a table is already there.

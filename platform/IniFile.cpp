@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace zr {
 
 namespace {
@@ -28,19 +30,37 @@ QString decodeFile(QByteArray bytes) {
 } // namespace
 
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {
-    QFile file(fileName);
     if (!QFileInfo::exists(fileName))
         return;
+    SetStrings(splitLines(decodeFile(readBoundedFile(fileName, kMaxFileSize))));
+}
+
+QByteArray IniFile::readBoundedFile(const QString& fileName, qint64 maxSize) {
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.size() > kMaxFileSize)
-        throw EReadError(
-            QStringLiteral("The ini file \"%1\" is larger than %2 bytes").arg(fileName).arg(kMaxFileSize));
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        throw EReadError(
-            QStringLiteral("The ini file \"%1\" is larger than %2 bytes").arg(fileName).arg(kMaxFileSize));
-    SetStrings(splitLines(decodeFile(bytes)));
+    auto tooLarge = [&] {
+        return EReadError(
+            QStringLiteral("The file \"%1\" is larger than %2 bytes").arg(fileName).arg(maxSize));
+    };
+    if (file.size() > maxSize)
+        throw tooLarge();
+    // Read in pieces as large as the file says it is: asking for maxSize at once makes room for
+    // all of it, whatever the file holds.
+    QByteArray bytes;
+    for (;;) {
+        const qint64 want =
+            std::min<qint64>(std::max<qint64>(file.size() - bytes.size(), 0) + 1, maxSize + 1 - bytes.size());
+        const QByteArray piece = file.read(std::max<qint64>(want, 1));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > maxSize)
+            throw tooLarge();
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    return bytes;
 }
 
 qsizetype IniFile::sectionIndex(const QString& name) const {
@@ -86,7 +106,43 @@ QString IniFile::ReadString(const QString& section, const QString& ident, const 
     return l ? l->value : defaultValue;
 }
 
+static void refuse(const QString& what, const QString& text) {
+    throw EArgumentOutOfRange(
+        QStringLiteral("The %1 \"%2\" cannot be stored in an ini file").arg(what, text));
+}
+
+static bool hasBreakOrEdgeBlank(const QString& text) {
+    if (!text.isEmpty() && (text.front().unicode() <= 0x20 || text.back().unicode() <= 0x20))
+        return true;
+    for (QChar c : text)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+void IniFile::checkSectionName(const QString& section) {
+    if (section.isEmpty() || hasBreakOrEdgeBlank(section))
+        refuse(QStringLiteral("section name"), section);
+}
+
+void IniFile::checkKeyName(const QString& ident) {
+    if (ident.isEmpty() || hasBreakOrEdgeBlank(ident) || ident.front() == u';' || ident.front() == u'[' ||
+        ident.contains(u'='))
+        refuse(QStringLiteral("name"), ident);
+}
+
+void IniFile::checkValue(const QString& value) {
+    // Blanks around a value are trimmed on loading, as they always were; a line break would
+    // make the rest of the value a line of its own.
+    for (QChar c : value)
+        if (c.unicode() < 0x20 && c != u'\t')
+            refuse(QStringLiteral("value"), value);
+}
+
 void IniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    checkSectionName(section);
+    checkKeyName(ident);
+    checkValue(value);
     Section& s = sectionForWrite(section);
     for (Line& l : s.lines) {
         if (!l.raw && sameTextAscii(l.key, ident)) {

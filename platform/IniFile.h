@@ -23,6 +23,9 @@ public:
     explicit IniFile(const QString& fileName);
 
     static constexpr qint64 kMaxFileSize = 64ll * 1024 * 1024;
+    // The whole content of a file of at most maxSize bytes, read without reserving maxSize first.
+    // Raises EFOpenError when it cannot be opened and EReadError when it is larger or unreadable.
+    static QByteArray readBoundedFile(const QString& fileName, qint64 maxSize);
 
     const QString& fileName() const { return m_fileName; }
 
@@ -47,6 +50,14 @@ public:
     QStringList ReadSectionValues(const QString& section) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
+
+    // Raise EArgumentOutOfRange for a name or value that the file cannot hold as written: a
+    // line break would split it, a name's blanks at either end would be lost on loading, and a
+    // key with "=" or starting with ";" or "[" reads back as something else. WriteString checks
+    // all three; a value's own blanks at either end are still trimmed on loading.
+    static void checkSectionName(const QString& section);
+    static void checkKeyName(const QString& ident);
+    static void checkValue(const QString& value);
 
     // Writes the whole ini to its file. Raises EFCreateError when it cannot be written.
     void UpdateFile() const;

@@ -12,7 +12,12 @@
 #include <QMutexLocker>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zr {
@@ -121,15 +126,31 @@ QString decodeValue(const QString& stored) {
     return out;
 }
 
-void checkValueName(const QString& name) {
-    bool bad = name.isEmpty() || name.front().unicode() <= 0x20 || name.back().unicode() <= 0x20 ||
-               name.front() == u';' || name.front() == u'[' || name.contains(u'=');
-    for (QChar c : name)
-        bad = bad || c.unicode() < 0x20;
-    if (bad)
-        throw EArgumentOutOfRange(
-            QStringLiteral("The registry value name \"%1\" cannot be stored").arg(name));
-}
+// Serialises one read-change-write of a root's files between programs: an advisory lock on
+// their folder, which the system releases even when a program dies holding it. Without it two
+// programs writing at once each rewrite the file from what they read, and one change is lost.
+// A folder that cannot be made gets no lock; the write itself then fails.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const QString& registryFile) {
+        const QString dir = QFileInfo(registryFile).absolutePath();
+        QDir().mkpath(dir);
+        m_fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderWriteLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
+    }
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 QString configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -221,8 +242,13 @@ bool Registry::OpenKey(const QString& key, bool canCreate) {
     const QString path = absolutePath(key);
     if (path.isEmpty())
         return false;
+    if (canCreate)
+        IniFile::checkSectionName(path);
     QMutexLocker lock(&registryFileLock);
     try {
+        std::optional<FolderWriteLock> fileLock;
+        if (canCreate)
+            fileLock.emplace(fileName(m_root));
         IniFile ini = load();
         if (!ini.SectionExists(path)) {
             if (!canCreate)
@@ -268,6 +294,7 @@ bool Registry::DeleteKey(const QString& key) {
     if (path.isEmpty())
         return false;
     QMutexLocker lock(&registryFileLock);
+    FolderWriteLock fileLock(fileName(m_root));
     bool found = false;
     for (bool secrets : {false, true}) {
         IniFile ini = load(secrets);
@@ -365,8 +392,9 @@ void Registry::requireKey() const {
 
 void Registry::WriteString(const QString& name, const QString& value) {
     requireKey();
-    checkValueName(name);
+    IniFile::checkKeyName(name);
     QMutexLocker lock(&registryFileLock);
+    FolderWriteLock fileLock(fileName(m_root));
     const bool secret = isSecretName(name);
     IniFile ini = load(secret);
     ini.WriteString(m_currentPath, name, encodeValue(value));
@@ -384,6 +412,7 @@ void Registry::WriteBool(const QString& name, bool value) {
 bool Registry::DeleteValue(const QString& name) {
     requireKey();
     QMutexLocker lock(&registryFileLock);
+    FolderWriteLock fileLock(fileName(m_root));
     const bool secret = isSecretName(name);
     IniFile ini = load(secret);
     if (!ini.ValueExists(m_currentPath, name))

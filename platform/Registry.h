@@ -24,7 +24,8 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 // sibling file "registry-secrets.ini" that is readable by its owner only; the machine file
 // itself is readable by all, the user file and its folder by the user only.
 //
-// One object is used by one thread; writes from several objects are serialised in-process.
+// One object is used by one thread; writes from several objects are serialised in-process,
+// and between programs by a lock on the file's folder.
 class Registry {
 public:
     explicit Registry(RegistryRoot root = RegistryRoot::CurrentUser);
@@ -35,6 +36,8 @@ public:
 
     // Opens a key; with canCreate a missing key is created (written to the file at once).
     // False when the key is missing and not to be created, or the file cannot be read or written.
+    // Creating a key whose path the file cannot hold (line breaks, blanks at either end of it)
+    // raises EArgumentOutOfRange, as writing such a value name does.
     bool OpenKey(const QString& key, bool canCreate);
     // Opens an existing key for reading; false when it is missing or the file cannot be read.
     bool OpenKeyReadOnly(const QString& key);

@@ -42,6 +42,10 @@ if [ "${ZR_FUZZ_SECONDS:-30}" != "0" ]; then
   done
 fi
 
+# The unit tests once more in a zone with daylight saving, so that a date-time rebuilt in local
+# time (and lost in the skipped spring hour) shows.
+(cd "$build" && TZ=Europe/Bucharest ctest --output-on-failure -j "$jobs" --timeout 600 -LE db)
+
 # Live database tests get private servers on loopback; they stop when this script ends.
 if [ -f scripts/dbservers.sh ]; then
   # shellcheck source=/dev/null

@@ -19,6 +19,15 @@
 namespace zr {
 
 namespace {
+// Pauses between loads go through the program's wait, which tests replace.
+TrsLoadRetry retryWithProgramWait() {
+    TrsLoadRetry retry;
+    retry.wait = [](int milliseconds) { Asteapta(milliseconds); };
+    return retry;
+}
+} // namespace
+
+namespace {
 
 // Widths of the component memory's columns; longer values are cut when stored and looked up.
 constexpr qsizetype kFormNameWidth = 50;
@@ -83,7 +92,8 @@ TZRTrsEngineV2::TZRTrsEngineV2(const QString& AStdTrsPath, const QString& ALangA
     FStdTrsPath = AStdTrsPath.isEmpty() ? defaultStdTrsPath() : AStdTrsPath;
     if (!FStdTrsPath.endsWith(u'/') && !FStdTrsPath.endsWith(u'\\'))
         FStdTrsPath += u'/';
-    FSource = std::make_shared<TrsFolderSource>(FStdTrsPath);
+    FSource =
+        std::make_shared<TrsFolderSource>(FStdTrsPath, TrsFolderSource::Decoder(), retryWithProgramWait());
     init(ALangASCIIName);
 }
 
@@ -101,7 +111,8 @@ TZRTrsEngineV2::TZRTrsEngineV2(const QString& AStdTrsPath, const QString& ALangA
     FStdTrsPath = AStdTrsPath.isEmpty() ? defaultStdTrsPath() : AStdTrsPath;
     if (!FStdTrsPath.endsWith(u'/') && !FStdTrsPath.endsWith(u'\\'))
         FStdTrsPath += u'/';
-    FSource = std::make_shared<TrsFolderSource>(FStdTrsPath);
+    FSource =
+        std::make_shared<TrsFolderSource>(FStdTrsPath, TrsFolderSource::Decoder(), retryWithProgramWait());
     init(ALangASCIIName, ADatePath);
     if (ALocalArchiveFile.isEmpty() || ADatePath.isEmpty())
         return;

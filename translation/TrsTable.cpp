@@ -2,6 +2,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
+#include "platform/IniFile.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/PacketCodec.h"
 #include "translation/TrsLanguages.h"
@@ -15,6 +16,11 @@
 #include <algorithm>
 
 namespace zr {
+
+namespace {
+// A table file over the size limit: refused at once, not tried again.
+ZR_DECLARE_EXCEPTION(TableTooLarge, EReadError)
+} // namespace
 
 TrsTable::TrsTable(std::vector<TrsRow> rows) : m_rows(std::move(rows)) {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
@@ -170,12 +176,16 @@ std::shared_ptr<const TrsTable> TrsFolderSource::loadFile(const QString& path) c
             if (auto table = it->table.lock())
                 return table;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(file.errorString());
-    if (file.size() > kMaxTableBytes)
-        throw EReadError(QStringLiteral("The translation table is too large"));
-    const QByteArray bytes = file.read(kMaxTableBytes + 1);
+    if (info.size() > kMaxTableBytes)
+        throw TableTooLarge(QStringLiteral("The translation table is too large"));
+    QByteArray bytes;
+    try {
+        bytes = IniFile::readBoundedFile(path, kMaxTableBytes);
+    } catch (const EFOpenError& e) {
+        throw EFOpenError(e.message());
+    } catch (const EReadError&) {
+        throw TableTooLarge(QStringLiteral("The translation table is too large"));
+    }
     auto table = std::make_shared<const TrsTable>(m_decoder(bytes));
     if (m_cached) {
         const QMutexLocker lock(&s_tableCacheLock);
@@ -203,12 +213,19 @@ std::shared_ptr<const TrsTable> TrsFolderSource::LoadTable(const QString& langua
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         try {
             return loadFile(path);
+        } catch (const TableTooLarge& e) {
+            // Waiting does not make it smaller.
+            throw EReadError(QStringLiteral("%1\r\n\r\n%2").arg(e.message(), path));
         } catch (const Exception& e) {
             lastError = e.message();
         }
-        if (attempt < attempts)
-            QThread::msleep(
-                static_cast<unsigned long>(attempt == attempts - 1 ? m_retry.lastPauseMs : m_retry.pauseMs));
+        if (attempt < attempts) {
+            const int pause = attempt == attempts - 1 ? m_retry.lastPauseMs : m_retry.pauseMs;
+            if (m_retry.wait)
+                m_retry.wait(pause);
+            else
+                QThread::msleep(static_cast<unsigned long>(std::max(0, pause)));
+        }
     }
     throw EReadError(QStringLiteral("%1\r\n\r\n%2").arg(lastError, path));
 }

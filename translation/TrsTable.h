@@ -70,10 +70,13 @@ public:
 
 // A table that cannot be read is loaded again after a pause, `attempts` loads in all, the pause
 // before the last one being `lastPauseMs`; the last failure is raised with the path.
+// A file over the size limit is refused at once. `wait` makes the pauses (the engine passes the
+// program's injectable wait); empty, the thread sleeps.
 struct TrsLoadRetry {
     int attempts = 6;
     int pauseMs = 1000;
     int lastPauseMs = 2000;
+    std::function<void(int milliseconds)> wait;
 };
 
 // The "Translation" folder: one "<Language>.cds" per language, names matched ignoring ASCII case.

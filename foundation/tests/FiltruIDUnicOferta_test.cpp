@@ -27,6 +27,25 @@ const Case kCases[] = {
     {"no values", {}, 2, "(1=0)"},
 };
 
+// Each server reads its literals back as the values themselves: MariaDB takes a backslash as an
+// escape, so a value ending in one would otherwise end the literal early.
+TEST(FiltruIDUnicOferta, LiteralsAreEscapedForTheServer) {
+    const QStringList values{QStringLiteral("C:\\"), QStringLiteral("a'b\\'c")};
+    struct Server {
+        ServerType type;
+        const char* expected;
+    };
+    const Server servers[] = {
+        {ServerType::MySQL, R"((IDUnicOferta IN ('C:\\','a''b\\''c')))"},
+        {ServerType::PostgreSQL, R"((IDUnicOferta IN ('C:\','a''b\''c')))"},
+        {ServerType::SQLServer, R"((IDUnicOferta IN ('C:\','a''b\''c')))"},
+        {ServerType::Unknown, R"((IDUnicOferta IN ('C:\','a''b\''c')))"},
+    };
+    for (const Server& s : servers)
+        EXPECT_EQ(FiltruIDUnicOfertaDinLista(values, 0, s.type), QString::fromLatin1(s.expected))
+            << serverTypeName(s.type).toStdString();
+}
+
 } // namespace
 
 TEST(FiltruIDUnicOferta, FromAQueryAndFromAList) {

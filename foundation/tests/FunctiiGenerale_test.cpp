@@ -462,6 +462,29 @@ TEST(FGAccents, FallbackSearchKeepsAccents) {
     EXPECT_EQ(
         PozitieTextFaraDiacritice(QString::fromUtf8("x Ştefan"), QString::fromUtf8("ştefan"), false, len), 2);
     EXPECT_EQ(len, 6);
+    // Letters whose upper case is longer ("ß", "ﬁ") before the match: the position is still
+    // one in the text, and the match lies inside it.
+    struct Case {
+        const char* text;
+        const char* sought;
+        int pos;
+    };
+    const Case cases[] = {
+        {"ßßß abc", "ABC", 4},
+        {"ﬁﬁ Fiş", "fiş", 3},
+        {"Straße", "STRA", 0},
+        {"ßa", "ssa", -1},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const int pos = PozitieTextFaraDiacritice(text, QString::fromUtf8(c.sought), false, len);
+        EXPECT_EQ(pos, c.pos) << c.text;
+        if (pos >= 0) {
+            EXPECT_LE(pos + len, text.size()) << c.text;
+            EXPECT_EQ(text.mid(pos, len).compare(QString::fromUtf8(c.sought), Qt::CaseInsensitive), 0)
+                << c.text;
+        }
+    }
     CautareFaraDiacriticePermisa = true;
 }
 

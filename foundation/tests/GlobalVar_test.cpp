@@ -24,6 +24,15 @@ TEST(GlobalVar, VersionFloorsEachPartSeparately) {
     EXPECT_EQ(VersiuneProgram(), (TQKVersion{17, 1, 61, 0}));
 }
 
+// A program that asks early and sets its version afterwards sees the version it set.
+TEST(GlobalVar, VersionIsReadWhenAskedNotFrozenAtTheFirstCall) {
+    EXPECT_EQ(VersiuneProgram(), (TQKVersion{17, 1, 61, 0}));
+    QCoreApplication::setApplicationVersion(QStringLiteral("18.2.70.3"));
+    EXPECT_EQ(VersiuneProgram(), (TQKVersion{18, 2, 70, 3}));
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(VersiuneProgram(), (TQKVersion{17, 1, 61, 0}));
+}
+
 TEST(GlobalVar, Folders) {
     EXPECT_EQ(FolderProgram(), QCoreApplication::applicationDirPath() + u'/');
     EXPECT_EQ(FolderTraduceri(), FolderProgram() + QStringLiteral("Translation/"));

@@ -1,3 +1,4 @@
+#include "foundation/FunctiiGenerale.h"
 #include "foundation/MotorArhivaZR.h"
 
 #include "foundation/QKDefs.h"
@@ -6,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -523,18 +525,34 @@ TEST_F(FilledArchiveTest, ReplacingMovesDataToTheEndAndLowersFollowers) {
     EXPECT_TRUE(again.TestCRC());
 }
 
-TEST_F(FilledArchiveTest, ReplacingReadOnlyEntryFailsAndMarksDamaged) {
-    const QByteArray onDisk = readAll(path("f.zr17b"));
+// A refused change (a read-only entry, an entry too large, a source that cannot be read) leaves
+// the archive whole: later changes are saved. Only real damage stops the saves, and loudly.
+TEST_F(FilledArchiveTest, RefusedChangesLeaveTheArchiveWholeAndSaveable) {
     try {
         a.AddFile(B("x"), S("r\\"), S("ro.txt"), false);
         ADD_FAILURE() << "replaced a read-only entry";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), S("ro.txt file is read-only"));
     }
-    EXPECT_TRUE(a.BazaDefecta());
+    EXPECT_FALSE(a.BazaDefecta());
+    QFile missing(path("no-such-file"));
+    EXPECT_THROW(a.AddFile(&missing, S("m\\"), S("gone.cds"), false), EReadError);
+    EXPECT_FALSE(a.BazaDefecta());
     a.AddFile(B("more"), S("m\\"), S("d.cds"), false);
-    a.SaveMemoryArchive(); // refused without a word
+    a.SaveMemoryArchive();
+    TArhivaZR again(1);
+    QString msg;
+    ASSERT_EQ(again.LoadFromFile(path("f.zr17b"), msg), TTipEroareDeschidereArhivaZR::tefcNo);
+    EXPECT_GE(again.FileIndex(S("m\\"), S("d.cds")), 0);
+    EXPECT_LT(again.FileIndex(S("m\\"), S("gone.cds")), 0);
+
+    const QByteArray onDisk = readAll(path("f.zr17b"));
+    a.MarcheazaBazaCaDefecta();
+    a.AddFile(B("after the damage"), S("m\\"), S("e.cds"), false);
+    EXPECT_THROW(a.SaveMemoryArchive(), EWriteError);
+    EXPECT_THROW(a.CreateNewArchive(path("copy.zr17b")), EWriteError);
     EXPECT_EQ(readAll(path("f.zr17b")), onDisk);
+    EXPECT_FALSE(QFile::exists(path("copy.zr17b")));
     a.CloseWithoutSave();
     EXPECT_TRUE(a.BazaDefecta()) << "the mark lasts as long as the object";
 }
@@ -943,4 +961,23 @@ TEST_F(ArchiveTest, TestArhiveAndListings) {
 }
 
 } // namespace
+// Opening a file that is not there gives up at once: waiting cannot make it appear.
+TEST(ArchiveOpen, AMissingFileIsNotWaitedFor) {
+    static int waits = 0;
+    waits = 0;
+    const FunctieAsteptare old = SetFunctieAsteptare([](int) { ++waits; });
+    QTemporaryDir dir;
+    TArhivaZR a(0);
+    QString msg;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(a.LoadFromFile(dir.filePath(QStringLiteral("none.zr17b")), msg),
+              TTipEroareDeschidereArhivaZR::tefcFileInaccessible);
+    EXPECT_EQ(a.LoadFromFile(dir.path(), msg), TTipEroareDeschidereArhivaZR::tefcFileInaccessible);
+    EXPECT_EQ(waits, 0);
+    EXPECT_LT(timer.elapsed(), 900);
+    EXPECT_FALSE(msg.isEmpty());
+    SetFunctieAsteptare(old);
+}
+
 } // namespace zr

@@ -254,5 +254,39 @@ TEST(SetariFolderCache, EntryCreatedSavedAndDamageHandled) {
     EXPECT_TRUE(mesaje.front().contains(QStringLiteral("will be recreated")));
 }
 
+// Names are found again as they were written: trailing blanks are cut as the table cuts them,
+// and a name longer than its column is refused rather than cut into another setting's name.
+TEST_F(SetariFile, NamesAreFoundAgainOrRefused) {
+    TSetariDateCDS s(file(), false, true);
+    const QString longest(100, u'n');
+    struct Case {
+        QString categorie;
+        QString denumire;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C"), QStringLiteral("Blank at the end "), true},
+        {QStringLiteral("C "), QStringLiteral("Cat blank"), true},
+        {QStringLiteral("C"), longest, true},
+        {longest, QStringLiteral("x"), true},
+        {QStringLiteral("C"), longest + u'x', false},
+        {longest + u'x', QStringLiteral("x"), false},
+    };
+    for (const Case& c : cases) {
+        const int rows = s.cds().RecordCount();
+        if (!c.accepted) {
+            EXPECT_THROW(s.WriteValInt(c.categorie, c.denumire, 1), EConvertError) << c.denumire.size();
+            EXPECT_EQ(s.ReadValInt(c.categorie, c.denumire, -1), -1);
+            EXPECT_EQ(s.cds().RecordCount(), rows);
+            continue;
+        }
+        for (int v = 1; v <= 3; ++v) {
+            s.WriteValInt(c.categorie, c.denumire, v);
+            EXPECT_EQ(s.ReadValInt(c.categorie, c.denumire, -1), v) << qPrintable(c.denumire);
+        }
+        EXPECT_EQ(s.cds().RecordCount(), rows + 1) << qPrintable(c.denumire);
+    }
+}
+
 } // namespace
 } // namespace zr

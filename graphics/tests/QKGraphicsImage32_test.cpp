@@ -1,11 +1,15 @@
 #include "graphics/QKGraphicsImage32.h"
 #include "platform/Exceptions.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include "support/LoggingCanvas.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zr;
 
@@ -218,6 +222,37 @@ TEST(Img32Canvas, RefusesHugeBitmaps) {
     c.SetSize(30, 20, clBlue);
     EXPECT_EQ(c.Image().size(), QSize(30, 20));
     EXPECT_EQ(c.GetPixel(29, 19), clBlue);
+}
+
+// A save that fails, for a refused format or a write the disk refuses, leaves the old file whole.
+TEST(Img32Canvas, AFailedSaveLeavesTheOldFile) {
+    QTemporaryDir dir;
+    TImg32Canvas c(TRect{0, 0, 400, 400}, 96, nullptr);
+    for (int i = 0; i < 400; i += 3) {
+        c.SetPenRGBColor(TColor(i * 40503));
+        c.MoveTo(0, i);
+        c.LineTo(400, 399 - i); // enough detail that the file grows past the limit below
+    }
+    struct Case {
+        const char* name;
+        bool limitSize;
+    };
+    for (const Case& k : {Case{"old.tiff", false}, Case{"old.png", true}, Case{"old.bmp", true}}) {
+        const QString path = dir.filePath(QLatin1String(k.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old picture");
+        f.close();
+        {
+            std::optional<zr::testing::FileSizeLimit> limit;
+            if (k.limitSize)
+                limit.emplace(4096);
+            EXPECT_THROW(c.SaveToFile(path), EInOutError) << k.name;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the old picture")) << k.name;
+        f.close();
+    }
 }
 
 } // namespace

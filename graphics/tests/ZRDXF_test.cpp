@@ -2,12 +2,15 @@
 #include "graphics/ZRDXF.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include "support/LoggingCanvas.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cmath>
 
@@ -333,6 +336,8 @@ TEST(DXFLimits, KindsAndArcExtremes) {
          {10 * std::cos(M_PI / 3), 10 * std::sin(M_PI / 3), 10 * std::cos(M_PI / 6),
           10 * std::sin(M_PI / 6)}},
         {"arc through 0 degrees", [](TZRDXF& d) { d.DrawARC(0, 0, 10, 270, 90); }, {0, 10, 10, -10}},
+        {"whole turn 0..360", [](TZRDXF& d) { d.DrawARC(1, 2, 10, 0, 360); }, {-9, 12, 11, -8}},
+        {"whole turn 90..450", [](TZRDXF& d) { d.DrawARC(0, 0, 10, 90, 450); }, {-10, 10, 10, -10}},
         {"axis lines do not count",
          [](TZRDXF& d) {
              d.SetDrawAxis(true);
@@ -340,14 +345,35 @@ TEST(DXFLimits, KindsAndArcExtremes) {
          },
          {1, 2, 2, 1}},
     };
-    for (const Case& c : cases) {
-        TZRDXF d;
-        c.build(d);
-        const TRectDXF r = d.GetLimits();
-        EXPECT_NEAR(r.Left, c.expected.Left, 1e-9) << c.name;
-        EXPECT_NEAR(r.Top, c.expected.Top, 1e-9) << c.name;
-        EXPECT_NEAR(r.Right, c.expected.Right, 1e-9) << c.name;
-        EXPECT_NEAR(r.Bottom, c.expected.Bottom, 1e-9) << c.name;
+    // A drawing that does not own its list keeps what it draws alive all the same.
+    for (const bool owns : {true, false}) {
+        for (const Case& c : cases) {
+            TZRDXF d(owns);
+            c.build(d);
+            const TRectDXF r = d.GetLimits();
+            EXPECT_NEAR(r.Left, c.expected.Left, 1e-9) << c.name << owns;
+            EXPECT_NEAR(r.Top, c.expected.Top, 1e-9) << c.name << owns;
+            EXPECT_NEAR(r.Right, c.expected.Right, 1e-9) << c.name << owns;
+            EXPECT_NEAR(r.Bottom, c.expected.Bottom, 1e-9) << c.name << owns;
+        }
+    }
+}
+
+// Entities cut from a drawing that does not own them outlive it in the drawing that took them.
+TEST(DXFCombine, CutEntitiesOfANonOwningDrawingOutliveIt) {
+    for (const bool targetOwns : {true, false}) {
+        TZRDXF target(targetOwns);
+        {
+            TZRDXF source(false);
+            source.DrawLINE(0, 0, 5, 5);
+            source.DrawCIRCLE(1, 1, 1);
+            target.CutPasteEntities(source, {});
+            EXPECT_EQ(source.Count(), 0);
+        }
+        ASSERT_EQ(target.Count(), 2);
+        const TRectDXF r = target.GetLimits();
+        EXPECT_DOUBLE_EQ(r.Right, 5);
+        EXPECT_DOUBLE_EQ(r.Top, 5);
     }
 }
 
@@ -431,6 +457,26 @@ TEST(DXFDraw, RecordingADrawingWritesItAgain) {
     const auto& out = dynamic_cast<const TZRDXF&>(*rec.DXFCanvas());
     ASSERT_EQ(out.Count(), 1);
     EXPECT_EQ(describe(out.GetEntity(0)), QStringLiteral("ARC 0 0 10 300 330"));
+}
+
+// A failed write leaves the old drawing on disk, not a truncated one.
+TEST(DXFWrite, AFailedSaveLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.dxf"));
+    TZRDXF old;
+    old.DrawLINE(0, 0, 1, 1);
+    old.SaveToFile(path, 1);
+    const QByteArray before = old.SaveToText(1);
+    TZRDXF big;
+    for (int i = 0; i < 2000; ++i)
+        big.DrawLINE(i, 0, i, 1000);
+    {
+        zr::testing::FileSizeLimit limit(16384);
+        EXPECT_THROW(big.SaveToFile(path, 1), EInOutError);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 } // namespace

@@ -172,6 +172,53 @@ void BM_LocateWithoutIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateWithoutIndex)->Unit(benchmark::kMicrosecond);
 
+// 100,000 inserts before scattered records of a 200,000-row table, in natural order (0) or under
+// an index (1); then 100,000 deletes at scattered places.
+constexpr int kChanges = 100000;
+
+void BM_InsertPost(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClientDataSet ds;
+        ds.loadFromPacket(packet());
+        if (state.range(0) == 1)
+            ds.SetIndexFieldNames(QStringLiteral("Name;Id"));
+        ds.First();
+        std::mt19937 rng(4);
+        state.ResumeTiming();
+        for (int i = 0; i < kChanges; ++i) {
+            ds.SetRecNo(static_cast<int>(rng() % static_cast<unsigned>(ds.RecordCount())) + 1);
+            ds.Insert();
+            ds.Fields(0)->SetAsInteger(kRows + i);
+            ds.Fields(2)->SetAsString(QStringLiteral("Customer %1 door").arg(i % 5000));
+            ds.Post();
+        }
+        benchmark::DoNotOptimize(ds.RecordCount());
+    }
+    state.SetLabel(state.range(0) == 1 ? "with an active index" : "natural order");
+}
+BENCHMARK(BM_InsertPost)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_Delete(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClientDataSet ds;
+        ds.loadFromPacket(packet());
+        if (state.range(0) == 1)
+            ds.SetIndexFieldNames(QStringLiteral("Name;Id"));
+        ds.First();
+        std::mt19937 rng(5);
+        state.ResumeTiming();
+        for (int i = 0; i < kChanges; ++i) {
+            ds.SetRecNo(static_cast<int>(rng() % static_cast<unsigned>(ds.RecordCount())) + 1);
+            ds.Delete();
+        }
+        benchmark::DoNotOptimize(ds.RecordCount());
+    }
+    state.SetLabel(state.range(0) == 1 ? "with an active index" : "natural order");
+}
+BENCHMARK(BM_Delete)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

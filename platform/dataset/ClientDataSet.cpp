@@ -112,7 +112,7 @@ void ClientDataSet::openStore(std::shared_ptr<DataStore> store) {
     m_eof = m_view.empty();
     if (!m_view.empty()) {
         m_pos = 0;
-        m_curRow = m_view[0];
+        m_curRow = m_view.at(0);
     }
     notifyReset();
     fire(AfterOpen);
@@ -246,7 +246,7 @@ static int compareColumnRows(const Column& c, int a, int b, bool ci) {
     case StorageKind::Int:
         return c.ints[ra] < c.ints[rb] ? -1 : (c.ints[ra] > c.ints[rb] ? 1 : 0);
     case StorageKind::Float:
-        return c.floats[ra] < c.floats[rb] ? -1 : (c.floats[ra] > c.floats[rb] ? 1 : 0);
+        return compareFloat(c.floats[ra], c.floats[rb]);
     case StorageKind::Text:
         return compareText(c.texts[ra], c.texts[rb], ci);
     case StorageKind::Bytes: {
@@ -440,14 +440,15 @@ bool ClientDataSet::rowPasses(int row) const {
 }
 
 void ClientDataSet::rebuildView() const {
-    m_view.clear();
     m_pending.clear();
     const int n = m_store->rowCount();
-    m_view.reserve(static_cast<size_t>(n));
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
         if (m_store->visible(r) && rowPasses(r))
-            m_view.push_back(r);
-    sortRows(m_view);
+            rows.push_back(r);
+    sortRows(rows);
+    m_view.assign(std::move(rows));
     m_viewDirty = false;
     m_posStale = true;
 }
@@ -526,22 +527,22 @@ void ClientDataSet::mergePending() const {
     auto less = [this](int a, int b) { return rowLess(a, b); };
     sortRows(add);
     add.erase(std::unique(add.begin(), add.end()), add.end());
-    if (add.size() <= 16) {
+    // A few rows go in one by one; a batch as large as a good part of the view is merged whole.
+    if (add.size() * 64 <= m_view.size() || add.size() <= 16) {
         for (int r : add)
-            m_view.insert(std::upper_bound(m_view.begin(), m_view.end(), r, less), r);
+            m_view.insert(r, less);
         return;
     }
-    const auto middle = static_cast<std::ptrdiff_t>(m_view.size());
-    m_view.insert(m_view.end(), add.begin(), add.end());
-    std::inplace_merge(m_view.begin(), m_view.begin() + middle, m_view.end(), less);
+    std::vector<int> rows = m_view.toVector();
+    const auto middle = static_cast<std::ptrdiff_t>(rows.size());
+    rows.insert(rows.end(), add.begin(), add.end());
+    std::inplace_merge(rows.begin(), rows.begin() + middle, rows.end(), less);
+    m_view.assign(std::move(rows));
 }
 
 int ClientDataSet::positionInView(int row) const {
-    auto it =
-        std::lower_bound(m_view.begin(), m_view.end(), row, [this](int a, int b) { return rowLess(a, b); });
-    if (it != m_view.end() && *it == row)
-        return static_cast<int>(it - m_view.begin());
-    return -1;
+    const size_t p = m_view.find(row, [this](int a, int b) { return rowLess(a, b); });
+    return p == SortedView::npos ? -1 : static_cast<int>(p);
 }
 
 void ClientDataSet::resetPosition() const {
@@ -553,10 +554,8 @@ void ClientDataSet::resetPosition() const {
     }
     const int size = static_cast<int>(m_view.size());
     if (m_curRow >= 0 && m_curRow < m_store->rowCount()) {
-        const auto it = std::lower_bound(m_view.begin(), m_view.end(), m_curRow,
-                                         [this](int a, int b) { return rowLess(a, b); });
-        int p = static_cast<int>(it - m_view.begin());
-        if (p < size && m_view[static_cast<size_t>(p)] == m_curRow) {
+        int p = static_cast<int>(m_view.partitionPoint([this](int a) { return rowLess(a, m_curRow); }));
+        if (p < size && m_view.at(static_cast<size_t>(p)) == m_curRow) {
             m_pos = p;
             return;
         }
@@ -569,7 +568,7 @@ void ClientDataSet::resetPosition() const {
     } else {
         m_pos = std::clamp(m_pos, 0, size - 1);
     }
-    m_curRow = m_view[static_cast<size_t>(m_pos)];
+    m_curRow = m_view.at(static_cast<size_t>(m_pos));
 }
 
 void ClientDataSet::ensureRows() const {
@@ -633,7 +632,7 @@ void ClientDataSet::onRowWillChange(int row, const std::vector<std::uint8_t>* ch
     const int p = positionInView(row);
     if (p < 0)
         return;
-    m_view.erase(m_view.begin() + p);
+    m_view.eraseAt(static_cast<size_t>(p));
     if (!m_observers.empty()) {
         if (m_disableCount > 0)
             m_changedWhileDisabled = true;
@@ -770,7 +769,7 @@ void ClientDataSet::afterScroll() {
 
 void ClientDataSet::moveTo(int position) {
     m_pos = position;
-    m_curRow = m_view[static_cast<size_t>(position)];
+    m_curRow = m_view.at(static_cast<size_t>(position));
     m_bof = m_eof = false;
     afterScroll();
 }
@@ -1101,12 +1100,12 @@ void ClientDataSet::Delete() {
         m_bof = m_eof = true;
     } else if (pos < static_cast<int>(m_view.size())) {
         m_pos = pos;
-        m_curRow = m_view[static_cast<size_t>(pos)];
+        m_curRow = m_view.at(static_cast<size_t>(pos));
         m_bof = m_eof = false;
     } else {
         // The last record went: stand on the new last one, at the end.
         m_pos = static_cast<int>(m_view.size()) - 1;
-        m_curRow = m_view[static_cast<size_t>(m_pos)];
+        m_curRow = m_view.at(static_cast<size_t>(m_pos));
         m_bof = false;
         m_eof = true;
     }
@@ -1154,12 +1153,12 @@ bool ClientDataSet::FindKey(const QVariantList& keys) {
     const std::vector<Cell> cells = keyCells(cols, keys);
     ensureView();
     const size_t n = cells.size();
-    auto it = std::partition_point(m_view.begin(), m_view.end(),
-                                   [&](int row) { return compareRowToKey(row, cells, n, false) < 0; });
-    if (it == m_view.end() || compareRowToKey(*it, cells, n, false) != 0)
+    const size_t p =
+        m_view.partitionPoint([&](int row) { return compareRowToKey(row, cells, n, false) < 0; });
+    if (p == m_view.size() || compareRowToKey(m_view.at(p), cells, n, false) != 0)
         return false;
     fire(BeforeScroll);
-    moveTo(static_cast<int>(it - m_view.begin()));
+    moveTo(static_cast<int>(p));
     return true;
 }
 
@@ -1178,15 +1177,15 @@ void ClientDataSet::FindNearest(const QVariantList& keys) {
     if (m_view.empty())
         return;
     const size_t n = cells.size();
-    auto it = std::partition_point(m_view.begin(), m_view.end(),
-                                   [&](int row) { return compareRowToKey(row, cells, n, false) < 0; });
+    const size_t p =
+        m_view.partitionPoint([&](int row) { return compareRowToKey(row, cells, n, false) < 0; });
     fire(BeforeScroll);
-    if (it == m_view.end()) {
+    if (p == m_view.size()) {
         moveTo(static_cast<int>(m_view.size()) - 1);
         m_eof = true;
         return;
     }
-    moveTo(static_cast<int>(it - m_view.begin()));
+    moveTo(static_cast<int>(p));
 }
 
 bool ClientDataSet::rowMatches(int row, const std::vector<int>& cols, const std::vector<Cell>& keys,
@@ -1237,17 +1236,18 @@ int ClientDataSet::locateRow(const std::vector<int>& cols, const std::vector<Cel
         const bool prefix =
             (options & loPartialKey) != 0 &&
             m_store->columns[static_cast<size_t>(m_keyParts[k - 1].col)].kind == StorageKind::Text;
-        auto lo = std::partition_point(m_view.begin(), m_view.end(),
-                                       [&](int row) { return compareRowToKey(row, ordered, k, prefix) < 0; });
-        for (auto it = lo; it != m_view.end() && compareRowToKey(*it, ordered, k, prefix) == 0; ++it)
-            if (rowMatches(*it, cols, keys, options))
-                return static_cast<int>(it - m_view.begin());
+        const size_t lo =
+            m_view.partitionPoint([&](int row) { return compareRowToKey(row, ordered, k, prefix) < 0; });
+        for (size_t p = lo; p < m_view.size(); ++p) {
+            const int row = m_view.at(p);
+            if (compareRowToKey(row, ordered, k, prefix) != 0)
+                break;
+            if (rowMatches(row, cols, keys, options))
+                return static_cast<int>(p);
+        }
         return -1;
     }
-    for (size_t p = 0; p < m_view.size(); ++p)
-        if (rowMatches(m_view[p], cols, keys, options))
-            return static_cast<int>(p);
-    return -1;
+    return m_view.findIf([&](int row) { return rowMatches(row, cols, keys, options); });
 }
 
 static QVariantList keyValueList(const QVariant& values) {
@@ -1284,7 +1284,7 @@ QVariant ClientDataSet::Lookup(const QString& keyFields, const QVariant& keyValu
     const int p = locateRow(cols, keyCells(cols, values), 0);
     if (p < 0)
         return QVariant();
-    const int row = m_view[static_cast<size_t>(p)];
+    const int row = m_view.at(static_cast<size_t>(p));
     auto valueOf = [&](int col) {
         return cellToVariant(m_store->columns[static_cast<size_t>(col)].def.DataType,
                              m_store->cell(col, row));
@@ -1451,9 +1451,7 @@ void ClientDataSet::remapRows(const std::vector<int>& map) {
     };
     if (!m_viewDirty) {
         // New ids keep the old order, so the view only needs renaming.
-        for (int& r : m_view)
-            r = moved(r);
-        m_view.erase(std::remove(m_view.begin(), m_view.end(), -1), m_view.end());
+        m_view.remap(map);
     }
     for (int& r : m_pending)
         r = moved(r);
@@ -1547,7 +1545,7 @@ QVariant ClientDataSet::valueAt(int position, int fieldIndex) const {
     ensureRows();
     if (position < 0 || position >= static_cast<int>(m_view.size()))
         return QVariant();
-    const int row = m_view[static_cast<size_t>(position)];
+    const int row = m_view.at(static_cast<size_t>(position));
     return cellToVariant(m_store->columns[static_cast<size_t>(fieldIndex)].def.DataType,
                          m_store->cell(fieldIndex, row));
 }
@@ -1558,7 +1556,7 @@ QString ClientDataSet::textAt(int position, int fieldIndex) const {
     ensureRows();
     if (position < 0 || position >= static_cast<int>(m_view.size()))
         return QString();
-    const int row = m_view[static_cast<size_t>(position)];
+    const int row = m_view.at(static_cast<size_t>(position));
     return cellToText(m_store->columns[static_cast<size_t>(fieldIndex)].def.DataType,
                       m_store->cell(fieldIndex, row));
 }
@@ -1569,7 +1567,7 @@ bool ClientDataSet::isNullAt(int position, int fieldIndex) const {
     ensureRows();
     if (position < 0 || position >= static_cast<int>(m_view.size()))
         return true;
-    return m_store->columns[static_cast<size_t>(fieldIndex)].isNull(m_view[static_cast<size_t>(position)]);
+    return m_store->columns[static_cast<size_t>(fieldIndex)].isNull(m_view.at(static_cast<size_t>(position)));
 }
 
 } // namespace zr

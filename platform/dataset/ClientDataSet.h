@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/SortedView.h"
 
 #include <QByteArray>
 #include <QString>
@@ -284,7 +285,7 @@ private:
     std::vector<std::uint8_t> m_filterCols;
 
     // The view: row ids in order, seen through the filter; rows still to be merged in.
-    mutable std::vector<int> m_view;
+    mutable SortedView m_view;
     mutable std::vector<int> m_pending;
     mutable bool m_viewDirty = true;
     mutable bool m_posStale = false;

@@ -1,4 +1,5 @@
 // Loading and saving a set through the binary data packet.
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacket.h"
@@ -256,6 +257,25 @@ DataPacket ClientDataSet::toPacket() const {
         }
         if (def.DataType == FieldType::Guid && pf.size == 0)
             pf.size = 38;
+        // A text field made without a size holds texts of any length, and the packet needs one:
+        // the longest value's, so that what the table holds is saved.
+        if (pf.size == 0 &&
+            (pf.type == PacketFieldType::String || pf.type == PacketFieldType::FixedString ||
+             pf.type == PacketFieldType::WideString || pf.type == PacketFieldType::FixedWideString)) {
+            const bool ansi = pf.type == PacketFieldType::String || pf.type == PacketFieldType::FixedString;
+            qsizetype longest = 1;
+            const Column& col = s.columns[c];
+            for (int r = 0; r < s.rowCount(); ++r) {
+                if (!s.live[static_cast<size_t>(r)] || col.isNull(r))
+                    continue;
+                const QString& t = col.texts[static_cast<size_t>(r)];
+                longest = std::max(longest, ansi ? stringToAnsi(t).size() : t.size());
+            }
+            for (const auto& [row, cells] : s.originals)
+                if (!cells[c].null)
+                    longest = std::max(longest, ansi ? stringToAnsi(cells[c].s).size() : cells[c].s.size());
+            pf.size = static_cast<int>(std::min<qsizetype>(longest, 0x7FFF));
+        }
         pf.attributes = static_cast<quint16>(pf.attributes & ~(pfaRequired | pfaReadOnly | pfaHidden));
         if (def.Required)
             pf.attributes |= pfaRequired;
@@ -280,8 +300,14 @@ DataPacket ClientDataSet::toPacket() const {
     for (int r : order) {
         PacketRow pr;
         pr.values.reserve(static_cast<qsizetype>(s.columns.size()));
+        // A row edited and then deleted goes out with its values from before the edit, so that
+        // undoing the delete after a reload gives the row back as it was.
+        const auto before = s.status[static_cast<size_t>(r)] == RecordStatus::Deleted ? s.originals.find(r)
+                                                                                      : s.originals.end();
         for (size_t c = 0; c < s.columns.size(); ++c)
-            pr.values.append(packetValue(types[c], s.columns[c].def.DataType, s.columns[c].get(r)));
+            pr.values.append(
+                packetValue(types[c], s.columns[c].def.DataType,
+                            before != s.originals.end() ? before->second[c] : s.columns[c].get(r)));
         switch (s.status[static_cast<size_t>(r)]) {
         case RecordStatus::Unmodified:
             pr.status = PacketRowStatus::Unmodified;

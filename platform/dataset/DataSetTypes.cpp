@@ -1,4 +1,5 @@
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/DateTimeConv.h"
 
 #include "platform/AsciiText.h"
 
@@ -180,7 +181,8 @@ QDateTime decodeDateTime(qint64 code) {
         ms += kMsecsPerDay;
         --day;
     }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return wallClockDateTime(QDate::fromJulianDay(day),
+                             QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 } // namespace zr

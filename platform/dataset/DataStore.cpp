@@ -233,7 +233,7 @@ std::optional<QDateTime> parseDateTimeText(QStringView text) {
             return std::nullopt;
         tm = *parsed;
     }
-    return QDateTime(d, tm);
+    return wallClockDateTime(d, tm);
 }
 
 static qint64 checkedInteger(const FieldDef& def, qint64 v) {
@@ -381,10 +381,10 @@ Cell variantToCell(const FieldDef& def, const QVariant& v) {
 
     auto asDateTime = [&]() {
         if (t == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+            return wallClockDateTime(v.toDate(), QTime(0, 0));
         if (t == QMetaType::QTime)
-            return QDateTime(QDate(1899, 12, 30), v.toTime());
-        return v.toDateTime();
+            return wallClockDateTime(QDate(1899, 12, 30), v.toTime());
+        return wallClockDateTime(v.toDateTime());
     };
     auto textOf = [&]() -> QString {
         if (isString)
@@ -504,7 +504,7 @@ int compareCells(StorageKind kind, const Cell& a, const Cell& b, bool caseInsens
     case StorageKind::Int:
         return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
     case StorageKind::Float:
-        return a.f < b.f ? -1 : (a.f > b.f ? 1 : 0);
+        return compareFloat(a.f, b.f);
     case StorageKind::Text:
         return compareText(a.s, b.s, caseInsensitive);
     case StorageKind::Bytes: {
@@ -548,6 +548,10 @@ int DataStore::appendRow(const std::vector<Cell>& cells, qint64 seqValue, Record
     if (!seq.empty() && seqValue <= seq.back())
         seqFollowsRowId = false;
     seq.push_back(seqValue);
+    if (m_naturalBuilt) {
+        const int row = static_cast<int>(seq.size()) - 1;
+        m_natural.insert(row, [this](int a, int b) { return naturalLess(a, b); });
+    }
     status.push_back(st);
     live.push_back(1);
     return static_cast<int>(seq.size()) - 1;
@@ -564,19 +568,29 @@ qint64 DataStore::seqForAppend() {
     return s;
 }
 
+bool DataStore::naturalLess(int a, int b) const {
+    const qint64 sa = seq[static_cast<size_t>(a)];
+    const qint64 sb = seq[static_cast<size_t>(b)];
+    return sa != sb ? sa < sb : a < b;
+}
+
 qint64 DataStore::seqBefore(int before) {
+    if (!m_naturalBuilt) {
+        std::vector<int> order(seq.size());
+        std::iota(order.begin(), order.end(), 0);
+        if (!seqFollowsRowId)
+            std::sort(order.begin(), order.end(), [this](int a, int b) { return naturalLess(a, b); });
+        m_natural.assign(std::move(order));
+        m_naturalBuilt = true;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         const qint64 target = seq[static_cast<size_t>(before)];
-        qint64 prev = std::numeric_limits<qint64>::min();
-        bool hasPrev = false;
-        for (size_t r = 0; r < seq.size(); ++r) {
-            if (seq[r] < target && (!hasPrev || seq[r] > prev)) {
-                prev = seq[r];
-                hasPrev = true;
-            }
-        }
-        if (!hasPrev)
+        const size_t p = m_natural.find(before, [this](int a, int b) { return naturalLess(a, b); });
+        if (p == SortedView::npos)
+            throw EDataSetError(QStringLiteral("The order of the records is not consistent"));
+        if (p == 0)
             return target - 1024;
+        const qint64 prev = seq[static_cast<size_t>(m_natural.at(p - 1))];
         if (target - prev >= 2)
             return prev + (target - prev) / 2;
         renumberSeq();
@@ -612,6 +626,8 @@ void DataStore::clearRows() {
     originals.clear();
     changeLog.clear();
     seqFollowsRowId = true;
+    m_natural.clear();
+    m_naturalBuilt = false;
     nextSeq = 0;
     deadRows = 0;
     ++epoch;
@@ -626,6 +642,9 @@ static size_t hashCell(StorageKind kind, const Cell& c, bool caseIns) {
     case StorageKind::Int:
         return std::hash<qint64>()(c.i);
     case StorageKind::Float:
+        // Values that compare equal hash alike: both zeros, every NaN.
+        if (std::isnan(c.f))
+            return 0x7ff8000000000000ULL;
         return std::hash<double>()(c.f == 0.0 ? 0.0 : c.f);
     case StorageKind::Bytes:
         return qHash(c.b);
@@ -761,6 +780,8 @@ std::vector<int> DataStore::compact() {
         compactVector(c.nulls, map, n);
     }
     compactVector(seq, map, n);
+    if (m_naturalBuilt)
+        m_natural.remap(map);
     compactVector(status, map, n);
     compactVector(live, map, n);
     std::unordered_map<int, std::vector<Cell>> moved;

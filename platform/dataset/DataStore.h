@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/SortedView.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -80,6 +81,15 @@ std::optional<QDateTime> parseDateTimeText(QStringView text);
 std::optional<QTime> parseTimeText(QStringView text);
 // Orders two stored values of one kind: nulls first; texts by UTF-16 code unit, or after
 // simple case folding when caseInsensitive.
+// A total order of doubles for sorting and keys: -0 equals 0, and every NaN equals every other
+// NaN and sorts after +infinity, so a NaN read from a packet cannot make an index inconsistent.
+inline int compareFloat(double a, double b) {
+    const bool na = a != a;
+    const bool nb = b != b;
+    if (na || nb)
+        return na == nb ? 0 : (na ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 int compareCells(StorageKind kind, const Cell& a, const Cell& b, bool caseInsensitive);
 int compareText(QStringView a, QStringView b, bool caseInsensitive);
 // Simple case folding of one UTF-16 unit (ASCII fast path).
@@ -157,6 +167,10 @@ public:
 
 private:
     void renumberSeq();
+    bool naturalLess(int a, int b) const;
+    // Every row id in natural order, built when an insert first needs a row's neighbour.
+    SortedView m_natural;
+    bool m_naturalBuilt = false;
     QHash<QString, int> m_nameIndex;
 };
 

@@ -113,9 +113,9 @@ QDateTime Field::AsDateTime() const {
         return QDateTime();
     switch (m_def.DataType) {
     case FieldType::Date:
-        return QDateTime(QDate::fromJulianDay(c.i), QTime(0, 0));
+        return wallClockDateTime(QDate::fromJulianDay(c.i), QTime(0, 0));
     case FieldType::Time:
-        return QDateTime(QDate(1899, 12, 30), QTime::fromMSecsSinceStartOfDay(static_cast<int>(c.i)));
+        return wallClockDateTime(QDate(1899, 12, 30), QTime::fromMSecsSinceStartOfDay(static_cast<int>(c.i)));
     case FieldType::DateTime:
     case FieldType::TimeStamp:
         return decodeDateTime(c.i);
@@ -178,7 +178,8 @@ void Field::SetAsBoolean(bool v) {
 }
 
 void Field::SetAsDateTime(const QDateTime& v) {
-    assign(v.isValid() ? variantToCell(m_def, QVariant(v)) : Cell());
+    const QDateTime w = wallClockDateTime(v);
+    assign(w.isValid() ? variantToCell(m_def, QVariant(w)) : Cell());
 }
 
 void Field::SetAsBytes(const QByteArray& v) {

@@ -1,4 +1,5 @@
 #include "platform/dataset/FilterExpression.h"
+#include "platform/Wildcard.h"
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -735,24 +736,7 @@ private:
     }
 
     bool like(QStringView s, QStringView p) const {
-        qsizetype si = 0, pi = 0, star = -1, mark = 0;
-        while (si < s.size()) {
-            if (pi < p.size() && p[pi] == u'%') {
-                star = pi++;
-                mark = si;
-            } else if (pi < p.size() && (p[pi] == u'_' || eq(p[pi], s[si]))) {
-                ++si;
-                ++pi;
-            } else if (star >= 0) {
-                pi = star + 1;
-                si = ++mark;
-            } else {
-                return false;
-            }
-        }
-        while (pi < p.size() && p[pi] == u'%')
-            ++pi;
-        return pi == p.size();
+        return wildcardMatch(p, s, u'%', u'_', [this](QChar a, QChar b) { return eq(a, b); });
     }
 
     const FilterExpression& m_e;

@@ -1,4 +1,5 @@
 #include "platform/dataset/PacketCodec.h"
+#include "platform/DateTimeConv.h"
 
 #include "platform/dataset/PacketRecords.h"
 
@@ -536,7 +537,7 @@ QVariant readValue(const FieldLayout& layout, ByteReader& r, const QString& what
             fail(what + QStringLiteral(" holds a date-time outside 0001-01-01..9999-12-31"));
         const qint64 ms = std::llround(stored);
         const QDate date = dateOfDayNumber(ms / kMsPerDay, what);
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
+        return wallClockDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
     }
     case PacketFieldType::String:
     case PacketFieldType::FixedString:
@@ -977,9 +978,9 @@ QDate dateOf(const PacketField& f, const QVariant& v) {
 QDateTime dateTimeOf(const PacketField& f, const QVariant& v) {
     QDateTime dt;
     if (v.typeId() == QMetaType::QDate)
-        dt = QDateTime(v.toDate(), QTime(0, 0));
+        dt = wallClockDateTime(v.toDate(), QTime(0, 0));
     else if (v.canConvert<QDateTime>())
-        dt = v.toDateTime();
+        dt = wallClockDateTime(v.toDateTime());
     if (!dt.isValid() || dt.date().year() < 1 || dt.date().year() > 9999)
         failValue(f, v, QStringLiteral("is not a date-time between 0001-01-01 and 9999-12-31"));
     return dt;
@@ -1195,6 +1196,15 @@ DataPacket readDataPacket(const QByteArray& bytes) {
         fail(QStringLiteral("the header announces %1 records, more than the %2 bytes left can hold")
                  .arg(recordCount)
                  .arg(r.remaining()));
+    // An all-null record costs a quarter byte per field in the packet but a value per field in
+    // memory: bound the cells by the size of the packet so that a few megabytes cannot claim
+    // gigabytes. A real table holds values, which take bytes of their own.
+    const qint64 maxCells = 2 * qint64(bytes.size()) + (qint64(1) << 20);
+    if (qint64(recordCount) * fieldCount > maxCells)
+        fail(QStringLiteral("%1 records of %2 fields are more than a packet of %3 bytes can hold")
+                 .arg(recordCount)
+                 .arg(fieldCount)
+                 .arg(bytes.size()));
     std::vector<StoredRecord> records(recordCount);
     // Texts for the messages are made once; the record number is added only on failure.
     const QString recordWhat = QStringLiteral("the record");

@@ -1,4 +1,5 @@
 #include "platform/dataset/PacketXml.h"
+#include "platform/DateTimeConv.h"
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -314,13 +315,13 @@ std::optional<QVariant> xmlValue(const PacketField& f, QStringView t) {
         if (!d)
             return std::nullopt;
         if (t.size() == 8)
-            return QVariant(QDateTime(*d, QTime(0, 0)));
+            return QVariant(wallClockDateTime(*d, QTime(0, 0)));
         if (t.size() < 9 || t[8] != u'T')
             return std::nullopt;
         const std::optional<QTime> time = xmlTime(t.mid(9));
         if (!time)
             return std::nullopt;
-        return QVariant(QDateTime(*d, *time));
+        return QVariant(wallClockDateTime(*d, *time));
     }
     }
     return std::nullopt;

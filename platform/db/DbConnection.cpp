@@ -12,6 +12,13 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <sys/socket.h>
 
 namespace zr {
 
@@ -105,6 +112,99 @@ QString lastInsertIdSql(ServerType type) {
     return QString();
 }
 
+// Ends an exchange with the server that waits longer than the read time-out: it shuts the
+// connection's socket down from a thread of its own, so that the driver's blocked read returns
+// and the loss is handled as any other. PostgreSQL's client library has no read time-out of its
+// own, and TCP cannot tell a stopped server from a slow one.
+class StatementWatchdog {
+public:
+    ~StatementWatchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void arm(int fd, std::chrono::milliseconds after) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { watch(); });
+        m_fd = fd;
+        m_deadline = std::chrono::steady_clock::now() + after;
+        m_armed = true;
+        m_fired = false;
+        m_wake.notify_all();
+    }
+    bool disarm() {
+        const std::lock_guard lock(m_mutex);
+        m_armed = false;
+        return m_fired;
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (!m_armed) {
+                m_wake.wait(lock);
+            } else if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
+                       std::chrono::steady_clock::now() >= m_deadline) {
+                ::shutdown(m_fd, SHUT_RDWR);
+                m_fired = true;
+                m_armed = false;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    int m_fd = -1;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    bool m_fired = false;
+    bool m_stop = false;
+};
+
+namespace {
+
+// The socket of a PostgreSQL connection, through the client library the Qt driver loaded;
+// -1 when it cannot be had.
+int postgresSocket(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver registers the handle under the structure's own name.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return -1;
+    void* conn = *static_cast<void* const*>(handle.constData());
+    using SocketOf = int (*)(const void*);
+    static const SocketOf socketOf = [] {
+        void* lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<SocketOf>(dlsym(lib, "PQsocket")) : nullptr;
+    }();
+    return conn && socketOf ? socketOf(conn) : -1;
+}
+
+} // namespace
+
+void DbConnection::armWatchdog() {
+    // MariaDB and ODBC have read time-outs of their own (set at connect).
+    if (m_settings.serverType != ServerType::PostgreSQL || m_settings.readTimeoutSeconds <= 0 || !isOpen())
+        return;
+    const int fd = postgresSocket(m_db);
+    if (fd < 0)
+        return;
+    if (!m_watchdog)
+        m_watchdog = std::make_unique<StatementWatchdog>();
+    m_watchdog->arm(fd, std::chrono::seconds(m_settings.readTimeoutSeconds));
+}
+
+bool DbConnection::disarmWatchdog() {
+    return m_watchdog && m_watchdog->disarm();
+}
+
 DbConnection::DbConnection()
     : m_name(QStringLiteral("zr_db_%1").arg(connectionCounter.fetch_add(1) + 1)),
       m_thread(QThread::currentThread()) {}
@@ -144,6 +244,11 @@ void DbConnection::dropPrepared() {
     // Before the connection closes: a query outliving its connection cannot free itself.
     m_preparedByText.clear();
     m_prepared.clear();
+}
+
+QString DbConnection::readTimeoutText() const {
+    return QStringLiteral("The database server did not answer within %1 seconds. ")
+        .arg(m_settings.readTimeoutSeconds);
 }
 
 void DbConnection::closeDb() {
@@ -214,7 +319,10 @@ void DbConnection::open() {
         m_db.setDatabaseName(odbcConnectionString(s));
         m_db.setUserName(QString());
         m_db.setPassword(QString());
-        m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
+        QString opts = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                           .arg(timeout)
+                           .arg(qMax(0, s.readTimeoutSeconds));
+        m_db.setConnectOptions(opts);
     } else {
         m_db.setHostName(s.host);
         m_db.setDatabaseName(s.database);
@@ -222,14 +330,26 @@ void DbConnection::open() {
         m_db.setPassword(s.password);
         m_db.setPort(s.port > 0 ? s.port : -1);
         if (s.serverType == ServerType::PostgreSQL) {
-            QString opts = QStringLiteral("connect_timeout=%1").arg(timeout);
+            // Keepalives and the time-out for unacknowledged data notice a dropped link within
+            // about the connection time-out.
+            const int idle = qMax(1, s.keepAliveIdleSeconds);
+            const int interval = qMax(1, (timeout - idle) / 3);
+            QString opts = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
+                                          "keepalives_interval=%3;keepalives_count=3;tcp_user_timeout=%4")
+                               .arg(timeout)
+                               .arg(idle)
+                               .arg(interval)
+                               .arg(timeout * 1000);
             if (!s.applicationName.isEmpty())
                 opts += QStringLiteral(";application_name=") + pgConnOptionQuoted(s.applicationName);
             m_db.setConnectOptions(opts);
         } else {
             // Found rows: an UPDATE counts the rows it matched, as on the other servers.
-            m_db.setConnectOptions(
-                QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;CLIENT_FOUND_ROWS").arg(timeout));
+            QString opts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;CLIENT_FOUND_ROWS").arg(timeout);
+            if (s.readTimeoutSeconds > 0)
+                opts += QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                            .arg(s.readTimeoutSeconds);
+            m_db.setConnectOptions(opts);
         }
     }
     trace(QStringLiteral("connect %1 %2:%3 database %4 user %5")
@@ -360,7 +480,18 @@ template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
             if (notSent)
                 throw EDatabaseConnectionLost(
                     QStringLiteral("The connection to the database server was lost."));
-            op();
+            armWatchdog();
+            try {
+                op();
+            } catch (const EDatabaseError& e) {
+                if (disarmWatchdog())
+                    throw EDatabaseConnectionLost(readTimeoutText() + e.message());
+                throw;
+            } catch (...) {
+                disarmWatchdog();
+                throw;
+            }
+            disarmWatchdog();
             return;
         } catch (const EDatabaseConnectionLost& e) {
             const bool wasInTransaction = m_inTransaction;
@@ -451,14 +582,23 @@ void DbConnection::commit() {
         throw EDatabaseError(QStringLiteral("No transaction is open on this connection"));
     m_inTransaction = false;
     trace(QStringLiteral("COMMIT"));
-    if (!isOpen() || !m_db.commit()) {
-        const QSqlError err = isOpen() ? m_db.lastError() : QSqlError();
-        if (!isOpen() || classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
+    if (!isOpen()) {
+        closeDb();
+        throw EDatabaseConnectionLost(QStringLiteral(
+            "The connection to the database server was lost; the transaction was not committed."));
+    }
+    armWatchdog();
+    const bool committed = m_db.commit();
+    const bool timedOut = disarmWatchdog();
+    if (!committed) {
+        const QSqlError err = m_db.lastError();
+        if (timedOut || classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {
             closeDb();
-            throw EDatabaseConnectionLost(
-                QStringLiteral(
-                    "The connection to the database server was lost; the transaction was not committed. ") +
-                dbErrorText(err));
+            // COMMIT was sent: the server may have committed before the connection went.
+            throw EDatabaseCommitOutcomeUnknown(
+                QStringLiteral("The connection to the database server was lost while the transaction was "
+                               "being committed; whether it was committed is not known. ") +
+                (timedOut ? readTimeoutText() : QString()) + dbErrorText(err));
         }
         fail(err, QString());
     }

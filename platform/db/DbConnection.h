@@ -28,6 +28,13 @@ struct ConnectionSettings {
     QString applicationName; // shown by the server (PostgreSQL, SQL Server)
     QString schema;          // PostgreSQL: the schema searched first for names without prefix
     int connectTimeoutSeconds = 15;
+    // A dropped link is noticed by TCP keepalives (PostgreSQL) and by the time-out for data the
+    // server does not acknowledge, both within about the connection time-out. A server that
+    // holds the connection but does not answer (stopped, hung) is given up after the read
+    // time-out, long enough for the longest report; 0 waits for ever. Either way the statement
+    // fails as a lost connection and the reconnection rule runs.
+    int keepAliveIdleSeconds = 5;
+    int readTimeoutSeconds = 300;
     QString odbcDriver = QStringLiteral("FreeTDS"); // SQL Server: the ODBC driver's name
 };
 
@@ -63,6 +70,8 @@ QString lastInsertIdSql(ServerType type);
 // reconnection, as it may have run. Inside a transaction nothing is repeated: the transaction
 // is gone with the connection, so EDatabaseConnectionLost is raised at once. At most
 // kMaxReconnectAttempts reconnections are tried for one statement.
+class StatementWatchdog;
+
 class DbConnection {
 public:
     enum class LostAnswer { Raise, Reconnect };
@@ -126,6 +135,10 @@ private:
     // Every close of the Qt connection goes through here: prepared statements die with it.
     void closeDb();
     void dropPrepared();
+    // Arms the read time-out around one exchange with the server; true when it fired.
+    void armWatchdog();
+    bool disarmWatchdog();
+    QString readTimeoutText() const;
     void forgetPrepared(const QString& text);
     // The prepared query of a driver text, prepared now when not kept; nullptr when the
     // prepare failed (the error is in failed).
@@ -139,6 +152,7 @@ private:
     bool m_inTransaction = false;
     LostHandler m_lostHandler;
     std::function<void()> m_afterConnect;
+    std::unique_ptr<StatementWatchdog> m_watchdog;
 
     struct Prepared {
         QString text;

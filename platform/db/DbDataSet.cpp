@@ -5,7 +5,9 @@
 
 namespace zr {
 
-void loadDbResult(const DbResult& result, ClientDataSet& target) {
+void loadDbResult(const DbResult& result, ClientDataSet& target, TrailingBlanks blanks) {
+    if (blanks != TrailingBlanks::AsTheTableSays)
+        target.SetDisableStringTrim(blanks == TrailingBlanks::Keep);
     // An order set on the table is kept when the new fields still hold it.
     const QString order = target.IndexFieldNames();
     bool orderFits = !order.isEmpty();

@@ -1,4 +1,5 @@
 #include "platform/db/DbResult.h"
+#include "platform/DateTimeConv.h"
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -140,10 +141,8 @@ QVariant convert(const QVariant& v, FieldType type) {
     case FieldType::Time:
         return v.toTime();
     case FieldType::DateTime: {
-        QDateTime dt = v.toDateTime();
-        if (dt.timeSpec() != Qt::LocalTime)
-            dt = dt.toLocalTime();
-        return dt;
+        const QDateTime dt = v.toDateTime();
+        return dt.timeSpec() == Qt::LocalTime ? wallClockDateTime(dt) : dt.toLocalTime();
     }
     case FieldType::Blob:
         return v.toByteArray();

@@ -60,8 +60,9 @@ QList<Segment> splitStatement(const QString& sql, ServerType type) {
             bool backslash = false;
             if (mysql && c != u'`')
                 backslash = true;
+            // ":E'..'" is the parameter E before a plain text, not an E'' text.
             if (pg && c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
-                (i < 2 || !isIdentChar(sql[i - 2])))
+                (i < 2 || (!isIdentChar(sql[i - 2]) && sql[i - 2] != u':')))
                 backslash = true;
             qsizetype j = i + 1;
             while (j < n) {
@@ -81,7 +82,8 @@ QList<Segment> splitStatement(const QString& sql, ServerType type) {
             if (j >= n)
                 fail(QStringLiteral("Unterminated quoted text"), sql);
             end = j + 1;
-        } else if (pg && c == u'$' && (i == 0 || !isIdentChar(sql[i - 1]))) {
+        } else if (pg && c == u'$' && (i == codeStart || !isIdentChar(sql[i - 1]))) {
+            // Right after a quote or comment a new token starts, whatever character ended it.
             // Dollar quote: $$...$$ or $tag$...$tag$.
             qsizetype j = i + 1;
             while (j < n && (isNameChar(sql[j])) && !(j == i + 1 && sql[j].isDigit()))
@@ -159,7 +161,7 @@ QList<Placeholder> findPlaceholders(const QString& sql, ServerType type, const Q
             if (c == u'?')
                 fail(QStringLiteral("A \"?\" placeholder (use a named parameter)"), sql);
             if (c == u'$' && type == ServerType::PostgreSQL && i + 1 < s.end && sql[i + 1].isDigit() &&
-                (i == 0 || !isIdentChar(sql[i - 1])))
+                (i == s.start || !isIdentChar(sql[i - 1])))
                 fail(QStringLiteral("A \"$n\" placeholder (use a named parameter)"), sql);
             if (c != u':')
                 continue;
@@ -288,7 +290,21 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type) {
         // Each use is its own position, also on PostgreSQL: there one "$n" used in two places
         // must have one type, which fails for a varchar and a text column.
         out.parameters.append(h.name);
+        // "LIMIT:n" must not become the one identifier "LIMIT$1", nor ":n" before a quote
+        // or a name character run into it.
+        const bool gluedBefore =
+            !out.text.isEmpty() && (isIdentChar(out.text.back()) || out.text.back() == u'$');
+        // A "$" after the name would run into "$n" or, set apart, start a dollar quote that the
+        // text did not have: such a text is refused rather than read two ways.
+        if (h.end < sql.size() && sql[h.end] == u'$')
+            fail(QStringLiteral("A \"$\" straight after a parameter"), sql);
+        const bool gluedAfter =
+            h.end < sql.size() && (sql[h.end] == u'\'' || sql[h.end] == u'"' || sql[h.end] == u'`');
+        if (gluedBefore)
+            out.text += u' ';
         out.text += pg ? u'$' + QString::number(out.parameters.size()) : QStringLiteral("?");
+        if (gluedAfter)
+            out.text += u' ';
         pos = h.end;
     }
     copyUpTo(sql.size());
@@ -303,6 +319,34 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type) {
                  sql);
     }
     return out;
+}
+
+int driverPlaceholderCount(const QString& driverText, ServerType type) {
+    int count = 0;
+    const bool pg = type == ServerType::PostgreSQL;
+    for (const Segment& s : splitStatement(driverText, type)) {
+        if (s.kind != SegKind::Code)
+            continue;
+        for (qsizetype i = s.start; i < s.end; ++i) {
+            const QChar c = driverText[i];
+            if (!pg && c == u'?') {
+                ++count;
+            } else if (pg && c == u'$' && (i == s.start || !isIdentChar(driverText[i - 1])) &&
+                       i + 1 < s.end && driverText[i + 1].isDigit()) {
+                qsizetype j = i + 1;
+                while (j < s.end && driverText[j].isDigit())
+                    ++j;
+                // "$12x" is no placeholder to the server: an identifier character runs on.
+                if (j < s.end && isIdentChar(driverText[j]))
+                    return -1;
+                if (QStringView(driverText).mid(i + 1, j - i - 1).toInt() != count + 1)
+                    return -1;
+                ++count;
+                i = j - 1;
+            }
+        }
+    }
+    return count;
 }
 
 QStringList statementParameters(const QString& sql, ServerType type) {

@@ -50,6 +50,11 @@ struct DriverStatement {
 // front of a ":" or "?", for example), instead of letting it bind the wrong values.
 DriverStatement toDriverStatement(const QString& sql, ServerType type);
 
+// The positional placeholders a server reads in a text that toDriverStatement made: "?" outside
+// quotes and comments, or on PostgreSQL "$1", "$2"... in order; -1 when a "$n" is out of order
+// or runs into an identifier. Equal to the number of bound parameters for every text it makes.
+int driverPlaceholderCount(const QString& driverText, ServerType type);
+
 // The parameter names the statement uses, each once, in order of first use.
 QStringList statementParameters(const QString& sql, ServerType type);
 

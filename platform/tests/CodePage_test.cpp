@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace zr {
 namespace {
 
@@ -77,4 +81,45 @@ TEST(CodePage, ProcessSettingDefaultsTo1250AndRefusesUnknownPages) {
 }
 
 } // namespace
+// Romanian s and t with comma below have no place in the ANSI code pages: they are written as
+// the cedilla forms where the code page has those, and stay as they are where the code page
+// holds them.
+TEST(CodePage, CommaBelowLettersTakeTheirCedillaFormsWhereTheCodePageLacksThem) {
+    const QString text = QString::fromUtf8("Ș ș Ț ț");
+    struct Case {
+        int codePage;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {1250, QByteArray("\xAA \xBA \xDE \xFE")},
+        {28592, QByteArray("\xAA \xBA \xDE \xFE")}, // ISO-8859-2
+        {1254, QByteArray("\xDE \xFE ? ?")},        // Turkish: s with cedilla only
+        {1252, QByteArray("? ? ? ?")},
+        {65001, text.toUtf8()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stringToCodePage(text, c.codePage), c.expected) << c.codePage;
+}
+
+// Converters are kept per thread: threads converting through different code pages at once
+// each get their own results.
+TEST(CodePage, ThreadsConvertThroughTheirOwnConverters) {
+    const QString text = QString::fromUtf8("Ăă Îî Şş Ţţ Čč");
+    const int pages[] = {1250, 28592, 65001, 852};
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const int page = pages[(t + i) % 4];
+                if (codePageToString(stringToCodePage(text, page), page) != text)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 } // namespace zr

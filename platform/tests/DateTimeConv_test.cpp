@@ -1,4 +1,5 @@
 #include "platform/DateTimeConv.h"
+#include "platform/testing/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,42 @@ TEST(DateTimeConv, InvalidInputsGiveDefinedResults) {
           -std::numeric_limits<double>::infinity(), kMaxDayCount + 1.0, kMinDayCount - 1.0, 1e300, -1e300})
         EXPECT_FALSE(dayCountToDateTime(bad).isValid()) << bad;
     EXPECT_EQ(dayCountToDateTime(kMaxDayCount + 0.5).date(), QDate(9999, 12, 31));
+}
+
+// Wall-clock values keep their date and time in every zone, also in the hour that the spring
+// change to summer time skips and in the hour that the autumn change repeats.
+TEST(DateTimeConv, WallClockValuesSurviveDaylightSavingChanges) {
+    struct Case {
+        const char* zone;
+        QDate date;
+        QTime time;
+    };
+    const Case cases[] = {
+        {"Europe/Bucharest", {2024, 3, 31}, {3, 30}},       // skipped
+        {"Europe/Bucharest", {2024, 3, 31}, {3, 0}},        // first skipped minute
+        {"Europe/Bucharest", {2024, 10, 27}, {3, 30}},      // repeated
+        {"America/New_York", {2024, 3, 10}, {2, 15, 7, 5}}, // skipped
+        {"Asia/Tokyo", {2024, 3, 31}, {3, 30}},
+        {"UTC", {2024, 3, 31}, {3, 30}},
+    };
+    for (const Case& c : cases) {
+        testing::ScopedTimeZone zone(c.zone);
+        SCOPED_TRACE(c.zone);
+        const QDateTime w = wallClockDateTime(c.date, c.time);
+        ASSERT_TRUE(w.isValid()) << qPrintable(c.date.toString()) << " " << qPrintable(c.time.toString());
+        EXPECT_EQ(w.date(), c.date);
+        EXPECT_EQ(w.time(), c.time);
+        EXPECT_EQ(wallClockDateTime(QDateTime(c.date, c.time)), w);
+        const double count = dateTimeToDayCount(w);
+        const QDateTime back = dayCountToDateTime(count);
+        ASSERT_TRUE(back.isValid());
+        EXPECT_EQ(back.date(), c.date);
+        EXPECT_EQ(back.time(), c.time);
+        // The skipped reading sorts after the last minute before the change.
+        EXPECT_LT(wallClockDateTime(c.date, QTime(0, 0)), w);
+    }
+    EXPECT_FALSE(wallClockDateTime(QDate(2024, 2, 30), QTime(1, 0)).isValid());
+    EXPECT_FALSE(wallClockDateTime(QDate(2024, 2, 3), QTime()).isValid());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,6 +153,71 @@ TEST_F(IniFileTest, MissingFileIsEmptyAndUnwritableTargetRaises) {
     EXPECT_THROW(IniFile().UpdateFile(), EFCreateError);
     // A folder in the file's place cannot be read.
     EXPECT_THROW(IniFile{dir.path()}, EFOpenError);
+}
+
+// What WriteString accepts reads back the same after a save and a load; what the file could not
+// hold as written is refused, and nothing of it is written.
+TEST_F(IniFileTest, WritesOnlyWhatReadsBackTheSame) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Grid", "Width", "a=b; [c]", true},
+        {"Grid\\Sub key", "Two words", "tab\tinside", true},
+        {"Grid", "Empty", "", true},
+        {"Grid", "key=x", "v", false},
+        {"Grid", "two\nlines", "v", false},
+        {"Grid", " lead", "v", false},
+        {"Grid", "trail ", "v", false},
+        {"Grid", ";comment", "v", false},
+        {"Grid", "[x]", "v", false},
+        {"Grid", "", "v", false},
+        {"Grid", "Value", "line\r\nbreak", false},
+        {"Grid", "Value", "cut\nhere", false},
+        {"Two\nLines", "k", "v", false},
+        {" Grid", "k", "v", false},
+        {"Grid ", "k", "v", false},
+        {"", "k", "v", false},
+    };
+    for (const Case& c : cases) {
+        IniFile ini(path());
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        const QString value = QString::fromLatin1(c.value);
+        if (!c.accepted) {
+            EXPECT_THROW(ini.WriteString(section, key, value), EArgumentOutOfRange)
+                << c.section << "/" << c.key;
+            EXPECT_TRUE(ini.GetStrings().isEmpty()) << c.key;
+            continue;
+        }
+        ini.WriteString(section, key, value);
+        ini.UpdateFile();
+        const IniFile back(path());
+        EXPECT_EQ(back.ReadSections(), QStringList{section}) << c.key;
+        EXPECT_EQ(back.ReadSection(section), QStringList{key}) << c.key;
+        EXPECT_EQ(back.ReadString(section, key, QStringLiteral("missing")), value) << c.key;
+        QFile::remove(path());
+    }
+}
+
+// Files are read at their own size: loading a small file stays cheap, and the limit still holds
+// to the byte.
+TEST_F(IniFileTest, ReadsFilesAtTheirOwnSizeUpToTheLimit) {
+    writeBytes("[A]\r\nk=v\r\n");
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(IniFile(path()).ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()),
+                  QStringLiteral("v"));
+    // Reserving the 64 MB limit on each load took seconds for these under the sanitizers.
+    EXPECT_LT(timer.elapsed(), 2500);
+    writeBytes(QByteArray(1000, 'x'), QStringLiteral("b.bin"));
+    EXPECT_EQ(IniFile::readBoundedFile(path(QStringLiteral("b.bin")), 1000).size(), 1000);
+    EXPECT_THROW(IniFile::readBoundedFile(path(QStringLiteral("b.bin")), 999), EReadError);
+    EXPECT_THROW(IniFile::readBoundedFile(path(QStringLiteral("none.bin")), 999), EFOpenError);
 }
 
 } // namespace

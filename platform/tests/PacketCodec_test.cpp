@@ -603,5 +603,39 @@ TEST(PacketCodecDamaged, ByteFlipsNeverCrash) {
     }
 }
 
+// Wide records that are all null take a quarter byte per field: the reader refuses to turn a few
+// megabytes of them into gigabytes of cells, and still reads a wide table that holds values.
+TEST(PacketCodecDamaged, WideAllNullRecordsCannotClaimMemoryFarBeyondTheirSize) {
+    struct Case {
+        int fields;
+        int rows;
+        bool withValues;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {2000, 2000, false, false}, // 4 million cells from 1 MB
+        {2000, 300, false, true},   // within the allowance every packet gets
+        {200, 5000, true, true},    // a million cells with their values
+    };
+    for (const Case& c : cases) {
+        DataPacket p;
+        for (int f = 0; f < c.fields; ++f)
+            p.fields.append(makeField(qPrintable(QStringLiteral("F%1").arg(f)), PacketFieldType::Int32));
+        for (int r = 0; r < c.rows; ++r) {
+            PacketRow row;
+            for (int f = 0; f < c.fields; ++f)
+                row.values.append(c.withValues ? QVariant(r + f) : QVariant());
+            p.rows.append(row);
+        }
+        const QByteArray bytes = writeDataPacket(p);
+        SCOPED_TRACE(::testing::Message()
+                     << c.fields << " fields, " << c.rows << " rows, " << bytes.size() << " bytes");
+        if (c.accepted)
+            EXPECT_EQ(readDataPacket(bytes).rows.size(), c.rows);
+        else
+            EXPECT_THROW(readDataPacket(bytes), EDataSetError);
+    }
+}
+
 } // namespace
 } // namespace zr

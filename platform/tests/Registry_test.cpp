@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zr {
@@ -210,6 +211,54 @@ TEST_F(RegistryTest, MachineWriteIntoReadOnlyFolderIsReported) {
     QFile::setPermissions(machineDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(reg.ReadString(QStringLiteral("PortWebServer")), QStringLiteral("51000"));
+}
+
+// A key path that the file cannot hold as a section is refused when the key would be created,
+// and nothing is written; as a path to read it is simply not there.
+TEST_F(RegistryTest, KeyPathsTheFileCannotHoldAreRefused) {
+    for (const char* bad :
+         {"\\SOFTWARE\\Two\nLines", "SOFTWARE\\trail ", " SOFTWARE\\Brendlor", "SOFTWARE\tTab"}) {
+        Registry reg;
+        EXPECT_THROW(reg.OpenKey(QString::fromLatin1(bad), true), EArgumentOutOfRange) << bad;
+        EXPECT_FALSE(reg.OpenKey(QString::fromLatin1(bad), false)) << bad;
+        EXPECT_FALSE(reg.HasCurrentKey());
+    }
+    EXPECT_TRUE(fileBytes(RegistryRoot::CurrentUser).isEmpty());
+}
+
+// Two programs writing the same file at once: each write reads, changes and rewrites the file,
+// so without a lock between them one program's values get lost.
+TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+    }
+    const int writes = 150;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const QString prefix = child == 0 ? QStringLiteral("Child") : QStringLiteral("Parent");
+    Registry reg;
+    bool ok = reg.OpenKey(kKey, false);
+    for (int i = 0; ok && i < writes; ++i) {
+        try {
+            reg.WriteInteger(prefix + QString::number(i), i);
+        } catch (const Exception&) {
+            ok = false;
+        }
+    }
+    if (child == 0)
+        _exit(ok ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Registry fresh;
+    ASSERT_TRUE(fresh.OpenKey(kKey, false));
+    EXPECT_EQ(fresh.GetValueNames().size(), 2 * writes);
+    for (int i = 0; i < writes; ++i) {
+        EXPECT_EQ(fresh.ReadInteger(QStringLiteral("Child%1").arg(i), -1), i);
+        EXPECT_EQ(fresh.ReadInteger(QStringLiteral("Parent%1").arg(i), -1), i);
+    }
 }
 
 } // namespace

@@ -49,11 +49,21 @@ TEST(SqlStatement, NamedParametersBecomePositional) {
         {My, "SELECT :Denumire_Ţară", "SELECT ?", "Denumire_Ţară"},
         {Pg, "SELECT 1", "SELECT 1", ""},
         {My, "SELECT a: FROM t", "SELECT a: FROM t", ""},
+        // A parameter written against an identifier stays apart from it.
+        {Pg, "SELECT * FROM t LIMIT:n", "SELECT * FROM t LIMIT $1", "n"},
+        {Pg, "SELECT * FROM t LIMIT:n OFFSET:o", "SELECT * FROM t LIMIT $1 OFFSET $2", "n,o"},
+        {My, "SELECT * FROM t LIMIT:n", "SELECT * FROM t LIMIT ?", "n"},
+        {Pg, "SELECT x$:a", "SELECT x$ $1", "a"},
+        // ":E'..'" is the parameter E before a plain text, whose backslash is a character.
+        {Pg, "SELECT :E'a\\', :b", "SELECT $1 'a\\', $2", "E,b"},
+        {Pg, "SELECT E'a\\\\b', :b", "SELECT E'a\\\\b', $1", "b"},
     };
     for (const Case& c : cases) {
         const DriverStatement ds = toDriverStatement(QString::fromUtf8(c.sql), c.type);
         EXPECT_EQ(ds.text, QString::fromUtf8(c.text)) << c.sql;
         EXPECT_EQ(ds.parameters.join(u','), QString::fromUtf8(c.params)) << c.sql;
+        // Read again as the server reads it, the text holds exactly the bound placeholders.
+        EXPECT_EQ(driverPlaceholderCount(ds.text, c.type), ds.parameters.size()) << c.sql;
     }
 }
 
@@ -72,6 +82,11 @@ TEST(SqlStatement, RejectsWhatCannotBeBoundSafely) {
         {Pg, "SELECT * FROM t WHERE a = $1"},
         // The driver layer reads 'a\' as a whole text, so it would see ":b" as a parameter.
         {Pg, "SELECT E'a\\':b', :c"},
+        // A "$" against a parameter: "$1$" is junk to the server, and set apart it would open a
+        // dollar quote the text did not have.
+        {Pg, "SELECT xa:x$$ :y $$"},
+        // Right after a dollar quote the server reads "$4" as a placeholder of its own.
+        {Pg, "SELECT $$a$$$4, :b"},
         {My, "SELECT 'a\\':b', :c"},
         {Pg, "SELECT $$ ? $$, :c"},
     };

@@ -109,5 +109,29 @@ TEST(DataSetChangeLog, AnEditOfARecordDeletedThroughACloneIsRefused) {
     EXPECT_EQ(a.RecordCount(), 4);
 }
 
+// Edited then deleted, saved and loaded back: undoing the changes gives the row as it was before
+// the edit, as it does without the save between.
+TEST(DataSetChangeLog, ARowEditedThenDeletedKeepsItsBeforeImageThroughASave) {
+    for (const bool throughSave : {false, true}) {
+        SCOPED_TRACE(throughSave ? "saved and loaded" : "in memory");
+        ClientDataSet ds;
+        makePeople(ds);
+        ds.MergeChangeLog();
+        const std::vector<QString> before = columnTexts(ds, "Name");
+        editName(ds, 2, QStringLiteral("Edited"));
+        ASSERT_TRUE(ds.Locate(QStringLiteral("Id"), 2));
+        ds.Delete();
+        ClientDataSet back;
+        ClientDataSet* t = &ds;
+        if (throughSave) {
+            back.LoadFromBytes(ds.SaveToBytes());
+            t = &back;
+        }
+        EXPECT_EQ(t->RecordCount(), 4);
+        t->CancelUpdates();
+        EXPECT_EQ(columnTexts(*t, "Name"), before);
+    }
+}
+
 } // namespace
 } // namespace zr

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <random>
+
+#include <QElapsedTimer>
+
 #include <QStringList>
 
 namespace zr {
@@ -416,6 +422,55 @@ TEST(DataSetCursor, RestructuringKeepsDefinitionsUntilCleared) {
     ds.FieldByName(u"Name")->SetAsString(QStringLiteral("x  "));
     ds.Post();
     EXPECT_EQ(ds.FieldByName(u"Name")->AsString(), QStringLiteral("x  "));
+}
+
+// Inserts and deletes at scattered places, in natural order and under an index, checked against a
+// plain list. Each must cost about a logarithm of the table's size: with a linear step per call the
+// loop takes minutes under the sanitizers, so a generous time bound still tells the two apart.
+TEST(DataSetCursor, InsertAndDeleteAtScatteredPlacesStayCheapAndInOrder) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "natural order");
+        ClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("Id"), FieldType::Integer);
+        ds.FieldDefs().Add(QStringLiteral("Group"), FieldType::Integer);
+        ds.CreateDataSet();
+        if (indexed)
+            ds.SetIndexFieldNames(QStringLiteral("Group"));
+        std::vector<int> model; // ids in the order the set must show, in natural order
+        std::mt19937 rng(11);
+        QElapsedTimer timer;
+        timer.start();
+        const int n = 40000;
+        for (int id = 0; id < n; ++id) {
+            const int group = static_cast<int>(rng() % 50);
+            if (!model.empty())
+                ds.SetRecNo(static_cast<int>(rng() % model.size()) + 1);
+            const int at = ds.RecNo() - 1;
+            ds.Insert();
+            ds.Fields(0)->SetAsInteger(id);
+            ds.Fields(1)->SetAsInteger(group);
+            ds.Post();
+            if (!indexed)
+                model.insert(model.begin() + std::max(at, 0), id);
+        }
+        for (int k = 0; k < n / 2; ++k) {
+            const int at = static_cast<int>(rng() % static_cast<unsigned>(ds.RecordCount()));
+            ds.SetRecNo(at + 1);
+            ds.Delete();
+            if (!indexed)
+                model.erase(model.begin() + at);
+        }
+        EXPECT_LT(timer.elapsed(), 20000);
+        ASSERT_EQ(ds.RecordCount(), n - n / 2);
+        if (!indexed) {
+            EXPECT_EQ(columnInts(ds, "Id"), model);
+        } else {
+            std::vector<int> groups;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                groups.push_back(ds.Fields(1)->AsInteger());
+            EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end()));
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -400,6 +401,64 @@ TEST(DataSetIndex, LargeTextOrdersMatchAPlainStableSort) {
         ds.SetIndexName(QString());
         ds.DeleteIndex(QStringLiteral("ix"));
     }
+}
+
+// NaN, both zeros and infinities in an indexed Float column, from code and from a packet: the
+// index keeps one total order (NaN last), finds every key, and counts stay right after edits.
+TEST(DataSetIndex, FloatKeysWithNaNKeepOneTotalOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values{3.0, nan, -0.0, 1.0, nan, -inf, 0.0, 2.0, inf, nan};
+    for (const bool throughPacket : {false, true}) {
+        ClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("Key"), FieldType::Integer);
+        ds.FieldDefs().Add(QStringLiteral("Value"), FieldType::Float);
+        ds.CreateDataSet();
+        ds.AddIndex(QStringLiteral("byValue"), QStringLiteral("Value"));
+        ds.SetIndexName(QStringLiteral("byValue"));
+        for (size_t i = 0; i < values.size(); ++i)
+            appendRows(ds, {{int(i), values[i]}});
+        if (throughPacket) {
+            const QByteArray bytes = ds.SaveToBytes();
+            ds.Close();
+            ds.LoadFromBytes(bytes);
+            ds.SetIndexName(QStringLiteral("byValue"));
+        }
+        SCOPED_TRACE(throughPacket ? "packet" : "code");
+        EXPECT_EQ(columnInts(ds, "Key"), (std::vector<int>{5, 2, 6, 3, 7, 0, 8, 1, 4, 9}));
+        for (double v : {3.0, 1.0, 0.0, -inf, inf, 2.0})
+            EXPECT_TRUE(ds.FindKey({v})) << v;
+        ASSERT_TRUE(ds.FindKey({nan}));
+        EXPECT_EQ(ds.FieldByName(u"Key")->AsInteger(), 1);
+        // Move every row's value to NaN and back, twice over: the view must neither lose nor
+        // repeat a row.
+        for (int round = 0; round < 2; ++round) {
+            for (int key = 0; key < int(values.size()); ++key) {
+                ASSERT_TRUE(ds.Locate(QStringLiteral("Key"), key));
+                ds.Edit();
+                ds.FieldByName(u"Value")->SetValue(round == 0 ? nan : values[size_t(key)]);
+                ds.Post();
+                ASSERT_EQ(ds.RecordCount(), int(values.size())) << key;
+            }
+        }
+        EXPECT_EQ(columnInts(ds, "Key"), (std::vector<int>{5, 2, 6, 3, 7, 0, 8, 1, 4, 9}));
+    }
+}
+
+// A unique index treats every NaN as one value and both zeros as one value.
+TEST(DataSetIndex, UniqueFloatKeysCompareNaNAndZerosAsTheSortOrderDoes) {
+    ClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("Value"), FieldType::Float);
+    ds.CreateDataSet();
+    ds.AddIndex(QStringLiteral("u"), QStringLiteral("Value"), ixUnique);
+    appendRows(ds, {{std::numeric_limits<double>::quiet_NaN()}, {0.0}});
+    for (double again : {-std::numeric_limits<double>::quiet_NaN(), -0.0}) {
+        ds.Append();
+        ds.Fields(0)->SetValue(again);
+        EXPECT_THROW(ds.Post(), EDataSetError) << again;
+        ds.Cancel();
+    }
+    EXPECT_EQ(ds.RecordCount(), 2);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "platform/DateTimeConv.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/PacketCodec.h"
+#include "platform/testing/ScopedTimeZone.h"
 #include "support/DataSetFixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace zr {
 namespace {
@@ -162,6 +165,72 @@ TEST(DataSetPacket, PlatformWrittenTablesLoadSortAndSaveBack) {
     }
     ClientDataSet nested;
     EXPECT_THROW(nested.LoadFromFile(fixturePath("AdtDemo-data.cds")), EDataSetError);
+}
+
+// A date-time in the hour skipped by the spring change (31.03.2024 03:30 in Bucharest), given
+// through every door of a field, is kept, saved, loaded back and the table still closes.
+TEST(DataSetPacket, DateTimesInTheSkippedSpringHourAreKeptAndSaved) {
+    testing::ScopedTimeZone zone("Europe/Bucharest");
+    const QDate day(2024, 3, 31);
+    const QTime time(3, 30, 15, 250);
+    const QDateTime local(day, time); // invalid in this zone: the local clock skips it
+    ClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("Id"), FieldType::Integer);
+    ds.FieldDefs().Add(QStringLiteral("Stamp"), FieldType::DateTime);
+    ds.FieldDefs().Add(QStringLiteral("Stamp2"), FieldType::TimeStamp);
+    ds.FieldDefs().Add(QStringLiteral("Days"), FieldType::Float);
+    ds.CreateDataSet();
+    const std::vector<std::function<void(Field*)>> doors{
+        [&](Field* f) { f->SetAsDateTime(local); },
+        [&](Field* f) { f->SetValue(local); },
+        [&](Field* f) { f->SetAsString(QStringLiteral("2024-03-31 03:30:15.250")); },
+        [&](Field* f) { f->SetValue(dateTimeToDayCount(wallClockDateTime(day, time))); },
+    };
+    for (size_t i = 0; i < doors.size(); ++i) {
+        ds.Append();
+        ds.Fields(0)->SetAsInteger(int(i));
+        for (int f = 1; f <= 3; ++f) {
+            // A Float field reads a text as a number, not as a date.
+            const bool text = i == 2 && f == 3;
+            doors[text ? 0 : i](ds.Fields(f));
+        }
+        ds.Post();
+    }
+    auto check = [&](ClientDataSet& t, const char* where) {
+        ASSERT_EQ(t.RecordCount(), int(doors.size())) << where;
+        for (t.First(); !t.Eof(); t.Next())
+            for (int f = 1; f <= 3; ++f) {
+                const QDateTime v = t.Fields(f)->AsDateTime();
+                EXPECT_TRUE(v.isValid()) << where << " row " << t.RecNo() << " field " << f;
+                EXPECT_EQ(v.date(), day) << where << " row " << t.RecNo() << " field " << f;
+                EXPECT_EQ(v.time(), time) << where << " row " << t.RecNo() << " field " << f;
+            }
+    };
+    check(ds, "set");
+    QByteArray bytes;
+    ASSERT_NO_THROW(bytes = ds.SaveToBytes());
+    ClientDataSet back;
+    back.LoadFromBytes(bytes);
+    check(back, "loaded");
+    EXPECT_NO_THROW(ds.Close());
+}
+
+// Text fields made without a size hold texts of any length, and are saved with them.
+TEST(DataSetPacket, TextFieldsWithoutASizeAreSavedWhole) {
+    for (const FieldType type : {FieldType::String, FieldType::WideString}) {
+        ClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("Text"), type, 0);
+        ds.CreateDataSet();
+        const QStringList values{QString(300, u'a'), QStringLiteral("Ţară"), QString()};
+        for (const QString& v : values) {
+            ds.Append();
+            ds.Fields(0)->SetAsString(v);
+            ds.Post();
+        }
+        ClientDataSet back;
+        ASSERT_NO_THROW(back.LoadFromBytes(ds.SaveToBytes())) << fieldTypeName(type).toStdString();
+        EXPECT_EQ(columnTexts(back, "Text"), (std::vector<QString>(values.begin(), values.end())));
+    }
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(TrsPackets, FolderTablesAreFoundIgnoringCaseAndBadFilesRaise) {
     writeFile(d.filePath(QStringLiteral("Broken.cds")), QByteArrayLiteral("not a packet"));
     writeFile(d.filePath(QStringLiteral("Empty.cds")), QByteArray());
 
-    const TrsFolderSource::Retry quick{2, 0, 0};
+    const TrsFolderSource::Retry quick{2, 0, 0, {}};
     TZRTrsEngineV2 engine(std::make_shared<TrsFolderSource>(dir.path(), TrsFolderSource::Decoder(), quick),
                           QStringLiteral("English"));
     EXPECT_TRUE(engine.StdTrsActive());
@@ -107,7 +107,7 @@ TEST(TrsPackets, LoadsAreRetriedAndParsedTablesShared) {
                 throw EDataSetError(QStringLiteral("truncated"));
             return DecodeTrsPacket(bytes);
         },
-        TrsFolderSource::Retry{3, 0, 0});
+        TrsFolderSource::Retry{3, 0, 0, {}});
     ASSERT_NE(flaky.LoadTable(QStringLiteral("English")), nullptr);
     EXPECT_EQ(calls, 3);
     calls = 0;
@@ -117,7 +117,7 @@ TEST(TrsPackets, LoadsAreRetriedAndParsedTablesShared) {
             ++calls;
             throw EDataSetError(QStringLiteral("bad"));
         },
-        TrsFolderSource::Retry{4, 0, 0});
+        TrsFolderSource::Retry{4, 0, 0, {}});
     EXPECT_THROW(giveUp.LoadTable(QStringLiteral("English")), EReadError);
     EXPECT_EQ(calls, 4);
 
@@ -184,4 +184,33 @@ TEST(TrsPackets, ShippedEnglishTableTranslatesTheCoreTexts) {
 }
 
 } // namespace
+// A table over the size limit is refused at once: no pauses, no further attempts; the pauses
+// between real attempts go through the given wait.
+TEST(TrsPackets, TablesTooLargeAreNotRetriedAndPausesUseTheProgramsWait) {
+    static QList<int> waits;
+    waits.clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile big(QDir(dir.path()).filePath(QStringLiteral("Huge.cds")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(64ll * 1024 * 1024 + 1)); // sparse: costs no disk
+    }
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("Broken.cds")), QByteArrayLiteral("not a packet"));
+    int calls = 0;
+    const TrsFolderSource source(
+        dir.path(),
+        [&](const QByteArray& bytes) {
+            ++calls;
+            return DecodeTrsPacket(bytes);
+        },
+        TrsFolderSource::Retry{4, 100, 2000, [](int ms) { waits.append(ms); }});
+    EXPECT_THROW(source.LoadTable(QStringLiteral("Huge")), EReadError);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(waits.isEmpty());
+    EXPECT_THROW(source.LoadTable(QStringLiteral("Broken")), EReadError);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(waits, (QList<int>{100, 100, 2000}));
+}
+
 } // namespace zr

@@ -21,6 +21,9 @@ namespace zr {
 namespace {
 
 const char* const kFrameProperty = "zrTrsFrame";
+// The item texts of a list as the translation last left them, one per item the form was built
+// with.
+const char* const kLinesProperty = "zrTrsLines";
 
 // The tab widget or tool box that shows `w` as one of its pages, and the page's index.
 struct PageHost {
@@ -169,13 +172,25 @@ public:
 
     void SetLines(const QStringList& lines) override {
         const QSignalBlocker block(m_object);
-        // Item texts are replaced in place, so the current item stays what it was.
-        if (auto* c = qobject_cast<QComboBox*>(m_object))
-            for (int i = 0; i < c->count() && i < lines.size(); ++i)
-                c->setItemText(i, lines.at(i));
-        if (auto* l = qobject_cast<QListWidget*>(m_object))
-            for (int i = 0; i < l->count() && i < lines.size(); ++i)
-                l->item(i)->setText(lines.at(i));
+        // Only the items the form was built with are translated: those found at the first
+        // translation, as long as they still hold the text the translation left there. Items
+        // the program put in or changed since keep their texts through a language switch.
+        const QVariant stored = m_object->property(kLinesProperty);
+        const QStringList current = Lines();
+        QStringList left = stored.isValid() ? stored.toStringList() : current;
+        auto* c = qobject_cast<QComboBox*>(m_object);
+        auto* l = qobject_cast<QListWidget*>(m_object);
+        for (qsizetype i = 0; i < current.size() && i < lines.size() && i < left.size(); ++i) {
+            if (current.at(i) != left.at(i))
+                continue;
+            // Item texts are replaced in place, so the current item stays what it was.
+            if (c)
+                c->setItemText(static_cast<int>(i), lines.at(i));
+            if (l)
+                l->item(static_cast<int>(i))->setText(lines.at(i));
+            left[i] = lines.at(i);
+        }
+        m_object->setProperty(kLinesProperty, left);
     }
 
 private:

@@ -26,7 +26,9 @@ bool IsTrsFrame(const QObject* object);
 //   window or dock title, button, label and check-box text, group-box title -> Caption
 //   menu title and action text -> Caption with "&" removed;  line edit -> Text
 //   tool tip -> Hint;  tab and tool-box page text and tool tip -> Caption and Hint of the page
-//   combo-box and list-widget items -> list lines (current item kept)
+//   combo-box and list-widget items -> list lines (current item kept); only the items the
+//     form had at its first translation, while they keep the text the translation gave them:
+//     items the program filled or changed itself are left as they are
 // Every write happens with the object's signals blocked.
 class TrsQtComponentTree : public TrsComponentTree {
 public:

@@ -9,9 +9,15 @@
 #include "platform/testing/LiveDb.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace zr {
 namespace {
@@ -555,6 +561,80 @@ TEST_P(LiveDb, PostgreSqlSchemaIsSearchedFirst) {
         EXPECT_TRUE(catalogTables(c, schema).contains(QStringLiteral("only_here")));
     }
     db.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+}
+
+// The process that serves this connection: the PostgreSQL backend, or the MariaDB server.
+pid_t serverProcess(DbConnection& c, bool pg) {
+    if (pg)
+        return static_cast<pid_t>(c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    QFile f(c.scalar(QStringLiteral("SELECT @@pid_file")).toString());
+    return f.open(QIODevice::ReadOnly) ? static_cast<pid_t>(f.readAll().trimmed().toLongLong()) : 0;
+}
+
+// Waits until every thread of the process has stopped: SIGSTOP takes a moment to reach them
+// all, and a thread still running could answer the next statement.
+void waitUntilStopped(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        bool all = true;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + u'/' + task + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T')
+                all = false;
+        }
+        if (all)
+            return;
+        QThread::msleep(10);
+    }
+}
+
+// A server that stops answering (SIGSTOP) is given up after the read time-out: the statement
+// fails as a lost connection instead of hanging, and once the server runs again the
+// reconnection rule brings the connection back.
+TEST_P(LiveDb, AServerThatStopsAnsweringIsGivenUpAfterTheReadTimeOut) {
+    ConnectionSettings quick = settings;
+    quick.readTimeoutSeconds = 2;
+    DbConnection c(quick);
+    c.open();
+    const pid_t server = serverProcess(c, pg());
+    ASSERT_GT(server, 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{server};
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    waitUntilStopped(server);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(c.scalar(QStringLiteral("SELECT 1")), EDatabaseConnectionLost);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_FALSE(c.isOpen());
+    ::kill(server, SIGCONT);
+    c.setConnectionLostHandler([](const QString&, int) { return DbConnection::LostAnswer::Reconnect; });
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
+}
+
+// COMMIT sent and the connection gone before the answer: the outcome is unknown, and said so.
+TEST_P(LiveDb, ALossDuringCommitLeavesTheOutcomeUnknown) {
+    const QString t = table("commit");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+    db.startTransaction();
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    killSession(sessionId(db));
+    try {
+        db.commit();
+        ADD_FAILURE() << "the commit went through a killed session";
+    } catch (const EDatabaseCommitOutcomeUnknown& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not known"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    // Here the session ended before COMMIT arrived: the caller's check finds nothing written.
+    db.setConnectionLostHandler([](const QString&, int) { return DbConnection::LostAnswer::Reconnect; });
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LiveDb, testing::liveDbServers(), testing::liveDbServerName);

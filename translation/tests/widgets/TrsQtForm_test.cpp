@@ -181,4 +181,27 @@ TEST(TrsQtForm, TranslatesAQtFormAndBackAgain) {
 }
 
 } // namespace
+// Lists the program fills or changes itself keep their items through a language switch; the
+// items the form was built with are still translated.
+TEST(TrsQtForm, ALanguageSwitchLeavesTheProgramsOwnListItems) {
+    TZRTrsEngineV2 engine(source(), QStringLiteral("English"));
+    Form f;
+    TranslateQtForm(engine, &f.window);
+    ASSERT_EQ(f.colours->itemText(1), QStringLiteral("Green"));
+    f.colours->clear();
+    f.colours->addItems({QStringLiteral("Client A"), QStringLiteral("Client B"), QStringLiteral("Client C")});
+    f.list->item(0)->setText(QStringLiteral("Stock 12"));
+    f.list->addItem(QStringLiteral("Stock 13"));
+
+    engine.SetLangASCIIName(QStringLiteral("Deutsch"));
+    TranslateQtForm(engine, &f.window);
+    EXPECT_EQ(f.colours->itemText(0), QStringLiteral("Client A"));
+    EXPECT_EQ(f.colours->itemText(1), QStringLiteral("Client B"));
+    EXPECT_EQ(f.colours->itemText(2), QStringLiteral("Client C"));
+    EXPECT_EQ(f.list->item(0)->text(), QStringLiteral("Stock 12"));
+    EXPECT_EQ(f.list->item(1)->text(), QStringLiteral("Grün")); // built with the form, untouched
+    EXPECT_EQ(f.list->item(2)->text(), QStringLiteral("Stock 13"));
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Einstellungen"));
+}
+
 } // namespace zr
