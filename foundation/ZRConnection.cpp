@@ -482,6 +482,15 @@ bool TZRConnection::TableExists_Orvell(const QString& TableName, bool swListaPro
                        true, TableName, swListaProaspata);
 }
 
+QString TZRConnection::NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata) {
+    if (!TableExists_Orvell(TableName, swListaProaspata))
+        return QString();
+    for (const QString& t : FListaTabele_Orvell)
+        if (t.compare(TableName, Qt::CaseInsensitive) == 0)
+            return t;
+    return QString();
+}
+
 // ---- logins ----------------------------------------------------------------------------------
 
 bool TZRConnection::LoginZR(ClientDataSet& UserDataSet, const QString& sUser, const QString& sPass,

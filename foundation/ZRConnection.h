@@ -71,6 +71,9 @@ public:
     void SaveSettings(bool swWebServer, QString& sErr);
     bool TableExists_DL(const QString& TableName, bool swListaProaspata);
     bool TableExists_Orvell(const QString& TableName, bool swListaProaspata);
+    // The spelling the server keeps of a product table (MariaDB compares table names with case);
+    // empty when there is no such table.
+    QString NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata);
     QDateTime DataDePeServer();
 
     // The handlers on the platform connection: after every opening, and when a statement finds
