@@ -342,10 +342,23 @@ void TZRConnection::AfterConnect() {
     FConnectionOK = true;
     // SQL Server, on every (re)connection: readers do not wait for writers, and date texts
     // 'yyyy-mm-dd' are read as year-month-day whatever the login's language.
-    if (FucDL->serverType() == ServerType::SQLServer) {
-        FucDL->exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        FucDL->exec(QStringLiteral("SET DATEFORMAT ymd"));
-    }
+    if (FucDL->serverType() == ServerType::SQLServer)
+        for (const QString& sql : SqlSesiuneSQLServer())
+            FucDL->exec(sql);
+}
+
+QStringList TZRConnection::SqlSesiuneSQLServer() {
+    // The filtered and covering indexes of the schema refuse writes from a session whose
+    // options differ from those they were built with; an ODBC login may start with other ones.
+    return {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"),
+            QStringLiteral("SET DATEFORMAT ymd"),
+            QStringLiteral("SET QUOTED_IDENTIFIER ON"),
+            QStringLiteral("SET ANSI_NULLS ON"),
+            QStringLiteral("SET ANSI_PADDING ON"),
+            QStringLiteral("SET ANSI_WARNINGS ON"),
+            QStringLiteral("SET ARITHABORT ON"),
+            QStringLiteral("SET CONCAT_NULL_YIELDS_NULL ON"),
+            QStringLiteral("SET NUMERIC_ROUNDABORT OFF")};
 }
 
 DbConnection::LostAnswer TZRConnection::ConnectionLost() {

@@ -74,6 +74,9 @@ public:
     // The spelling the server keeps of a product table (MariaDB compares table names with case);
     // empty when there is no such table.
     QString NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata);
+    // What every SQL Server session runs when it opens: reads that do not wait for writers,
+    // dates read as year-month-day, and the options the schema's filtered indexes need.
+    static QStringList SqlSesiuneSQLServer();
     QDateTime DataDePeServer();
 
     // The handlers on the platform connection: after every opening, and when a statement finds
