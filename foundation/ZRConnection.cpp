@@ -570,6 +570,26 @@ void TZRConnection::LogOffZROrvell() {
     FUserNameOrvellSecundar_Nume.clear();
 }
 
+TZRConnection::TStareOperatori TZRConnection::StareOperatori() const {
+    return {FUserNameOrvell,
+            FUserNameOrvell_Nume,
+            FUserNameOrvellSecundar,
+            FUserNameOrvellSecundar_Nume,
+            FswAnulareCitireProprie,
+            FswAnulareDoarDefectPropriu,
+            FswCorectareDoarDefectPropriu};
+}
+
+void TZRConnection::RefaStareOperatori(const TStareOperatori& AStare) {
+    FUserNameOrvell = AStare.User;
+    FUserNameOrvell_Nume = AStare.Nume;
+    FUserNameOrvellSecundar = AStare.UserSec;
+    FUserNameOrvellSecundar_Nume = AStare.NumeSec;
+    FswAnulareCitireProprie = AStare.AnulareCitireProprie;
+    FswAnulareDoarDefectPropriu = AStare.AnulareDoarDefectPropriu;
+    FswCorectareDoarDefectPropriu = AStare.CorectareDoarDefectPropriu;
+}
+
 bool TZRConnection::UserNameOrvellEsteAdmin() const {
     return FUserNameOrvell.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0;
 }

@@ -95,6 +95,15 @@ public:
                        bool swDoiUtilizSimultan);
     void LogOffZROrvell();
     bool UserNameOrvellEsteAdmin() const;
+    // Who is logged in at the station, with the first operator's switches: taken before a
+    // login that may be refused and put back as it was.
+    struct TStareOperatori {
+        QString User, Nume, UserSec, NumeSec;
+        bool AnulareCitireProprie = false, AnulareDoarDefectPropriu = false,
+             CorectareDoarDefectPropriu = false;
+    };
+    TStareOperatori StareOperatori() const;
+    void RefaStareOperatori(const TStareOperatori& AStare);
 
     // ---- services ----------------------------------------------------------------------------
     // False when the disposition exists (also when another session created it meanwhile).
