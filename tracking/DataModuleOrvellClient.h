@@ -211,7 +211,15 @@ public:
     void ReseteazaNrCitiriPost();
     void CalculeazaNrCitiriPost(int ANrPost, TNrCitiriPost& R, const QDateTime& AMoment,
                                 const QString& ACoduriManopere, TTipCitiri ATip);
+    // Counts the current station (every station while the counters view is open) when the
+    // counting is due: at the first call, a change of operators, workplace, settings or day,
+    // and every SecundeRenumarareContor seconds of server time; in between, the counters are
+    // moved by this session's own readings and cancels as they commit.
     void ActualizeazaNrCitiriPosturi();
+    // 0: count at every call. Other stations' readings and corrections show after at most this.
+    void SetSecundeRenumarareContor(int v) { FSecundeRenumarareContor = v; }
+    // The next update counts again (after a change the session cannot follow row by row).
+    void InvalideazaContor() { FContor.Valid = false; }
     void CompleteazaTabContorCitiri();
     // EArgumentOutOfRange outside 1..NrMaxPosturi.
     TNrCitiriPost NrCitiriPost(int ANrPost) const;
@@ -418,6 +426,37 @@ private:
     QString FTempWndCode;
     TWndCodeReading FWndCodeReading = wcrNo;
     QStringList FLimbiUnicodeV2;
+    // What the last full counting of the current station was made for; while it holds, the
+    // session's writes move the counters instead of a new counting.
+    struct TStareContor {
+        bool Valid = false;
+        QDateTime Numarat;
+        QDate Zi;
+        QString User, UserSec, NumeStatie;
+        bool PerStatie = false, SiSec = false;
+        int NrPost = 0;
+        QStringList Tabele; // the counted element tables (this year's and last year's)
+    };
+    // The counted columns of the rows a write is about to change, and the server's time of it.
+    struct TMiscareContor {
+        struct Rand {
+            QString P, PS, PT;
+            QDateTime Data;
+        };
+        QList<Rand> Inainte;
+        QDateTime Acum;
+        bool Citire = true; // a reading (else a cancel)
+    };
+    bool ContorValabil(const QDateTime& AMoment) const;
+    // Inside the write's transaction, before its UPDATE: the rows of a counted table it names.
+    void CitesteMiscareContor(const QString& ATabel, const QString& AWhere, const SqlParams& AParams,
+                              TMiscareContor& AMiscare);
+    // After the commit: the rows' counting before and after the write.
+    void AplicaMiscareContor(const TMiscareContor& AMiscare);
+    TStareContor FContor;
+    int FSecundeRenumarareContor = 60;
+    bool FInScanare = false; // a code is being dispatched: the server's time is asked once
+    QDateTime FAcumScanare;
     TQKVersion FZROrvellVersion;
     double FdevicePixelRatio = 1.0;
 

@@ -149,6 +149,8 @@ void TDataModuleOrvellClient::BufferFerIntrePosturi_MarcheazaCaCitita() {
                 post(FNrPost) + QStringLiteral("='NO'"),
             {{QStringLiteral("Id"), buf.FieldByName(u"IDUnicOferta")->AsString()},
              {QStringLiteral("Cod"), buf.FieldByName(u"CodUnicElement")->Value()}});
+        // A row marked from the list may keep a workplace and time the counting sees.
+        InvalideazaContor();
     }
     BufferFerIntrePosturi_Refresh();
 }

@@ -46,34 +46,40 @@ bool TDataModuleOrvellClient::AnuleazaCitirea() {
     const int codOferta = intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt();
     const int ciclu = intCamp(*FuqFerAccTerm, u"CodCicluProd").toInt();
 
+    TMiscareContor contor;
+    contor.Citire = false;
+    const auto anuleaza = [&](const QString& tabel, const QString& where, const SqlParams& p) {
+        CitesteMiscareContor(tabel, where, p, contor);
+        db.exec(QStringLiteral("UPDATE ") + tabel + set + where, p);
+    };
     DbTransaction tranzactie(db);
     if (Post.swBifeazaCicluProd && ciclu > 0) {
-        db.exec(QStringLiteral("UPDATE ") + e.FerAccTerm + set + QStringLiteral("CodCicluProd=:Ciclu"),
-                {{QStringLiteral("Ciclu"), ciclu}});
+        anuleaza(e.FerAccTerm, QStringLiteral("CodCicluProd=:Ciclu"), {{QStringLiteral("Ciclu"), ciclu}});
         LogLocal(QDateTime(), 0, QString(), QString(), codBare, QStringLiteral("CANCEL prod.cicle"),
                  QStringLiteral("CodCicluProd=") + QString::number(ciclu), QString(), TextStatie());
     } else if (Post.swBifeazaFerSauAccPerComanda) {
         const TConditieSQL c = e.ConditieComanda();
-        db.exec(QStringLiteral("UPDATE ") + e.FerAccTerm + set + c.Where, c.Params);
+        anuleaza(e.FerAccTerm, c.Where, c.Params);
         LogLocal(QDateTime(), codOferta, e.IDUnicOferta, QString(), codBare, QStringLiteral("CANCEL offer"),
                  QString(), QString(), TextStatie());
     } else {
         const TConditieSQL el = e.ConditieElement();
-        db.exec(QStringLiteral("UPDATE ") + e.FerAccTerm + set + el.Where, el.Params);
+        anuleaza(e.FerAccTerm, el.Where, el.Params);
         LogLocal(QDateTime(), codOferta, e.IDUnicOferta, ObiectElement(), codBare, QStringLiteral("CANCEL"),
                  QString(), QString(), TextStatie());
         // The frame and the unique profile of the code go back with it.
         if (!e.NrRama.isNull() && !e.Rame.isEmpty() && FZRConn->TableExists_Orvell(e.Rame, false)) {
             const TConditieSQL c = e.ConditieRama(false);
-            db.exec(QStringLiteral("UPDATE ") + e.Rame + set + c.Where, c.Params);
+            anuleaza(e.Rame, c.Where, c.Params);
         }
         if (!e.IDUnicProfil.isNull() && !e.ProfileUnice.isEmpty() &&
             FZRConn->TableExists_Orvell(e.ProfileUnice, false)) {
             const TConditieSQL c = e.ConditieProfilUnic();
-            db.exec(QStringLiteral("UPDATE ") + e.ProfileUnice + set + c.Where, c.Params);
+            anuleaza(e.ProfileUnice, c.Where, c.Params);
         }
     }
     tranzactie.commit();
+    AplicaMiscareContor(contor);
     return true;
 }
 

@@ -104,6 +104,17 @@ void TDataModuleOrvellClient::ExecutaComandaElement(const QString& U) {
 }
 
 bool TDataModuleOrvellClient::VerificaCodBare_FiindLogat(const QString& sCodBare) {
+    struct Moment {
+        TDataModuleOrvellClient* c;
+        explicit Moment(TDataModuleOrvellClient* AC) : c(AC) {
+            c->FInScanare = true;
+            c->FAcumScanare = QDateTime();
+        }
+        ~Moment() {
+            c->FInScanare = false;
+            c->FAcumScanare = QDateTime();
+        }
+    } moment(this);
     FCodBare = sCodBare;
     const QString U = asciiUpper(sCodBare);
     bool rezultat = true;

@@ -248,6 +248,11 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             cheieElement << QStringLiteral("NrTermopan");
 
         DbConnection& db = FZRConn->ucDL();
+        TMiscareContor contor;
+        const auto scrie = [&](const TComandaSQL& c) {
+            CitesteMiscareContor(c.Tabel, c.Where, c.Params, contor);
+            db.exec(c.Text(), c.TotiParametrii());
+        };
         DbTransaction tranzactie(db);
         // The places go first: a statement's condition may test the station's column.
         if (E) {
@@ -257,7 +262,7 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             }
             for (const TComandaSQL* c : {&sql.Element, &sql.Rame})
                 if (!c->Gol())
-                    db.exec(c->Text(), c->TotiParametrii());
+                    scrie(*c);
             LogLocal(QDateTime(), intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
                      ObiectElement(), FElement.CodBare, QStringLiteral("InregistreazaCitirea"),
                      QStringLiteral("OK"), QString(), TextStatie());
@@ -266,13 +271,14 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             if (!sql.ProfileUnice.Gol()) {
                 if (cuLocatie)
                     ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")}, FLocatie);
-                db.exec(sql.ProfileUnice.Text(), sql.ProfileUnice.TotiParametrii());
+                scrie(sql.ProfileUnice);
             }
             LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
                      textCamp(*FuqProfileUnice, u"Denumire"), FElement.CodBare,
                      QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(), TextStatie());
         }
         tranzactie.commit();
+        AplicaMiscareContor(contor);
         Apeleaza(Proc_ExecutaSunetOK);
         if (PrintDocXAuto > 0)
             TiparesteDupaCitire();

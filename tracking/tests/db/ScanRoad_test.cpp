@@ -5,6 +5,7 @@
 #include "foundation/QKDefs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/db/SqlTrace.h"
 #include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
@@ -723,6 +724,8 @@ TEST_P(ScanRoadLive, CancelledReadingLeavesEveryCount) {
     core->SetDoiUtilizatoriSimultan(true);
     ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP2222"), false));
     core->SetVerificaSiPostSecundarLaContorCitiri(true);
+    // The reading's time is set by hand below: every update counts the rows again.
+    core->SetSecundeRenumarareContor(0);
     ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
     EXPECT_EQ(val(2026, QStringLiteral("Post3Secundar"), QStringLiteral("OF-1"), 1).toString(),
               QStringLiteral("maria"));
@@ -851,6 +854,80 @@ TEST_P(ScanRoadLive, DocumentsTableNamedInAnotherCaseIsFound) {
     core->SeteazaText20(TTipGrupareProduse::IDUnicOferta, QStringLiteral("nou"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Text20 FROM ") + P() + docs("ferestre2")).toString(),
               QStringLiteral("nou"));
+}
+
+// The counters moved by the session's own writes equal a fresh counting of the rows, through
+// readings, a second operator, a re-scan, a cancel, another station's reading and a change of
+// day; and a scan between countings sends no counting statement.
+TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
+    // The server's real time: the rows get it from NOW(), the counters' day must match it.
+    const int an = QDate::currentDate().year();
+    if (an != 2026)
+        creator->create({an});
+    for (int el = 1; el <= 6; ++el) {
+        fereastra(an, QStringLiteral("OF-1"), el, 0);
+        cod(an, QStringLiteral("F0000000000%1").arg(el), QStringLiteral("OF-1"), el);
+    }
+    int zile = 0;
+    TOptiuniCoreOrvell o;
+    o.CaleProgram = prog.path();
+    o.NumeProgram = QStringLiteral("ZROrvellClient");
+    o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
+    o.CeasServer = [&zile] { return QDateTime::currentDateTime().addDays(zile); };
+    core = std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP1111"), false));
+    core->SetSecundeRenumarareContor(24 * 3600);
+    core->SetVerificaSiPostSecundarLaContorCitiri(true);
+
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    // The scan's counting statements, then the comparison with a fresh counting.
+    int numarari = 0;
+    const auto scaneaza = [&](const char* cod) {
+        SCOPED_TRACE(cod);
+        trimise.clear();
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QLatin1String(cod)));
+        numarari += static_cast<int>(trimise.filter(QStringLiteral("Count(*)"), Qt::CaseInsensitive).size());
+        Core::TNrCitiriPost numarat;
+        core->CalculeazaNrCitiriPost(3, numarat, core->DataDePeServer(), QString(), TTipCitiri::Ferestre);
+        const Core::TNrCitiriPost c = core->NrCitiriPostCurent();
+        EXPECT_DOUBLE_EQ(c.CititeAzi, numarat.CititeAzi);
+        EXPECT_DOUBLE_EQ(c.CititeLuna, numarat.CititeLuna);
+        EXPECT_DOUBLE_EQ(c.CititeAziSec, numarat.CititeAziSec);
+        EXPECT_DOUBLE_EQ(c.CititeLunaSec, numarat.CititeLunaSec);
+    };
+    scaneaza("F00000000001"); // the first update counts
+    numarari = 0;
+    scaneaza("F00000000002");
+    EXPECT_EQ(numarari, 0);
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLuna, 2);
+    // A second operator: counted again once, then half of each reading is hers.
+    core->SetDoiUtilizatoriSimultan(true);
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP2222"), false));
+    scaneaza("F00000000003");
+    numarari = 0;
+    scaneaza("F00000000001"); // read again, now by both
+    EXPECT_EQ(numarari, 0);
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLunaSec, 1);
+    scaneaza("CANCEL");
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLuna, 1.5);
+    // Another station's reading of an element read here changes nothing of this station's.
+    {
+        Core statia4(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
+        statia4.SetNrPost(4);
+        statia4.CitesteSetariPost();
+        ASSERT_TRUE(statia4.LoginZROrvell(QStringLiteral("OP1111"), false));
+        ASSERT_TRUE(statia4.VerificaCodBare_FiindLogat(QStringLiteral("F00000000002")));
+    }
+    scaneaza("F00000000004");
+    // The next day starts with a counting of its own.
+    zile = 1;
+    scaneaza("F00000000005");
+    EXPECT_GT(numarari, 0);
+    scaneaza("F00000000006");
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
