@@ -36,7 +36,12 @@ const char* const kUsage =
     "      replaced, and said so: use --registry-root (or ZR_REGISTRY_ROOT) to keep them\n"
     "  zr_station_driver bench [--station N] --badge CODE [--scans N] [--registry-root DIR]\n"
     "      scans N windows of this year through the station (default 1000) and as many with\n"
-    "      the same statements sent directly; prints median and 99th percentile of both\n";
+    "      the same statements sent directly; prints median and 99th percentile of both\n"
+    "  zr_station_driver bench-stations [--station N] --badge CODE --stations K [--scans N]\n"
+    "      [--registry-root DIR]\n"
+    "      K stations at once, each on its own connection, each scanning N windows of its own\n"
+    "      not read yet (default 200); prints scans per second, median, 99th percentile and\n"
+    "      errors, and checks that every window was read and logged once\n";
 
 struct UsageError {
     QString text;
@@ -170,6 +175,25 @@ int bench(const QStringList& args, QTextStream& out) {
 
 } // namespace
 
+int benchStations(const QStringList& args, QTextStream& out) {
+    const auto opts = readOptions(args, {QStringLiteral("station"), QStringLiteral("badge"),
+                                         QStringLiteral("registry-root"), QStringLiteral("scans"),
+                                         QStringLiteral("stations")});
+    zr::TOptiuniDriverPost o;
+    o.NrPost = readNumber(opts, QStringLiteral("station"), 1, 9999);
+    o.Badge = opts.value(QStringLiteral("badge"));
+    if (o.Badge.isEmpty())
+        throw UsageError{QStringLiteral("bench-stations needs --badge")};
+    const int statii = readNumber(opts, QStringLiteral("stations"), 1, 256);
+    if (statii == 0)
+        throw UsageError{QStringLiteral("bench-stations needs --stations")};
+    const int scans =
+        opts.contains(QStringLiteral("scans")) ? readNumber(opts, QStringLiteral("scans"), 1, 100000) : 200;
+    useRegistryRoot(opts);
+    zr::ScrieRezultatConcurent(zr::RuleazaBenchConcurent(o, statii, scans), out);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     // Without TZ the C library reads the zone file for every local time it converts.
     if (!qEnvironmentVariableIsSet("TZ"))
@@ -183,6 +207,10 @@ int main(int argc, char** argv) {
         if (!args.isEmpty() && args.first() == QLatin1String("bench")) {
             args.removeFirst();
             return bench(args, out);
+        }
+        if (!args.isEmpty() && args.first() == QLatin1String("bench-stations")) {
+            args.removeFirst();
+            return benchStations(args, out);
         }
         if (!args.isEmpty() && args.first() == QLatin1String("configure")) {
             args.removeFirst();
