@@ -340,6 +340,7 @@ void TZRConnection::Connect(QString& sErr) {
 
 void TZRConnection::AfterConnect() {
     FConnectionOK = true;
+    ++FNrConectari;
     // SQL Server, on every (re)connection: readers do not wait for writers, and date texts
     // 'yyyy-mm-dd' are read as year-month-day whatever the login's language.
     if (FucDL->serverType() == ServerType::SQLServer)

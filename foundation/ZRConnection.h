@@ -77,6 +77,9 @@ public:
     // What every SQL Server session runs when it opens: reads that do not wait for writers,
     // dates read as year-month-day, and the options the schema's filtered indexes need.
     static QStringList SqlSesiuneSQLServer();
+    // How many times the connection was opened (reopenings after a loss included): what a
+    // session kept from the server may have missed the time it was away.
+    int NrConectari() const { return FNrConectari; }
     QDateTime DataDePeServer();
 
     // The handlers on the platform connection: after every opening, and when a statement finds
@@ -260,6 +263,7 @@ private:
     TZROrvellTableNames FTblNames;
     QString FSQL_NOW;
     QString FSQL_DB_Orvell;
+    int FNrConectari = 0;
     bool FswAnulareCitireProprie = false;
     bool FswAnulareDoarDefectPropriu = false;
     bool FswCorectareDoarDefectPropriu = false;

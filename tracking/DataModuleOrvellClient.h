@@ -435,6 +435,8 @@ private:
         QString User, UserSec, NumeStatie;
         bool PerStatie = false, SiSec = false;
         int NrPost = 0;
+        int Conectare = 0; // the connection's opening it was counted on
+        TTipCitiri Tip = TTipCitiri::Fara;
         QStringList Tabele; // the counted element tables (this year's and last year's)
     };
     // The counted columns of the rows a write is about to change, and the server's time of it.

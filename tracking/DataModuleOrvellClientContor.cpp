@@ -256,6 +256,7 @@ void TDataModuleOrvellClient::CalculeazaNrCitiriPost(int ANrPost, TNrCitiriPost&
 bool TDataModuleOrvellClient::ContorValabil(const QDateTime& AMoment) const {
     const TStareContor& c = FContor;
     return c.Valid && !FormTabContorCitiriVizibil && c.NrPost == FNrPost && c.Zi == AMoment.date() &&
+           c.Conectare == FZRConn->NrConectari() && c.Tip == Post.TipCitiri &&
            c.User == FZRConn->UserNameOrvell() && c.UserSec == FZRConn->UserNameOrvellSecundar() &&
            c.NumeStatie == FNumeStatie && c.PerStatie == FVerificaPerStatieLaContorCitiri &&
            c.SiSec == FVerificaSiPostSecundarLaContorCitiri &&
@@ -386,6 +387,8 @@ void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
     c.PerStatie = FVerificaPerStatieLaContorCitiri;
     c.SiSec = FVerificaSiPostSecundarLaContorCitiri;
     c.NrPost = FNrPost;
+    c.Conectare = FZRConn->NrConectari();
+    c.Tip = tip;
     c.Tabele = QStringList{NumeTabelTipCitiri(tip, moment), NumeTabelTipCitiri(tip, moment.addMonths(-12))};
     c.Valid = true;
 }
