@@ -268,9 +268,10 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
 TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari) {
     TRezultatConcurent R;
     R.Statii = ANrStatii;
-    // Windows not read at the station yet, a separate share for each station.
+    // A separate share of windows for each station, the oldest orders first (the single-station
+    // benchmark reads the newest); windows with a defect are shown, not read.
     QStringList coduri;
-    QString P, statie;
+    QString P, user;
     int nrPost = 0;
     {
         TDriverPost d(AOptiuni);
@@ -278,21 +279,20 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
         DbConnection& db = c.ZRConn().ucDL();
         P = BazaOrvellPentru(db.serverType(), c.ZRConn().Database()).Prefix;
         nrPost = c.NrPost();
+        user = c.ZRConn().UserNameOrvell();
         const int total = ANrStatii * ANrScanari;
         const DbResult r =
             db.query(QStringLiteral("SELECT CodBare FROM ") + P + QStringLiteral("ferestre_") +
                      QString::number(QDate::currentDate().year()) +
-                     QStringLiteral(" WHERE CodBare IS NOT NULL AND Post%1='NO' AND Defect_user IS "
-                                    "NULL ORDER BY IDUnicOferta, CodUnicElement LIMIT %2")
-                         .arg(nrPost)
+                     QStringLiteral(" WHERE CodBare IS NOT NULL AND Defect_user IS NULL ORDER BY "
+                                    "IDUnicOferta, CodUnicElement LIMIT %1")
                          .arg(total));
         if (r.rowCount() < total)
-            throw EDoNotSendException(
-                QStringLiteral("%1 stations of %2 scans need %3 windows not read yet; there are %4")
-                    .arg(ANrStatii)
-                    .arg(ANrScanari)
-                    .arg(total)
-                    .arg(r.rowCount()));
+            throw EDoNotSendException(QStringLiteral("%1 stations of %2 scans need %3 windows; there are %4")
+                                          .arg(ANrStatii)
+                                          .arg(ANrScanari)
+                                          .arg(total)
+                                          .arg(r.rowCount()));
         for (const auto& rand : r.rows)
             coduri.append(rand[0].toString());
     }
@@ -351,8 +351,8 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
     for (const QString& cod : coduri) {
         const int citite =
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P + QStringLiteral("ferestre_") + an +
-                          QStringLiteral(" WHERE CodBare=:c AND Post%1<>'NO'").arg(nrPost),
-                      {{QStringLiteral("c"), cod}})
+                          QStringLiteral(" WHERE CodBare=:c AND Post%1=:u").arg(nrPost),
+                      {{QStringLiteral("c"), cod}, {QStringLiteral("u"), user}})
                 .toInt();
         const int loguri =
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P + QStringLiteral("log_") + an +

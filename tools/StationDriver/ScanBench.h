@@ -41,7 +41,7 @@ struct TRezultatConcurent {
     std::vector<double> Scanari; // milliseconds per scan, every station
     int Erori = 0;
     QStringList PrimeleErori;
-    int NecititeSauDuble = 0; // windows whose reading or log row is missing or written twice
+    int NecititeSauDuble = 0; // windows not left read by the operator, or without exactly one log row
 };
 TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari);
 void ScrieRezultatConcurent(const TRezultatConcurent& R, QTextStream& AOut);

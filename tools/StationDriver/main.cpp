@@ -40,8 +40,8 @@ const char* const kUsage =
     "  zr_station_driver bench-stations [--station N] --badge CODE --stations K [--scans N]\n"
     "      [--registry-root DIR]\n"
     "      K stations at once, each on its own connection, each scanning N windows of its own\n"
-    "      not read yet (default 200); prints scans per second, median, 99th percentile and\n"
-    "      errors, and checks that every window was read and logged once\n";
+    "      (default 200); prints scans per second, median, 99th percentile and errors, and\n"
+    "      checks that every window was read and logged once\n";
 
 struct UsageError {
     QString text;
