@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -344,25 +345,31 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
         f.join();
     R.Secunde = ms(ceas) / 1000.0;
 
-    // Each window read once at the station, with exactly one log row of this run.
+    // Each window read at the station by the operator, with exactly one log row of this run:
+    // one pass over the run's log rows, one over the windows.
     TDriverPost d(AOptiuni);
     DbConnection& db = d.Core().ZRConn().ucDL();
     const QString an = QString::number(QDate::currentDate().year());
-    for (const QString& cod : coduri) {
-        const int citite =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P + QStringLiteral("ferestre_") + an +
-                          QStringLiteral(" WHERE CodBare=:c AND Post%1=:u").arg(nrPost),
-                      {{QStringLiteral("c"), cod}, {QStringLiteral("u"), user}})
-                .toInt();
-        const int loguri =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P + QStringLiteral("log_") + an +
-                          QStringLiteral(" WHERE CodBare=:c AND ComputerName=:k AND "
-                                         "Actiune='InregistreazaCitirea'"),
-                      {{QStringLiteral("c"), cod}, {QStringLiteral("k"), calculator}})
-                .toInt();
-        if (citite != 1 || loguri != 1)
+    QHash<QString, int> loguri;
+    for (const auto& rand :
+         db.query(QStringLiteral("SELECT CodBare, COUNT(*) FROM ") + P + QStringLiteral("log_") + an +
+                      QStringLiteral(" WHERE ComputerName=:k AND Actiune='InregistreazaCitirea' "
+                                     "GROUP BY CodBare"),
+                  {{QStringLiteral("k"), calculator}})
+             .rows)
+        loguri.insert(rand[0].toString(), rand[1].toInt());
+    QHash<QString, QString> citite;
+    for (const auto& rand :
+         db.query(QStringLiteral("SELECT CodBare, Post%1 FROM ").arg(nrPost) + P +
+                  QStringLiteral("ferestre_") + an +
+                  QStringLiteral(" WHERE CodBare IS NOT NULL AND Defect_user IS NULL ORDER "
+                                 "BY IDUnicOferta, CodUnicElement LIMIT %1")
+                      .arg(coduri.size()))
+             .rows)
+        citite.insert(rand[0].toString(), rand[1].toString());
+    for (const QString& cod : coduri)
+        if (citite.value(cod) != user || loguri.value(cod) != 1)
             ++R.NecititeSauDuble;
-    }
     return R;
 }
 
