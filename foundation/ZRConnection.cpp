@@ -340,12 +340,26 @@ void TZRConnection::Connect(QString& sErr) {
 
 void TZRConnection::AfterConnect() {
     FConnectionOK = true;
+    ++FNrConectari;
     // SQL Server, on every (re)connection: readers do not wait for writers, and date texts
     // 'yyyy-mm-dd' are read as year-month-day whatever the login's language.
-    if (FucDL->serverType() == ServerType::SQLServer) {
-        FucDL->exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        FucDL->exec(QStringLiteral("SET DATEFORMAT ymd"));
-    }
+    if (FucDL->serverType() == ServerType::SQLServer)
+        for (const QString& sql : SqlSesiuneSQLServer())
+            FucDL->exec(sql);
+}
+
+QStringList TZRConnection::SqlSesiuneSQLServer() {
+    // The filtered and covering indexes of the schema refuse writes from a session whose
+    // options differ from those they were built with; an ODBC login may start with other ones.
+    return {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"),
+            QStringLiteral("SET DATEFORMAT ymd"),
+            QStringLiteral("SET QUOTED_IDENTIFIER ON"),
+            QStringLiteral("SET ANSI_NULLS ON"),
+            QStringLiteral("SET ANSI_PADDING ON"),
+            QStringLiteral("SET ANSI_WARNINGS ON"),
+            QStringLiteral("SET ARITHABORT ON"),
+            QStringLiteral("SET CONCAT_NULL_YIELDS_NULL ON"),
+            QStringLiteral("SET NUMERIC_ROUNDABORT OFF")};
 }
 
 DbConnection::LostAnswer TZRConnection::ConnectionLost() {
@@ -482,6 +496,15 @@ bool TZRConnection::TableExists_Orvell(const QString& TableName, bool swListaPro
                        true, TableName, swListaProaspata);
 }
 
+QString TZRConnection::NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata) {
+    if (!TableExists_Orvell(TableName, swListaProaspata))
+        return QString();
+    for (const QString& t : FListaTabele_Orvell)
+        if (t.compare(TableName, Qt::CaseInsensitive) == 0)
+            return t;
+    return QString();
+}
+
 // ---- logins ----------------------------------------------------------------------------------
 
 bool TZRConnection::LoginZR(ClientDataSet& UserDataSet, const QString& sUser, const QString& sPass,
@@ -546,6 +569,26 @@ void TZRConnection::LogOffZROrvell() {
     FUserNameOrvell_Nume.clear();
     FUserNameOrvellSecundar.clear();
     FUserNameOrvellSecundar_Nume.clear();
+}
+
+TZRConnection::TStareOperatori TZRConnection::StareOperatori() const {
+    return {FUserNameOrvell,
+            FUserNameOrvell_Nume,
+            FUserNameOrvellSecundar,
+            FUserNameOrvellSecundar_Nume,
+            FswAnulareCitireProprie,
+            FswAnulareDoarDefectPropriu,
+            FswCorectareDoarDefectPropriu};
+}
+
+void TZRConnection::RefaStareOperatori(const TStareOperatori& AStare) {
+    FUserNameOrvell = AStare.User;
+    FUserNameOrvell_Nume = AStare.Nume;
+    FUserNameOrvellSecundar = AStare.UserSec;
+    FUserNameOrvellSecundar_Nume = AStare.NumeSec;
+    FswAnulareCitireProprie = AStare.AnulareCitireProprie;
+    FswAnulareDoarDefectPropriu = AStare.AnulareDoarDefectPropriu;
+    FswCorectareDoarDefectPropriu = AStare.CorectareDoarDefectPropriu;
 }
 
 bool TZRConnection::UserNameOrvellEsteAdmin() const {

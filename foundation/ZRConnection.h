@@ -71,6 +71,15 @@ public:
     void SaveSettings(bool swWebServer, QString& sErr);
     bool TableExists_DL(const QString& TableName, bool swListaProaspata);
     bool TableExists_Orvell(const QString& TableName, bool swListaProaspata);
+    // The spelling the server keeps of a product table (MariaDB compares table names with case);
+    // empty when there is no such table.
+    QString NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata);
+    // What every SQL Server session runs when it opens: reads that do not wait for writers,
+    // dates read as year-month-day, and the options the schema's filtered indexes need.
+    static QStringList SqlSesiuneSQLServer();
+    // How many times the connection was opened (reopenings after a loss included): what a
+    // session kept from the server may have missed the time it was away.
+    int NrConectari() const { return FNrConectari; }
     QDateTime DataDePeServer();
 
     // The handlers on the platform connection: after every opening, and when a statement finds
@@ -89,6 +98,15 @@ public:
                        bool swDoiUtilizSimultan);
     void LogOffZROrvell();
     bool UserNameOrvellEsteAdmin() const;
+    // Who is logged in at the station, with the first operator's switches: taken before a
+    // login that may be refused and put back as it was.
+    struct TStareOperatori {
+        QString User, Nume, UserSec, NumeSec;
+        bool AnulareCitireProprie = false, AnulareDoarDefectPropriu = false,
+             CorectareDoarDefectPropriu = false;
+    };
+    TStareOperatori StareOperatori() const;
+    void RefaStareOperatori(const TStareOperatori& AStare);
 
     // ---- services ----------------------------------------------------------------------------
     // False when the disposition exists (also when another session created it meanwhile).
@@ -245,6 +263,7 @@ private:
     TZROrvellTableNames FTblNames;
     QString FSQL_NOW;
     QString FSQL_DB_Orvell;
+    int FNrConectari = 0;
     bool FswAnulareCitireProprie = false;
     bool FswAnulareDoarDefectPropriu = false;
     bool FswCorectareDoarDefectPropriu = false;

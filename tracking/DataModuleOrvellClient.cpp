@@ -586,6 +586,12 @@ QString TDataModuleOrvellClient::NumeTabelTipCitiri(TTipCitiri ATip, const QDate
 }
 
 QDateTime TDataModuleOrvellClient::DataDePeServer() {
+    // One code is one moment: the lookup, the buffer and the counters of a scan share it.
+    if (FInScanare) {
+        if (!FAcumScanare.isValid())
+            FAcumScanare = FZRConn->DataDePeServer();
+        return FAcumScanare;
+    }
     return FZRConn->DataDePeServer();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/VerificaLoginZR.h"
 #include "platform/db/ServerType.h"
 #include "platform/db/SqlStatement.h"
+#include "tracking/DataModuleOrvellClientElement.h"
 #include "tracking/ZRQuery.h"
 #include "translation/TZRTrsStringsV2.h"
 
@@ -213,7 +214,15 @@ public:
     void ReseteazaNrCitiriPost();
     void CalculeazaNrCitiriPost(int ANrPost, TNrCitiriPost& R, const QDateTime& AMoment,
                                 const QString& ACoduriManopere, TTipCitiri ATip);
+    // Counts the current station (every station while the counters view is open) when the
+    // counting is due: at the first call, a change of operators, workplace, settings or day,
+    // and every SecundeRenumarareContor seconds of server time; in between, the counters are
+    // moved by this session's own readings and cancels as they commit.
     void ActualizeazaNrCitiriPosturi();
+    // 0: count at every call. Other stations' readings and corrections show after at most this.
+    void SetSecundeRenumarareContor(int v) { FSecundeRenumarareContor = v; }
+    // The next update counts again (after a change the session cannot follow row by row).
+    void InvalideazaContor() { FContor.Valid = false; }
     void CompleteazaTabContorCitiri();
     // EArgumentOutOfRange outside 1..NrMaxPosturi.
     TNrCitiriPost NrCitiriPost(int ANrPost) const;
@@ -304,19 +313,21 @@ public:
     const QString& AppName() const { return FAppName; }
     const QString& ComputerName() const { return FComputerName; }
     const QString& CodBare() const { return FCodBare; }
-    const QString& GasitOferte() const { return FGasitOferte; }
-    const QString& GasitFerestre() const { return FGasitFerestre; }
-    const QString& GasitFerestre2() const { return FGasitFerestre2; }
-    const QString& GasitRame() const { return FGasitRame; }
-    const QString& GasitProfileUnice() const { return FGasitProfileUnice; }
-    const QString& GasitAccesorii() const { return FGasitAccesorii; }
-    const QString& GasitAccesorii2() const { return FGasitAccesorii2; }
-    const QString& GasitTermopane() const { return FGasitTermopane; }
-    const QString& GasitProfile() const { return FGasitProfile; }
-    const QString& GasitProfile2() const { return FGasitProfile2; }
-    const QString& GasitFerAccTerm() const { return FGasitFerAccTerm; }
+    // The hit of the last lookup; commands act on it.
+    const TElementGasit& Element() const { return FElement; }
+    const QString& GasitOferte() const { return FElement.Oferte; }
+    const QString& GasitFerestre() const { return FElement.Ferestre; }
+    const QString& GasitFerestre2() const { return FElement.Ferestre2; }
+    const QString& GasitRame() const { return FElement.Rame; }
+    const QString& GasitProfileUnice() const { return FElement.ProfileUnice; }
+    const QString& GasitAccesorii() const { return FElement.Accesorii; }
+    const QString& GasitAccesorii2() const { return FElement.Accesorii2; }
+    const QString& GasitTermopane() const { return FElement.Termopane; }
+    const QString& GasitProfile() const { return FElement.Profile; }
+    const QString& GasitProfile2() const { return FElement.Profile2; }
+    const QString& GasitFerAccTerm() const { return FElement.FerAccTerm; }
     // Sets the hit's window table (the element lookup does this; tests too).
-    void SetGasitFerestre(const QString& v) { FGasitFerestre = v; }
+    void SetGasitFerestre(const QString& v) { FElement.Ferestre = v; }
 
     double devicePixelRatio() const { return FdevicePixelRatio; }
     void SetdevicePixelRatio(double v) { FdevicePixelRatio = v; }
@@ -389,9 +400,6 @@ private:
                          double& ASuma, double& ASumaSec);
     void VerificaNrPostContor(int ANrPost) const;
     bool EsteTabelFerestreAnual(const QString& ATabel);
-    // The spelling the server keeps of a product table named by data (MariaDB compares table
-    // names with case, PostgreSQL folds them); empty when the name is not a known table.
-    QString NumeTabelOrvellReal(const QString& ANume);
 
     QString FAppName;
     QString FCaleProgram;
@@ -417,8 +425,7 @@ private:
     int FNrPost = 0;
     QString FMemoPosturiFinalFer, FMemoPosturiFinalAcc;
     QString FCodBare;
-    QString FGasitOferte, FGasitFerestre, FGasitFerestre2, FGasitRame, FGasitProfileUnice, FGasitAccesorii,
-        FGasitAccesorii2, FGasitTermopane, FGasitProfile, FGasitProfile2, FGasitFerAccTerm;
+    TElementGasit FElement;
     QString FNumeStatie, FLocatie;
     QString FDefaultClientTheme = QStringLiteral("neptune");
     QString FDefaultClientLang = QStringLiteral("English");
@@ -438,9 +445,41 @@ private:
     QString FTempWndCode;
     TWndCodeReading FWndCodeReading = wcrNo;
     QStringList FLimbiUnicodeV2;
+    // What the last full counting of the current station was made for; while it holds, the
+    // session's writes move the counters instead of a new counting.
+    struct TStareContor {
+        bool Valid = false;
+        QDateTime Numarat;
+        QDate Zi;
+        QString User, UserSec, NumeStatie;
+        bool PerStatie = false, SiSec = false;
+        int NrPost = 0;
+        int Conectare = 0; // the connection's opening it was counted on
+        TTipCitiri Tip = TTipCitiri::Fara;
+        QStringList Tabele; // the counted element tables (this year's and last year's)
+    };
+    // The counted columns of the rows a write is about to change, and the server's time of it.
+    struct TMiscareContor {
+        struct Rand {
+            QString P, PS, PT;
+            QDateTime Data;
+        };
+        QList<Rand> Inainte;
+        QDateTime Acum;
+        bool Citire = true; // a reading (else a cancel)
+    };
+    bool ContorValabil(const QDateTime& AMoment) const;
+    // Inside the write's transaction, before its UPDATE: the rows of a counted table it names.
+    void CitesteMiscareContor(const QString& ATabel, const QString& AWhere, const SqlParams& AParams,
+                              TMiscareContor& AMiscare);
+    // After the commit: the rows' counting before and after the write.
+    void AplicaMiscareContor(const TMiscareContor& AMiscare);
+    TStareContor FContor;
+    int FSecundeRenumarareContor = 60;
+    bool FInScanare = false; // a code is being dispatched: the server's time is asked once
+    QDateTime FAcumScanare;
     TQKVersion FZROrvellVersion;
     double FdevicePixelRatio = 1.0;
-    QStringList FListaTabeleOrvell; // catalog spellings, read when a name is first missed
 
     // --- scan road: lookup, recording, dispatch ---
 public:
@@ -479,9 +518,8 @@ public:
     bool CautaFerestreAccesoriiSauTermopane();
     bool CautaProfileUnice();
     bool CautaRame(bool AToateRamele);
-    // Conditions on the hit's order, element and profile (or frame), as bound parameters.
-    TComandaSQL ConditieProfileUniceDinProfile();
-    TComandaSQL ConditieRameDinProfile(bool AToateRamele);
+    // An UPDATE of ATabel on the rows the condition names (its SET still empty).
+    static TComandaSQL ComandaPe(const QString& ATabel, const TConditieSQL& AConditie);
     bool FerAccTerm_EsteDefect();
     bool ProfileUnice_EsteDefect();
     void ReseteazaCodBareGasit();
@@ -511,15 +549,37 @@ public:
 
 private:
     bool EsteUtilizatorInfoSauAdmin() const;
-    // SQL_DB_Orvell + a table name read from a row, when it names a table of the product
-    // database; else EDatabaseError.
-    QString TabelDinRand(const QString& ANume);
-    QString ValoareProfil(const char16_t* AColoana);
-    QVariant ValoareProfilInt(const char16_t* AColoana);
-    void IncarcaDocumenteElement();
+    // The one check of a table name read from a row: the server's spelling of SQL_DB_Orvell +
+    // ANume when it is a table of the product database. Otherwise EDatabaseError when
+    // AObligatoriu (after a fresh look at the table list), else empty.
+    QString TabelDinRand(const QString& ANume, bool AObligatoriu);
+    // The same for a name that carries its database prefix.
+    QString TabelOrvellReal(const QString& ATabel, bool AObligatoriu);
+    struct TListeDocumente {
+        QList<int> DocFer, TexteFer, DocAcc, TexteAcc, DocTerm;
+    };
+    TListeDocumente ListeDocumente() const;
+    // The documents table of the hit's window ACodFereastra; empty when it has none.
+    QString DocumenteFereastra(const QVariant& ACodFereastra);
+    void AdaugaDocumenteFer2(QStringList& ASelect, const TListeDocumente& AListe,
+                             const QString& AColoanaFereastra) const;
+    // The element row with the station's documents and texts, one per element kind.
+    void IncarcaDocumenteFereastra();
+    void IncarcaDocumenteAccesoriu();
+    void IncarcaDocumenteTermopan();
     bool AplicaBlocari();
-    void ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie);
+    // The one writer of a place: locks the rows the statement names (its keys plus ACheie),
+    // checks the place against the column and carries each row's history on.
+    void ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie, const QString& ALocatie);
+    // The automatic print of a committed reading; its failure becomes the big message.
+    void TiparesteDupaCitire();
+    // The element row's name for log rows: "Denumire (NrBucataFereastra)".
+    QString ObiectElement();
     void ScrieBarcodeTXT();
+    // CANCEL, DEFECT..., NOTDEFECT and CORRECTED on the hit of the last lookup.
+    void ExecutaComandaElement(const QString& U);
+    // The big message for a command that did nothing: the code and why.
+    void MarcheazaComandaRefuzata(const QString& ACod, const QString& AMotiv);
     // --- end scan road ---
 
     // --- cancel, defects, locations, window codes, documents ---
@@ -529,6 +589,11 @@ public:
     bool AnuleazaCitirea();
     // AOperatie: 0 DEFECT, 1 NOTDEFECT, 2 CORRECTED. False when refused.
     bool InregistreazaDefect(int AOperatie, TTipDefect ATip, const QString& AText);
+    // Whether the defect operation would be done now (hit, rights, the defect's owner), asked
+    // before the operator is asked for the defect's text. False: the reason is MotivRefuz().
+    bool PoateInregistraDefect(int AOperatie);
+    // Why the last cancel or defect command was refused, in the operator's language.
+    const QString& MotivRefuz() const { return FMotivRefuz; }
 
     // ---- locations ----
     // Moves the hit (alone, or its order or production cycle) to ALocatie; each row carries
@@ -571,7 +636,9 @@ public:
 
 private:
     // The hit a command acts on: a profile row, an element row, a code of 12 to 14 characters.
+    // Else false, with the reason in FMotivRefuz.
     bool AreHitPentruComanda();
+    QString FMotivRefuz;
     std::shared_ptr<class TTabeleAfisate> FTabeleAfisate;
     // --- end cancel, defects, locations, window codes, documents ---
 };

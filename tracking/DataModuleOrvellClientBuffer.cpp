@@ -71,27 +71,6 @@ QString TDataModuleOrvellClient::SqlBufferRand(const QString& ATabel, const QStr
     return l.join(u'\n');
 }
 
-QString TDataModuleOrvellClient::NumeTabelOrvellReal(const QString& ANume) {
-    if (!EsteNumeTabelSimplu(ANume) || !FZRConn->TableExists_Orvell(ANume, false))
-        return QString();
-    const auto cauta = [&] {
-        for (const QString& t : FListaTabeleOrvell)
-            if (t.compare(ANume, Qt::CaseInsensitive) == 0)
-                return t;
-        return QString();
-    };
-    QString real = cauta();
-    if (real.isEmpty()) {
-        const QString prefix = FZRConn->SQL_DB_Orvell();
-        const QString nume = FZRConn->ucDL().serverType() == ServerType::PostgreSQL
-                                 ? prefix.chopped(prefix.endsWith(u'.') ? 1 : 0)
-                                 : FZRConn->DatabaseOrvell();
-        ListaTabeleBD(FZRConn->ucDL(), nume, prefix, FListaTabeleOrvell);
-        real = cauta();
-    }
-    return real;
-}
-
 bool TDataModuleOrvellClient::EsteTabelFerestreAnual(const QString& ATabel) {
     const QString stem = FZRConn->TblNames().ferestre + u'_';
     if (ATabel.size() != stem.size() + 4 || !ATabel.startsWith(stem, Qt::CaseInsensitive))
@@ -99,7 +78,7 @@ bool TDataModuleOrvellClient::EsteTabelFerestreAnual(const QString& ATabel) {
     for (QChar c : QStringView(ATabel).mid(stem.size()))
         if (c < u'0' || c > u'9')
             return false;
-    return EsteNumeTabelSimplu(ATabel) && FZRConn->TableExists_Orvell(ATabel, false);
+    return EsteNumeTabelSimplu(ATabel) && !TabelOrvellReal(ATabel, false).isEmpty();
 }
 
 void TDataModuleOrvellClient::BufferFerIntrePosturi_Refresh() {
@@ -107,7 +86,7 @@ void TDataModuleOrvellClient::BufferFerIntrePosturi_Refresh() {
     buf.Close();
     const int B = FBufferFerIntrePosturi_NrPost;
     const int N = FNrPost;
-    if (!FormTabBufferVizibil || B <= 0 || FGasitFerestre.isEmpty())
+    if (!FormTabBufferVizibil || B <= 0 || FElement.Ferestre.isEmpty())
         return;
     if (B > NrMaxPosturi.load() || N < 1 || N > NrMaxPosturi.load())
         throw EArgumentOutOfRange(QStringLiteral("Station number outside 1..%1").arg(NrMaxPosturi.load()));
@@ -139,11 +118,8 @@ void TDataModuleOrvellClient::BufferFerIntrePosturi_Refresh() {
                 tabel = t;
         if (tabel.isEmpty())
             throw EDatabaseError(QStringLiteral("Unexpected table name %1").arg(dinRand));
-        const QString doc = tmp.FieldByName(u"NumeFisFerestre2")->AsString().trimmed();
         // A documents table named by a row is used only when it is a known table.
-        const QString tabelDoc = !doc.isEmpty() && EsteIdentificatorSimplu(doc)
-                                     ? NumeTabelOrvellReal(FZRConn->SQL_DB_Orvell() + doc)
-                                     : QString();
+        const QString tabelDoc = TabelDinRand(tmp.FieldByName(u"NumeFisFerestre2")->AsString(), false);
         if (i > 0)
             buf.SQL().append(QStringLiteral("UNION ALL"));
         buf.SQL().append(SqlBufferRand(tabel, tabelDoc, B, i));
@@ -166,10 +142,15 @@ void TDataModuleOrvellClient::BufferFerIntrePosturi_MarcheazaCaCitita() {
         const QString tabel = buf.FieldByName(u"TableN")->AsString();
         if (!EsteTabelFerestreAnual(tabel))
             throw EDatabaseError(QStringLiteral("Unexpected table name %1").arg(tabel));
-        FZRConn->ucDL().exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + post(FNrPost) +
-                                 QStringLiteral("='auto' WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
-                             {{QStringLiteral("Id"), buf.FieldByName(u"IDUnicOferta")->AsString()},
-                              {QStringLiteral("Cod"), buf.FieldByName(u"CodUnicElement")->Value()}});
+        // Only a window still open here: an operator's reading made since the list was shown stays.
+        FZRConn->ucDL().exec(
+            QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + post(FNrPost) +
+                QStringLiteral("='auto' WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod AND ") +
+                post(FNrPost) + QStringLiteral("='NO'"),
+            {{QStringLiteral("Id"), buf.FieldByName(u"IDUnicOferta")->AsString()},
+             {QStringLiteral("Cod"), buf.FieldByName(u"CodUnicElement")->Value()}});
+        // A row marked from the list may keep a workplace and time the counting sees.
+        InvalideazaContor();
     }
     BufferFerIntrePosturi_Refresh();
 }

@@ -36,7 +36,7 @@ QList<int> numere(const QStringList& ALista) {
 
 // Opens the rows of a found table that the condition names; a table without such rows is
 // forgotten, so later commands do not act on it.
-bool deschideRanduri(TZRQuery& q, QString& tabel, const TDataModuleOrvellClient::TComandaSQL& c) {
+bool deschideRanduri(TZRQuery& q, QString& tabel, const TConditieSQL& c) {
     q.ClearSQL();
     q.SQL() << QStringLiteral("SELECT * FROM ") + tabel << QStringLiteral("WHERE ") + c.Where;
     q.Params() = c.Params;
@@ -50,8 +50,7 @@ bool deschideRanduri(TZRQuery& q, QString& tabel, const TDataModuleOrvellClient:
 }
 
 // The station's column of the first row the condition names; empty when there is none.
-QString starePost(DbConnection& db, const QString& tabel, int nrPost,
-                  const TDataModuleOrvellClient::TComandaSQL& c) {
+QString starePost(DbConnection& db, const QString& tabel, int nrPost, const TConditieSQL& c) {
     const DbResult r = db.query(QStringLiteral("SELECT IDUnicOferta, ") + post(nrPost) +
                                     QStringLiteral(" FROM ") + tabel + QStringLiteral(" WHERE ") + c.Where,
                                 c.Params);
@@ -59,6 +58,13 @@ QString starePost(DbConnection& db, const QString& tabel, int nrPost,
         return QString();
     const QVariant v = r.rows[0][1];
     return v.isNull() ? QString() : v.toString();
+}
+
+QVariant intSauNull(ClientDataSet& q, QStringView coloana) {
+    if (!areRand(q))
+        return QVariant();
+    Field* f = q.FindField(coloana);
+    return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
 }
 
 } // namespace
@@ -78,42 +84,40 @@ SqlParams TDataModuleOrvellClient::TComandaSQL::TotiParametrii() const {
 }
 
 QString TDataModuleOrvellClient::NumeTabelAnGasit(const QString& ABaza) const {
-    return ABaza + FGasitProfile.right(5);
+    return FElement.TabelAn(ABaza);
 }
 
 void TDataModuleOrvellClient::ReseteazaCodBareGasit() {
     FCodBare.clear();
-    for (QString* s : {&FGasitOferte, &FGasitFerestre, &FGasitFerestre2, &FGasitRame, &FGasitProfileUnice,
-                       &FGasitAccesorii, &FGasitAccesorii2, &FGasitTermopane, &FGasitProfile, &FGasitProfile2,
-                       &FGasitFerAccTerm})
-        s->clear();
+    FElement = TElementGasit();
 }
 
-QString TDataModuleOrvellClient::TabelDinRand(const QString& ANume) {
+QString TDataModuleOrvellClient::TabelOrvellReal(const QString& ATabel, bool AObligatoriu) {
+    // A table the export made since the list was read is looked for in a fresh list, but only
+    // where a missing table is an error: a listing that expects gaps must not re-read it each time.
+    QString real = FZRConn->NumeTabelReal_Orvell(ATabel, false);
+    if (real.isEmpty() && AObligatoriu)
+        real = FZRConn->NumeTabelReal_Orvell(ATabel, true);
+    if (real.isEmpty() && AObligatoriu)
+        throw EDatabaseError(
+            QStringLiteral("The table %1 named by a row is not a table of the product database").arg(ATabel));
+    return real;
+}
+
+QString TDataModuleOrvellClient::TabelDinRand(const QString& ANume, bool AObligatoriu) {
+    // The name comes from a data row: it reaches SQL only as a known table of the product, in
+    // the server's own spelling.
     const QString nume = ANume.trimmed();
     if (nume.isEmpty())
         return QString();
-    const QString tabel = FZRConn->SQL_DB_Orvell() + nume;
-    // The name comes from a data row: it reaches SQL only as a known table of the product. A
-    // table the export made since the list was read is looked for in a fresh list.
-    if (!EsteIdentificatorSimplu(nume) ||
-        (!FZRConn->TableExists_Orvell(tabel, false) && !FZRConn->TableExists_Orvell(tabel, true)))
-        throw EDatabaseError(
-            QStringLiteral("The documents table %1 named by the element's row is not a table "
-                           "of the product database")
-                .arg(nume));
-    return tabel;
-}
-
-QString TDataModuleOrvellClient::ValoareProfil(const char16_t* AColoana) {
-    return areRand(*FuqProfil) ? textCamp(*FuqProfil, QStringView(AColoana)) : QString();
-}
-
-QVariant TDataModuleOrvellClient::ValoareProfilInt(const char16_t* AColoana) {
-    if (!areRand(*FuqProfil))
-        return QVariant();
-    Field* f = FuqProfil->FindField(QStringView(AColoana));
-    return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
+    if (!EsteIdentificatorSimplu(nume)) {
+        if (AObligatoriu)
+            throw EDatabaseError(
+                QStringLiteral("The table %1 named by a row is not a table of the product database")
+                    .arg(nume));
+        return QString();
+    }
+    return TabelOrvellReal(FZRConn->SQL_DB_Orvell() + nume, AObligatoriu);
 }
 
 QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const QString& AProfile2,
@@ -175,57 +179,50 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     if (tabel.isEmpty())
         return false;
 
-    FGasitProfile = tabel;
+    TElementGasit& e = FElement;
+    e.CodBare = sCodBare;
+    e.Profile = tabel;
     const QVariant doc = r.value(0, u"NumeFisProfile2");
-    FGasitProfile2 = TabelDinRand(doc.isNull() ? QString() : doc.toString());
+    e.Profile2 = TabelDinRand(doc.isNull() ? QString() : doc.toString(), true);
     const TZROrvellTableNames& n = FZRConn->TblNames();
-    FGasitFerestre = NumeTabelAnGasit(n.ferestre);
-    FGasitRame = NumeTabelAnGasit(n.rame);
-    FGasitProfileUnice = NumeTabelAnGasit(n.profileunice);
-    FGasitAccesorii = NumeTabelAnGasit(n.accesorii);
-    FGasitTermopane = NumeTabelAnGasit(n.termopane);
-    FGasitOferte = NumeTabelAnGasit(QStringLiteral("Oferte"));
+    e.Ferestre = e.TabelAn(n.ferestre);
+    e.Rame = e.TabelAn(n.rame);
+    e.ProfileUnice = e.TabelAn(n.profileunice);
+    e.Accesorii = e.TabelAn(n.accesorii);
+    e.Termopane = e.TabelAn(n.termopane);
+    e.Oferte = e.TabelAn(QStringLiteral("Oferte"));
 
     TZRQuery& q = *FuqProfil;
     q.ClearSQL();
-    q.SQL().append(SqlProfilGasit(FGasitProfile, FGasitProfile2, Post));
+    q.SQL().append(SqlProfilGasit(e.Profile, e.Profile2, Post));
     q.Params().set(QStringLiteral("CodBare"), sCodBare);
     q.Open();
+    e.IDUnicOferta = areRand(q) ? textCamp(q, u"IDUnicOferta") : QString();
+    e.CodUnicElement = intSauNull(q, u"CodUnicElement");
+    e.NrRama = intSauNull(q, u"NrRama");
+    e.IDUnicProfil = intSauNull(q, u"IDUnicProfil");
+    e.NrUnicProfil = intSauNull(q, u"NrUnicProfil");
+    e.NrFisierCNC = intSauNull(q, u"NrFisierCNC");
     return true;
 }
 
-TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ConditieProfileUniceDinProfile() {
+TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ComandaPe(const QString& ATabel,
+                                                                        const TConditieSQL& AConditie) {
     TComandaSQL c;
-    c.Where = QStringLiteral("IDUnicOferta=:IDUnicOferta\r\nAND CodUnicElement=:CodUnicElement\r\nAND "
-                             "IDUnicProfil=:IDUnicProfil");
-    const QVariant profil = ValoareProfilInt(u"IDUnicProfil");
-    c.Params.set(QStringLiteral("IDUnicOferta"), ValoareProfil(u"IDUnicOferta"));
-    c.Params.set(QStringLiteral("CodUnicElement"), ValoareProfilInt(u"CodUnicElement"));
-    c.Params.set(QStringLiteral("IDUnicProfil"), profil.isNull() ? QVariant(0) : profil);
-    return c;
-}
-
-TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ConditieRameDinProfile(bool AToateRamele) {
-    TComandaSQL c;
-    c.Where = QStringLiteral("IDUnicOferta=:IDUnicOferta\r\nAND CodUnicElement=:CodUnicElement");
-    c.Params.set(QStringLiteral("IDUnicOferta"), ValoareProfil(u"IDUnicOferta"));
-    c.Params.set(QStringLiteral("CodUnicElement"), ValoareProfilInt(u"CodUnicElement"));
-    if (!AToateRamele) {
-        const QVariant rama = ValoareProfilInt(u"NrRama");
-        c.Where += QStringLiteral("\r\nAND NrRama=:NrRama");
-        c.Params.set(QStringLiteral("NrRama"), rama.isNull() ? QVariant(0) : rama);
-    }
+    c.Tabel = ATabel;
+    c.Where = AConditie.Where;
+    c.Params = AConditie.Params;
     return c;
 }
 
 bool TDataModuleOrvellClient::CautaProfileUnice() {
-    return !FGasitProfileUnice.isEmpty() &&
-           deschideRanduri(*FuqProfileUnice, FGasitProfileUnice, ConditieProfileUniceDinProfile());
+    return !FElement.ProfileUnice.isEmpty() &&
+           deschideRanduri(*FuqProfileUnice, FElement.ProfileUnice, FElement.ConditieProfilUnic());
 }
 
 bool TDataModuleOrvellClient::CautaRame(bool AToateRamele) {
-    return !FGasitRame.isEmpty() &&
-           deschideRanduri(*FuqRame, FGasitRame, ConditieRameDinProfile(AToateRamele));
+    return !FElement.Rame.isEmpty() &&
+           deschideRanduri(*FuqRame, FElement.Rame, FElement.ConditieRama(AToateRamele));
 }
 
 bool TDataModuleOrvellClient::FerAccTerm_EsteDefect() {
@@ -237,88 +234,93 @@ bool TDataModuleOrvellClient::ProfileUnice_EsteDefect() {
 }
 
 QString TDataModuleOrvellClient::StarePostRama() {
-    if (FGasitRame.isEmpty() || !FZRConn->TableExists_Orvell(FGasitRame, false))
+    if (FElement.Rame.isEmpty() || !FZRConn->TableExists_Orvell(FElement.Rame, false))
         return QString();
-    return starePost(FZRConn->ucDL(), FGasitRame, FNrPost, ConditieRameDinProfile(false));
+    return starePost(FZRConn->ucDL(), FElement.Rame, FNrPost, FElement.ConditieRama(false));
 }
 
 QString TDataModuleOrvellClient::StarePostProfilUnic() {
     // The unique profile is named by its order, element and profile identifier, as recording
     // and cancelling name it; a bar without a profile identifier has no state.
-    if (FGasitProfileUnice.isEmpty() || ValoareProfilInt(u"IDUnicProfil").isNull() ||
-        !FZRConn->TableExists_Orvell(FGasitProfileUnice, false))
+    if (FElement.ProfileUnice.isEmpty() || FElement.IDUnicProfil.isNull() ||
+        !FZRConn->TableExists_Orvell(FElement.ProfileUnice, false))
         return QString();
-    return starePost(FZRConn->ucDL(), FGasitProfileUnice, FNrPost, ConditieProfileUniceDinProfile());
+    return starePost(FZRConn->ucDL(), FElement.ProfileUnice, FNrPost, FElement.ConditieProfilUnic());
 }
 
 bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
     if (FNrPost == 0)
         throw EDoNotSendException(
             FTrsEngV2->TranslateText(QStringLiteral("Trebuie setat numarul postului!")));
-    if (FGasitProfile.isEmpty())
+    TElementGasit& e = FElement;
+    if (e.Profile.isEmpty())
         return false;
     CautaProfileUnice();
-    const QString F = FGasitFerestre;
-    const QString G = FGasitTermopane;
-    const QString id = ValoareProfil(u"IDUnicOferta");
-    const QVariant cod = ValoareProfilInt(u"CodUnicElement");
     TZRQuery& q = *FuqFerAccTerm;
 
-    if (FCodBare.startsWith(u'T') || (FCodBare.size() >= 13 && FCodBare.size() <= 15)) {
+    if (e.CodBare.startsWith(u'T') || (e.CodBare.size() >= 13 && e.CodBare.size() <= 15)) {
         // A glazing unit.
-        FGasitFerestre.clear();
-        FGasitAccesorii.clear();
-        FGasitRame.clear();
-        FGasitProfileUnice.clear();
+        e.Ferestre.clear();
+        e.Accesorii.clear();
+        e.Rame.clear();
+        e.ProfileUnice.clear();
         q.ClearSQL();
-        q.SQL().append(QStringLiteral("SELECT * FROM ") + G + QStringLiteral(" WHERE CodBare=:CodBare"));
-        q.Params().set(QStringLiteral("CodBare"), FCodBare);
+        q.SQL().append(QStringLiteral("SELECT * FROM ") + e.Termopane +
+                       QStringLiteral(" WHERE CodBare=:CodBare"));
+        q.Params().set(QStringLiteral("CodBare"), e.CodBare);
         q.Open();
         if (q.IsEmpty()) {
             q.Close();
-            FGasitTermopane.clear();
-            FGasitFerAccTerm.clear();
+            e.Termopane.clear();
+            e.FerAccTerm.clear();
             return false;
         }
-        FGasitFerAccTerm = G;
+        e.FerAccTerm = e.Termopane;
+        e.Fel = TFelElement::Termopan;
+        // The unit's number is the code's last two digits; the row found by the code knows it
+        // when they are not digits.
+        const std::optional<int> nr = readInt32(QStringView(e.CodBare).right(2));
+        const QVariant dinRand = intSauNull(q, u"NrTermopan");
+        e.NrTermopan = nr ? nr : dinRand.isNull() ? std::nullopt : std::optional<int>(dinRand.toInt());
+        IncarcaDocumenteTermopan();
     } else {
-        FGasitTermopane.clear();
-        const DbResult r =
-            FZRConn->ucDL().query(QStringLiteral("SELECT NumeFisFerestre2 FROM ") + F +
-                                      QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
-                                  {{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), cod}});
+        e.Termopane.clear();
+        const DbResult r = FZRConn->ucDL().query(
+            QStringLiteral("SELECT NumeFisFerestre2 FROM ") + e.Ferestre +
+                QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
+            {{QStringLiteral("Id"), e.IDUnicOferta}, {QStringLiteral("Cod"), e.CodUnicElement}});
         if (r.rowCount() > 0) {
-            // A window or door.
-            FGasitFerAccTerm = F;
-            FGasitFerestre2 = TabelDinRand(r.rows[0][0].toString());
-            FGasitAccesorii.clear();
+            e.FerAccTerm = e.Ferestre;
+            e.Fel = TFelElement::Fereastra;
+            e.Ferestre2 = TabelDinRand(r.rows[0][0].toString(), true);
+            e.Accesorii.clear();
+            IncarcaDocumenteFereastra();
         } else {
             // An accessory; a code ending in "ACC0" stands for every accessory of the order.
-            FGasitFerestre.clear();
-            FGasitFerestre2.clear();
-            FGasitRame.clear();
+            e.Ferestre.clear();
+            e.Ferestre2.clear();
+            e.Rame.clear();
             q.ClearSQL();
-            q.SQL() << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + FGasitAccesorii
+            q.SQL() << QStringLiteral("SELECT *") << QStringLiteral("FROM ") + e.Accesorii
                     << QStringLiteral("WHERE IDUnicOferta=:Id");
-            q.Params().set(QStringLiteral("Id"), id);
-            if (!FCodBare.endsWith(QLatin1String("ACC0"))) {
+            q.Params().set(QStringLiteral("Id"), e.IDUnicOferta);
+            if (!e.CodBare.endsWith(QLatin1String("ACC0"))) {
                 q.SQL().append(QStringLiteral("  AND CodUnicElement=:Cod"));
-                q.Params().set(QStringLiteral("Cod"), cod);
+                q.Params().set(QStringLiteral("Cod"), e.CodUnicElement);
             }
             q.Open();
             if (q.IsEmpty()) {
                 q.Close();
-                FGasitAccesorii.clear();
-                FGasitFerAccTerm.clear();
-                FGasitFerestre2.clear();
+                e.Accesorii.clear();
+                e.FerAccTerm.clear();
                 return false;
             }
-            FGasitFerAccTerm = FGasitAccesorii;
-            FGasitAccesorii2 = TabelDinRand(textCamp(q, u"NumeFisAccesorii2"));
-            FGasitFerestre2.clear();
+            e.FerAccTerm = e.Accesorii;
+            e.Fel = TFelElement::Accesoriu;
+            e.Accesorii2 = TabelDinRand(textCamp(q, u"NumeFisAccesorii2"), true);
+            IncarcaDocumenteAccesoriu();
         }
     }
-    IncarcaDocumenteElement();
     if (!AplicaBlocari())
         return false;
     if (FerAccTerm_EsteDefect()) {
@@ -342,121 +344,125 @@ bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
     return true;
 }
 
-void TDataModuleOrvellClient::IncarcaDocumenteElement() {
-    const QString F = NumeTabelAnGasit(FZRConn->TblNames().ferestre);
-    const QString G = NumeTabelAnGasit(FZRConn->TblNames().termopane);
-    const QString id = ValoareProfil(u"IDUnicOferta");
-    const QVariant cod = ValoareProfilInt(u"CodUnicElement");
-    const QList<int> docFer = numere(Post.SListDocFer), texteFer = numere(Post.SListTexteFer),
-                     docAcc = numere(Post.SListDocAcc), texteAcc = numere(Post.SListTexteAcc),
-                     docTerm = numere(Post.SListDocTerm);
-    const bool cuFer = !docFer.isEmpty() || !texteFer.isEmpty();
-    TZRQuery& q = *FuqFerAccTerm;
-    const auto documenteFereastra = [&](const QVariant& codFereastra) {
-        if (!cuFer)
-            return QString();
-        const DbResult r =
-            FZRConn->ucDL().query(QStringLiteral("SELECT NumeFisFerestre2 FROM ") + F +
-                                      QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
-                                  {{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), codFereastra}});
-        return r.rowCount() > 0 ? TabelDinRand(r.rows[0][0].toString()) : QString();
-    };
-    // The window's documents and texts for an accessory or a glazing unit: its documents table
-    // joined as Fer2 on the column of A that names the window.
-    const auto coloaneFer2 = [&](QStringList& s) {
-        if (FGasitFerestre2.isEmpty())
-            return;
-        for (int d : docFer)
-            s.append(QStringLiteral(", Fer2.Doc%1").arg(d));
-        for (int t : texteFer)
-            s.append(QStringLiteral(", Fer2.Text%1").arg(t));
-    };
-    const auto joinFer2 = [&](QStringList& s, const QString& coloanaFereastra) {
-        if (!FGasitFerestre2.isEmpty())
-            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitFerestre2 +
-                     QStringLiteral(" AS Fer2 ON A.IDUnicOferta=Fer2.IDUnicOferta AND A.") +
-                     coloanaFereastra + QStringLiteral("=Fer2.CodUnicElement"));
-    };
+TDataModuleOrvellClient::TListeDocumente TDataModuleOrvellClient::ListeDocumente() const {
+    return {numere(Post.SListDocFer), numere(Post.SListTexteFer), numere(Post.SListDocAcc),
+            numere(Post.SListTexteAcc), numere(Post.SListDocTerm)};
+}
 
-    if (!FGasitFerestre.isEmpty()) {
-        QString s = QStringLiteral("SELECT A.*");
-        if (!FGasitFerestre2.isEmpty()) {
-            s += QStringLiteral(", B.Img1 AS Img1Baza");
-            for (int d : docFer)
-                s += QStringLiteral(",B.Doc%1").arg(d);
-            for (int t : texteFer)
-                s += QStringLiteral(",B.Text%1").arg(t);
-        }
-        // The answers' columns come with A.*; naming them again would give the row two of each.
-        s += QStringLiteral(" FROM ") + FGasitFerestre + QStringLiteral(" AS A");
-        if (!FGasitFerestre2.isEmpty())
-            s += QStringLiteral(" LEFT OUTER JOIN ") + FGasitFerestre2 +
-                 QStringLiteral(
-                     " AS B ON A.IDUnicOferta=B.IDUnicOferta AND A.CodUnicElement=B.CodUnicElement");
-        s += QStringLiteral(" WHERE A.IDUnicOferta=:Id AND A.CodUnicElement=:Cod");
-        q.ClearSQL();
-        q.SQL().append(s);
-        q.Params().set(QStringLiteral("Id"), id);
-        q.Params().set(QStringLiteral("Cod"), cod);
-        q.Open();
-        TZRQuery& t = *FuqTermFer;
-        t.ClearSQL();
-        t.SQL().append(QStringLiteral("SELECT Locatie, Denumire, CodBare, NrTermopan FROM ") + G +
-                       QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"));
-        t.Params().set(QStringLiteral("Id"), id);
-        t.Params().set(QStringLiteral("Cod"), cod);
-        t.Open();
-        BufferFerIntrePosturi_Refresh();
-    } else if (!FGasitAccesorii.isEmpty()) {
-        if (!cuFer && docAcc.isEmpty() && texteAcc.isEmpty())
-            return;
-        FGasitFerestre2 = documenteFereastra(q.FieldByName(u"CodUnicElementFereastra")->Value());
-        if (docAcc.isEmpty() && texteAcc.isEmpty())
-            FGasitAccesorii2.clear();
-        QStringList s{QStringLiteral("SELECT A.*")};
-        coloaneFer2(s);
-        if (!FGasitAccesorii2.isEmpty()) {
-            s.append(QStringLiteral(", Acc2.Img1 AS Img1Baza"));
-            for (int d : docAcc)
-                s.append(QStringLiteral(", Acc2.Doc%1 AS Doc%1Acc").arg(d));
-            for (int t : texteAcc)
-                s.append(QStringLiteral(", Acc2.Text%1 AS Text%1Acc").arg(t));
-        }
-        s.append(QStringLiteral("FROM ") + FGasitAccesorii + QStringLiteral(" AS A"));
-        joinFer2(s, QStringLiteral("CodUnicElementFereastra"));
-        if (!FGasitAccesorii2.isEmpty())
-            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitAccesorii2 +
-                     QStringLiteral(" AS Acc2 ON A.IDUnicOferta=Acc2.IDUnicOferta AND "
-                                    "A.CodUnicElement=Acc2.CodUnicElement"));
-        s << QStringLiteral("WHERE A.IDUnicOferta=:Id") << QStringLiteral("AND A.CodUnicElement=:Cod");
-        q.ClearSQL();
-        q.SQL() = s;
-        q.Params().set(QStringLiteral("Id"), id);
-        q.Params().set(QStringLiteral("Cod"), cod);
-        q.Open();
-    } else if (!FGasitTermopane.isEmpty()) {
-        if (!cuFer && docTerm.isEmpty())
-            return;
-        FGasitFerestre2 = documenteFereastra(q.FieldByName(u"CodUnicElement")->Value());
-        if (FGasitFerestre2.isEmpty() && docTerm.isEmpty())
-            return;
-        QStringList s{QStringLiteral("SELECT A.*")};
-        coloaneFer2(s);
-        const bool cuPr2 = !docTerm.isEmpty() && !FGasitProfile2.isEmpty();
-        if (cuPr2)
-            for (int d : docTerm)
-                s.append(QStringLiteral(", Pr2.Doc%1 AS Doc%1Term").arg(d));
-        s.append(QStringLiteral("FROM ") + G + QStringLiteral(" AS A"));
-        joinFer2(s, QStringLiteral("CodUnicElement"));
-        if (cuPr2)
-            s.append(QStringLiteral("LEFT OUTER JOIN ") + FGasitProfile2 +
-                     QStringLiteral(" AS Pr2 ON A.CodBare=Pr2.CodBare"));
-        s.append(QStringLiteral("WHERE A.CodBare=:CodBare"));
-        q.ClearSQL();
-        q.SQL() = s;
-        q.Params().set(QStringLiteral("CodBare"), FCodBare);
-        q.Open();
+QString TDataModuleOrvellClient::DocumenteFereastra(const QVariant& ACodFereastra) {
+    const DbResult r = FZRConn->ucDL().query(
+        QStringLiteral("SELECT NumeFisFerestre2 FROM ") + FElement.TabelAn(FZRConn->TblNames().ferestre) +
+            QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
+        {{QStringLiteral("Id"), FElement.IDUnicOferta}, {QStringLiteral("Cod"), ACodFereastra}});
+    return r.rowCount() > 0 ? TabelDinRand(r.rows[0][0].toString(), true) : QString();
+}
+
+// The window's documents and texts for an accessory or a glazing unit: its documents table
+// joined as Fer2 on the column of A that names the window.
+void TDataModuleOrvellClient::AdaugaDocumenteFer2(QStringList& s, const TListeDocumente& l,
+                                                  const QString& AColoanaFereastra) const {
+    if (FElement.Ferestre2.isEmpty())
+        return;
+    const int dupaSelect = 1;
+    for (int d : l.DocFer)
+        s.insert(dupaSelect, QStringLiteral(", Fer2.Doc%1").arg(d));
+    int poz = dupaSelect + static_cast<int>(l.DocFer.size());
+    for (int t : l.TexteFer)
+        s.insert(poz++, QStringLiteral(", Fer2.Text%1").arg(t));
+    s.append(QStringLiteral("LEFT OUTER JOIN ") + FElement.Ferestre2 +
+             QStringLiteral(" AS Fer2 ON A.IDUnicOferta=Fer2.IDUnicOferta AND A.") + AColoanaFereastra +
+             QStringLiteral("=Fer2.CodUnicElement"));
+}
+
+void TDataModuleOrvellClient::IncarcaDocumenteFereastra() {
+    const TListeDocumente l = ListeDocumente();
+    const TElementGasit& e = FElement;
+    QString s = QStringLiteral("SELECT A.*");
+    if (!e.Ferestre2.isEmpty()) {
+        s += QStringLiteral(", B.Img1 AS Img1Baza");
+        for (int d : l.DocFer)
+            s += QStringLiteral(",B.Doc%1").arg(d);
+        for (int t : l.TexteFer)
+            s += QStringLiteral(",B.Text%1").arg(t);
     }
+    // The answers' columns come with A.*; naming them again would give the row two of each.
+    s += QStringLiteral(" FROM ") + e.Ferestre + QStringLiteral(" AS A");
+    if (!e.Ferestre2.isEmpty())
+        s += QStringLiteral(" LEFT OUTER JOIN ") + e.Ferestre2 +
+             QStringLiteral(" AS B ON A.IDUnicOferta=B.IDUnicOferta AND A.CodUnicElement=B.CodUnicElement");
+    s += QStringLiteral(" WHERE A.IDUnicOferta=:Id AND A.CodUnicElement=:Cod");
+    const SqlParams p{{QStringLiteral("Id"), e.IDUnicOferta}, {QStringLiteral("Cod"), e.CodUnicElement}};
+    TZRQuery& q = *FuqFerAccTerm;
+    q.ClearSQL();
+    q.SQL().append(s);
+    q.Params() = p;
+    q.Open();
+    TZRQuery& t = *FuqTermFer;
+    t.ClearSQL();
+    t.SQL().append(QStringLiteral("SELECT Locatie, Denumire, CodBare, NrTermopan FROM ") +
+                   e.TabelAn(FZRConn->TblNames().termopane) +
+                   QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"));
+    t.Params() = p;
+    t.Open();
+}
+
+void TDataModuleOrvellClient::IncarcaDocumenteAccesoriu() {
+    const TListeDocumente l = ListeDocumente();
+    const bool cuFer = !l.DocFer.isEmpty() || !l.TexteFer.isEmpty();
+    if (!cuFer && l.DocAcc.isEmpty() && l.TexteAcc.isEmpty())
+        return;
+    TElementGasit& e = FElement;
+    TZRQuery& q = *FuqFerAccTerm;
+    e.Ferestre2 = cuFer ? DocumenteFereastra(q.FieldByName(u"CodUnicElementFereastra")->Value()) : QString();
+    if (l.DocAcc.isEmpty() && l.TexteAcc.isEmpty())
+        e.Accesorii2.clear();
+    QStringList s{QStringLiteral("SELECT A.*")};
+    if (!e.Accesorii2.isEmpty()) {
+        s.append(QStringLiteral(", Acc2.Img1 AS Img1Baza"));
+        for (int d : l.DocAcc)
+            s.append(QStringLiteral(", Acc2.Doc%1 AS Doc%1Acc").arg(d));
+        for (int t : l.TexteAcc)
+            s.append(QStringLiteral(", Acc2.Text%1 AS Text%1Acc").arg(t));
+    }
+    s.append(QStringLiteral("FROM ") + e.Accesorii + QStringLiteral(" AS A"));
+    AdaugaDocumenteFer2(s, l, QStringLiteral("CodUnicElementFereastra"));
+    if (!e.Accesorii2.isEmpty())
+        s.append(QStringLiteral("LEFT OUTER JOIN ") + e.Accesorii2 +
+                 QStringLiteral(" AS Acc2 ON A.IDUnicOferta=Acc2.IDUnicOferta AND "
+                                "A.CodUnicElement=Acc2.CodUnicElement"));
+    s << QStringLiteral("WHERE A.IDUnicOferta=:Id") << QStringLiteral("AND A.CodUnicElement=:Cod");
+    q.ClearSQL();
+    q.SQL() = s;
+    q.Params().set(QStringLiteral("Id"), e.IDUnicOferta);
+    q.Params().set(QStringLiteral("Cod"), e.CodUnicElement);
+    q.Open();
+}
+
+void TDataModuleOrvellClient::IncarcaDocumenteTermopan() {
+    const TListeDocumente l = ListeDocumente();
+    const bool cuFer = !l.DocFer.isEmpty() || !l.TexteFer.isEmpty();
+    if (!cuFer && l.DocTerm.isEmpty())
+        return;
+    TElementGasit& e = FElement;
+    TZRQuery& q = *FuqFerAccTerm;
+    e.Ferestre2 = cuFer ? DocumenteFereastra(q.FieldByName(u"CodUnicElement")->Value()) : QString();
+    if (e.Ferestre2.isEmpty() && l.DocTerm.isEmpty())
+        return;
+    QStringList s{QStringLiteral("SELECT A.*")};
+    const bool cuPr2 = !l.DocTerm.isEmpty() && !e.Profile2.isEmpty();
+    if (cuPr2)
+        for (int d : l.DocTerm)
+            s.append(QStringLiteral(", Pr2.Doc%1 AS Doc%1Term").arg(d));
+    s.append(QStringLiteral("FROM ") + e.Termopane + QStringLiteral(" AS A"));
+    AdaugaDocumenteFer2(s, l, QStringLiteral("CodUnicElement"));
+    if (cuPr2)
+        s.append(QStringLiteral("LEFT OUTER JOIN ") + e.Profile2 +
+                 QStringLiteral(" AS Pr2 ON A.CodBare=Pr2.CodBare"));
+    s.append(QStringLiteral("WHERE A.CodBare=:CodBare"));
+    q.ClearSQL();
+    q.SQL() = s;
+    q.Params().set(QStringLiteral("CodBare"), e.CodBare);
+    q.Open();
 }
 
 bool TDataModuleOrvellClient::AplicaBlocari() {

@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
+#include "platform/db/DbConnection.h"
 #include "translation/TZRTrsEngineV2.h"
 
 #include <cmath>
@@ -252,8 +253,107 @@ void TDataModuleOrvellClient::CalculeazaNrCitiriPost(int ANrPost, TNrCitiriPost&
     R.CititeLunaSec = rotunjesteO(R.CititeLunaSec);
 }
 
+bool TDataModuleOrvellClient::ContorValabil(const QDateTime& AMoment) const {
+    const TStareContor& c = FContor;
+    return c.Valid && !FormTabContorCitiriVizibil && c.NrPost == FNrPost && c.Zi == AMoment.date() &&
+           c.Conectare == FZRConn->NrConectari() && c.Tip == Post.TipCitiri &&
+           c.User == FZRConn->UserNameOrvell() && c.UserSec == FZRConn->UserNameOrvellSecundar() &&
+           c.NumeStatie == FNumeStatie && c.PerStatie == FVerificaPerStatieLaContorCitiri &&
+           c.SiSec == FVerificaSiPostSecundarLaContorCitiri &&
+           FVerificaContorCitiri_TipTotal == TTipTotalCitiri::Numar && c.Numarat.isValid() &&
+           c.Numarat.secsTo(AMoment) >= 0 && c.Numarat.secsTo(AMoment) < FSecundeRenumarareContor;
+}
+
+void TDataModuleOrvellClient::CitesteMiscareContor(const QString& ATabel, const QString& AWhere,
+                                                   const SqlParams& AParams, TMiscareContor& AMiscare) {
+    if (!FContor.Valid || !FContor.Tabele.contains(ATabel, Qt::CaseInsensitive))
+        return;
+    // The time the write's NOW() stores in a column without a time zone: the same within the
+    // transaction on PostgreSQL, the same second on the others.
+    DbConnection& db = FZRConn->ucDL();
+    const QString acum =
+        db.serverType() == ServerType::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP") : FZRConn->SQL_NOW();
+    const QString P = QStringLiteral("Post") + QString::number(FNrPost);
+    const DbResult r =
+        db.query(QStringLiteral("SELECT ") + P + QStringLiteral(", ") + P + QStringLiteral("Secundar, ") + P +
+                     QStringLiteral("Statie, ") + P + QStringLiteral("Data, ") + acum +
+                     QStringLiteral(" AS Acum FROM ") + ATabel + QStringLiteral(" WHERE ") + AWhere,
+                 AParams);
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    for (const auto& rand : r.rows) {
+        AMiscare.Inainte.append({text(rand[0]), text(rand[1]), text(rand[2]), rand[3].toDateTime()});
+        AMiscare.Acum = rand[4].toDateTime();
+    }
+}
+
+namespace {
+
+// A row's share of the counters, as the counting statement gives it: a reading of two
+// operators is half each's, credited by the station's column and, with the second operator
+// counted, by the second column too.
+void adunaRand(const QString& P, const QString& PS, const QString& PT, const QDateTime& AData,
+               const QDateTime& AStart, const QDateTime& AEnd, const QString& AUser, const QString& AUserSec,
+               const QString& AStatie, bool APerStatie, bool ASiSec, double ASemn, double& ASuma,
+               double& ASumaSec) {
+    // As the statement's tests: a null column matches neither 'NO' nor anything else.
+    if (P.isNull() || PS.isNull() || P == QLatin1String("NO") || !AData.isValid())
+        return;
+    // Wall-clock times, as the statement compares them.
+    const QDateTime d(AData.date(), AData.time());
+    if (d < AStart || d >= AEnd)
+        return;
+    const bool doi = PS != QLatin1String("NO");
+    const auto credit = [&](const QString& cine, double v) {
+        if (APerStatie) {
+            if (PT == AStatie)
+                ASuma += ASemn * v;
+        } else if (cine == AUser) {
+            ASuma += ASemn * v;
+        } else if (!AUserSec.isEmpty() && cine == AUserSec) {
+            ASumaSec += ASemn * v;
+        }
+    };
+    credit(P, doi ? 0.5 : 1.0);
+    if (ASiSec && doi)
+        credit(PS, 0.5);
+}
+
+} // namespace
+
+void TDataModuleOrvellClient::AplicaMiscareContor(const TMiscareContor& AMiscare) {
+    if (!FContor.Valid || AMiscare.Inainte.isEmpty() || FNrPost < 1 ||
+        FNrPost >= static_cast<int>(FNrCitiriPost.size()))
+        return;
+    TNrCitiriPost& r = FNrCitiriPost[static_cast<size_t>(FNrPost)];
+    const TStareContor& c = FContor;
+    const QDateTime zi(c.Zi, QTime(0, 0));
+    const QDateTime luna(QDate(c.Zi.year(), c.Zi.month(), 1), QTime(0, 0));
+    const QString sec = c.UserSec.isEmpty() ? QStringLiteral("NO") : c.UserSec;
+    for (const TMiscareContor::Rand& v : AMiscare.Inainte) {
+        const auto ambele = [&](const QString& P, const QString& PS, const QString& PT, const QDateTime& d,
+                                double semn) {
+            adunaRand(P, PS, PT, d, zi, zi.addDays(1), c.User, c.UserSec, c.NumeStatie, c.PerStatie, c.SiSec,
+                      semn, r.CititeAzi, r.CititeAziSec);
+            adunaRand(P, PS, PT, d, luna, luna.addMonths(1), c.User, c.UserSec, c.NumeStatie, c.PerStatie,
+                      c.SiSec, semn, r.CititeLuna, r.CititeLunaSec);
+        };
+        ambele(v.P, v.PS, v.PT, v.Data, -1);
+        // A reading leaves the row with this session's operators, workplace and time; a cancel
+        // leaves it uncounted.
+        if (AMiscare.Citire)
+            ambele(c.User, sec, c.NumeStatie, AMiscare.Acum, 1);
+    }
+    r.CititeAzi = rotunjesteO(r.CititeAzi);
+    r.CititeLuna = rotunjesteO(r.CititeLuna);
+    r.CititeAziSec = rotunjesteO(r.CititeAziSec);
+    r.CititeLunaSec = rotunjesteO(r.CititeLunaSec);
+}
+
 void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
     const QDateTime moment = DataDePeServer();
+    if (ContorValabil(moment))
+        return;
+    FContor = TStareContor();
     TZRQuery& p = *FuqPosturi;
     const int maxim = std::min(NrMaxPosturi.load(), static_cast<int>(FNrCitiriPost.size()) - 1);
     for (int i = 1; i <= maxim; ++i) {
@@ -269,6 +369,28 @@ void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
     }
     if (FormTabContorCitiriVizibil)
         CompleteazaTabContorCitiri();
+    // Only the plain count of a logged-in operator can be moved row by row; hours and prices
+    // hang on the consumption tables.
+    const TTipCitiri tip = p.Active() && p.Locate(QStringLiteral("Cod"), FNrPost) &&
+                                   p.FindField(u"TipCitiri") && !p.FieldByName(u"TipCitiri")->IsNull()
+                               ? TipCitiriDinInt(p.FieldByName(u"TipCitiri")->AsInteger())
+                               : TTipCitiri::Fara;
+    if (FVerificaContorCitiri_TipTotal != TTipTotalCitiri::Numar || tip == TTipCitiri::Fara ||
+        FZRConn->UserNameOrvell().isEmpty() || FNrPost < 1 || FNrPost > maxim)
+        return;
+    TStareContor& c = FContor;
+    c.Numarat = moment;
+    c.Zi = moment.date();
+    c.User = FZRConn->UserNameOrvell();
+    c.UserSec = FZRConn->UserNameOrvellSecundar();
+    c.NumeStatie = FNumeStatie;
+    c.PerStatie = FVerificaPerStatieLaContorCitiri;
+    c.SiSec = FVerificaSiPostSecundarLaContorCitiri;
+    c.NrPost = FNrPost;
+    c.Conectare = FZRConn->NrConectari();
+    c.Tip = tip;
+    c.Tabele = QStringList{NumeTabelTipCitiri(tip, moment), NumeTabelTipCitiri(tip, moment.addMonths(-12))};
+    c.Valid = true;
 }
 
 void TDataModuleOrvellClient::CompleteazaTabContorCitiri() {

@@ -5,131 +5,81 @@
 #include "foundation/ZRConnection.h"
 #include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
-#include "platform/NumberText.h"
+#include "platform/Format.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransaction.h"
 #include "tracking/CampuriRand.h"
+#include "translation/TZRTrsEngineV2.h"
 
 namespace zr {
 
-namespace {
-
-// The hit's element, as every cancel and defect statement names it. A glazing unit is named
-// with its number (the code's last two digits), so one unit's command leaves its siblings alone.
-struct ConditieElement {
-    QString Where;
-    SqlParams Params;
-};
-
-// Runs the statements and the log row together; any failure leaves nothing behind.
-template <typename F> void inTranzactie(DbConnection& db, F&& f) {
-    db.startTransaction();
-    try {
-        f();
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-}
-
-} // namespace
-
 bool TDataModuleOrvellClient::AreHitPentruComanda() {
-    if (FGasitProfile.isEmpty() || FGasitFerAccTerm.isEmpty() || !areRand(*FuqProfil) ||
-        !areRand(*FuqFerAccTerm) || FNrPost <= 0)
+    if (!FElement.Gasit() || FElement.FerAccTerm.isEmpty() || !areRand(*FuqProfil) ||
+        !areRand(*FuqFerAccTerm) || FNrPost <= 0) {
+        FMotivRefuz =
+            FTrsEngV2->TranslateText(QStringLiteral("Comanda nu are element: scanați întâi elementul."));
         return false;
-    const qsizetype n = textCamp(*FuqProfil, u"CodBare").size();
-    return n >= 12 && n <= 14;
-}
-
-namespace {
-
-ConditieElement conditieElement(TDataModuleOrvellClient& c) {
-    ConditieElement r;
-    r.Where = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
-    r.Params.set(QStringLiteral("Id"), textCamp(c.uqProfil(), u"IDUnicOferta"));
-    r.Params.set(QStringLiteral("Cod"), intCamp(c.uqProfil(), u"CodUnicElement"));
-    if (!c.GasitTermopane().isEmpty() && c.GasitFerAccTerm() == c.GasitTermopane()) {
-        const std::optional<int> nr = readInt32(QStringView(c.CodBare()).right(2));
-        if (nr) {
-            r.Where += QStringLiteral(" AND NrTermopan=:NrTermopan");
-            r.Params.set(QStringLiteral("NrTermopan"), *nr);
-        }
     }
-    return r;
+    const qsizetype n = textCamp(*FuqProfil, u"CodBare").size();
+    if (n < 12 || n > 14) {
+        FMotivRefuz = FTrsEngV2->TranslateText(QStringLiteral("Comanda nu se aplică acestui cod de bare."));
+        return false;
+    }
+    return true;
 }
-
-QString obiectElement(ClientDataSet& q) {
-    return q.FindField(u"NrBucataFereastra")
-               ? textCamp(q, u"Denumire") + QStringLiteral(" (") + textCamp(q, u"NrBucataFereastra") + u')'
-               : textCamp(q, u"Denumire");
-}
-
-} // namespace
 
 bool TDataModuleOrvellClient::AnuleazaCitirea() {
+    FMotivRefuz.clear();
     const bool admin = asciiUpper(FZRConn->UserNameOrvell()) == QLatin1String("ADMIN");
-    if (!admin && !FZRConn->swAnulareCitireProprie())
+    if (!admin && !FZRConn->swAnulareCitireProprie()) {
+        FMotivRefuz = FTrsEngV2->TranslateText(QStringLiteral("Nu aveți dreptul să anulați citiri."));
         return false;
+    }
     if (!AreHitPentruComanda())
         return false;
 
+    const TElementGasit& e = FElement;
     DbConnection& db = FZRConn->ucDL();
-    const QString set = QStringLiteral(" SET Post") + QString::number(FNrPost) + QStringLiteral("='NO'");
-    const QString id = textCamp(*FuqProfil, u"IDUnicOferta");
+    const QString set =
+        QStringLiteral(" SET Post") + QString::number(FNrPost) + QStringLiteral("='NO' WHERE ");
     const QString codBare = textCamp(*FuqProfil, u"CodBare");
     const int codOferta = intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt();
     const int ciclu = intCamp(*FuqFerAccTerm, u"CodCicluProd").toInt();
 
+    TMiscareContor contor;
+    contor.Citire = false;
+    const auto anuleaza = [&](const QString& tabel, const QString& where, const SqlParams& p) {
+        CitesteMiscareContor(tabel, where, p, contor);
+        db.exec(QStringLiteral("UPDATE ") + tabel + set + where, p);
+    };
+    DbTransaction tranzactie(db);
     if (Post.swBifeazaCicluProd && ciclu > 0) {
-        inTranzactie(db, [&] {
-            db.exec(QStringLiteral("UPDATE ") + FGasitFerAccTerm + set +
-                        QStringLiteral(" WHERE CodCicluProd=:Ciclu"),
-                    {{QStringLiteral("Ciclu"), ciclu}});
-            LogLocal(QDateTime(), 0, QString(), QString(), codBare, QStringLiteral("CANCEL prod.cicle"),
-                     QStringLiteral("CodCicluProd=") + QString::number(ciclu), QString(), TextStatie());
-        });
-        return true;
+        anuleaza(e.FerAccTerm, QStringLiteral("CodCicluProd=:Ciclu"), {{QStringLiteral("Ciclu"), ciclu}});
+        LogLocal(QDateTime(), 0, QString(), QString(), codBare, QStringLiteral("CANCEL prod.cicle"),
+                 QStringLiteral("CodCicluProd=") + QString::number(ciclu), QString(), TextStatie());
+    } else if (Post.swBifeazaFerSauAccPerComanda) {
+        const TConditieSQL c = e.ConditieComanda();
+        anuleaza(e.FerAccTerm, c.Where, c.Params);
+        LogLocal(QDateTime(), codOferta, e.IDUnicOferta, QString(), codBare, QStringLiteral("CANCEL offer"),
+                 QString(), QString(), TextStatie());
+    } else {
+        const TConditieSQL el = e.ConditieElement();
+        anuleaza(e.FerAccTerm, el.Where, el.Params);
+        LogLocal(QDateTime(), codOferta, e.IDUnicOferta, ObiectElement(), codBare, QStringLiteral("CANCEL"),
+                 QString(), QString(), TextStatie());
+        // The frame and the unique profile of the code go back with it.
+        if (!e.NrRama.isNull() && !e.Rame.isEmpty() && FZRConn->TableExists_Orvell(e.Rame, false)) {
+            const TConditieSQL c = e.ConditieRama(false);
+            anuleaza(e.Rame, c.Where, c.Params);
+        }
+        if (!e.IDUnicProfil.isNull() && !e.ProfileUnice.isEmpty() &&
+            FZRConn->TableExists_Orvell(e.ProfileUnice, false)) {
+            const TConditieSQL c = e.ConditieProfilUnic();
+            anuleaza(e.ProfileUnice, c.Where, c.Params);
+        }
     }
-    if (Post.swBifeazaFerSauAccPerComanda) {
-        inTranzactie(db, [&] {
-            db.exec(QStringLiteral("UPDATE ") + FGasitFerAccTerm + set +
-                        QStringLiteral(" WHERE IDUnicOferta=:Id"),
-                    {{QStringLiteral("Id"), id}});
-            LogLocal(QDateTime(), codOferta, id, QString(), codBare, QStringLiteral("CANCEL offer"),
-                     QString(), QString(), TextStatie());
-        });
-        return true;
-    }
-
-    const ConditieElement el = conditieElement(*this);
-    const QVariant rama = intCamp(*FuqProfil, u"NrRama");
-    const QVariant profil = intCamp(*FuqProfil, u"IDUnicProfil");
-    const bool cuRama =
-        !rama.isNull() && !FGasitRame.isEmpty() && FZRConn->TableExists_Orvell(FGasitRame, false);
-    const bool cuProfil = !profil.isNull() && !FGasitProfileUnice.isEmpty() &&
-                          FZRConn->TableExists_Orvell(FGasitProfileUnice, false);
-    const QString obiect = obiectElement(*FuqFerAccTerm);
-    inTranzactie(db, [&] {
-        db.exec(QStringLiteral("UPDATE ") + FGasitFerAccTerm + set + el.Where, el.Params);
-        LogLocal(QDateTime(), codOferta, id, obiect, codBare, QStringLiteral("CANCEL"), QString(), QString(),
-                 TextStatie());
-        const QString whereEl = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
-        SqlParams p{{QStringLiteral("Id"), id},
-                    {QStringLiteral("Cod"), intCamp(*FuqProfil, u"CodUnicElement")}};
-        // The frame and the unique profile: the element's rows narrowed by their own number.
-        const auto siRandurile = [&](const QString& tabel, const QString& conditie, const QString& nume,
-                                     const QVariant& valoare) {
-            SqlParams pn = p;
-            pn.set(nume, valoare);
-            db.exec(QStringLiteral("UPDATE ") + tabel + set + whereEl + conditie, pn);
-        };
-        if (cuRama)
-            siRandurile(FGasitRame, QStringLiteral(" AND NrRama=:Rama"), QStringLiteral("Rama"), rama);
-        if (cuProfil)
-            siRandurile(FGasitProfileUnice, QStringLiteral(" AND IDUnicProfil=:Profil"),
-                        QStringLiteral("Profil"), profil);
-    });
+    tranzactie.commit();
+    AplicaMiscareContor(contor);
     return true;
 }
 
@@ -149,32 +99,44 @@ QString TDataModuleOrvellClient::SqlSetDefect(int AOperatie, const QString& ASQL
     }
 }
 
-bool TDataModuleOrvellClient::InregistreazaDefect(int AOperatie, TTipDefect ATip, const QString& AText) {
+bool TDataModuleOrvellClient::PoateInregistraDefect(int AOperatie) {
+    FMotivRefuz.clear();
     if (AOperatie < 0 || AOperatie > 2)
         throw EArgumentOutOfRange(QStringLiteral("Unknown defect operation %1").arg(AOperatie));
     // Without a hit there is no row to own the defect.
     if (!AreHitPentruComanda())
         return false;
-
-    DbConnection& db = FZRConn->ucDL();
     const QString user = FZRConn->UserNameOrvell();
-    const ConditieElement el = conditieElement(*this);
     const bool admin = asciiUpper(user) == QLatin1String("ADMIN");
     const bool verificaProprietar =
         !admin && (AOperatie == 0 || (AOperatie == 1 && FZRConn->swAnulareDoarDefectPropriu()) ||
                    (AOperatie == 2 && FZRConn->swCorectareDoarDefectPropriu()));
-    if (verificaProprietar) {
-        const DbResult r =
-            db.query(QStringLiteral("SELECT Defect_user FROM ") + FGasitFerAccTerm + el.Where, el.Params);
-        for (const auto& rand : r.rows) {
-            const QString proprietar = rand[0].isNull() ? QString() : rand[0].toString();
-            if (!proprietar.isEmpty() && !sameTextAscii(proprietar, user))
-                return false;
+    if (!verificaProprietar)
+        return true;
+    const TConditieSQL el = FElement.ConditieElement();
+    const DbResult r = FZRConn->ucDL().query(QStringLiteral("SELECT Defect_user FROM ") +
+                                                 FElement.FerAccTerm + QStringLiteral(" WHERE ") + el.Where,
+                                             el.Params);
+    for (const auto& rand : r.rows) {
+        const QString proprietar = rand[0].isNull() ? QString() : rand[0].toString();
+        if (!proprietar.isEmpty() && !sameTextAscii(proprietar, user)) {
+            FMotivRefuz =
+                Format(FTrsEngV2->TranslateText(QStringLiteral("Defectul aparține utilizatorului %s.")),
+                       {proprietar});
+            return false;
         }
     }
+    return true;
+}
 
-    const QString set = SqlSetDefect(AOperatie, FZRConn->SQL_NOW());
-    SqlParams valori{{QStringLiteral("User"), user}};
+bool TDataModuleOrvellClient::InregistreazaDefect(int AOperatie, TTipDefect ATip, const QString& AText) {
+    if (!PoateInregistraDefect(AOperatie))
+        return false;
+
+    const TElementGasit& e = FElement;
+    DbConnection& db = FZRConn->ucDL();
+    const QString set = SqlSetDefect(AOperatie, FZRConn->SQL_NOW()) + QStringLiteral(" WHERE ");
+    SqlParams valori{{QStringLiteral("User"), FZRConn->UserNameOrvell()}};
     if (AOperatie == 0) {
         valori.set(QStringLiteral("Info"), AText);
         valori.set(QStringLiteral("Statie"), FNumeStatie);
@@ -182,42 +144,23 @@ bool TDataModuleOrvellClient::InregistreazaDefect(int AOperatie, TTipDefect ATip
     const QString actiune = AOperatie == 0   ? QStringLiteral("DEFECT")
                             : AOperatie == 1 ? QStringLiteral("NOTDEFECT")
                                              : QStringLiteral("CORRECTED");
-    const auto cu = [&valori](const SqlParams& cond) {
-        SqlParams p = cond;
-        for (const QString& n : valori.names())
-            p.set(n, *valori.find(n));
-        return p;
+    const bool cuRama = ATip == TTipDefect::Rama && !e.NrRama.isNull() && !e.Rame.isEmpty() &&
+                        FZRConn->TableExists_Orvell(e.Rame, false);
+    const bool cuProfil = ATip == TTipDefect::Profil && !e.IDUnicProfil.isNull() &&
+                          !e.ProfileUnice.isEmpty() && FZRConn->TableExists_Orvell(e.ProfileUnice, false);
+
+    DbTransaction tranzactie(db);
+    const auto scrie = [&](const QString& tabel, const TConditieSQL& c) {
+        db.exec(QStringLiteral("UPDATE ") + tabel + set + c.Where, c.CuValori(valori));
     };
-
-    const QString id = textCamp(*FuqProfil, u"IDUnicOferta");
-    const QVariant cod = intCamp(*FuqProfil, u"CodUnicElement");
-    const QVariant rama = intCamp(*FuqProfil, u"NrRama");
-    const QVariant profil = intCamp(*FuqProfil, u"IDUnicProfil");
-    const bool cuRama = ATip == TTipDefect::Rama && !rama.isNull() && !FGasitRame.isEmpty() &&
-                        FZRConn->TableExists_Orvell(FGasitRame, false);
-    const bool cuProfil = ATip == TTipDefect::Profil && !profil.isNull() && !FGasitProfileUnice.isEmpty() &&
-                          FZRConn->TableExists_Orvell(FGasitProfileUnice, false);
-    const QString obiect = obiectElement(*FuqFerAccTerm);
-    const int codOferta = intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt();
-    const QString codBare = textCamp(*FuqProfil, u"CodBare");
-
-    inTranzactie(db, [&] {
-        db.exec(QStringLiteral("UPDATE ") + FGasitFerAccTerm + set + el.Where, cu(el.Params));
-        const QString whereEl = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
-        if (cuRama)
-            db.exec(QStringLiteral("UPDATE ") + FGasitRame + set + whereEl +
-                        QStringLiteral(" AND NrRama=:Rama"),
-                    cu({{QStringLiteral("Id"), id},
-                        {QStringLiteral("Cod"), cod},
-                        {QStringLiteral("Rama"), rama}}));
-        if (cuProfil)
-            db.exec(QStringLiteral("UPDATE ") + FGasitProfileUnice + set + whereEl +
-                        QStringLiteral(" AND IDUnicProfil=:Profil"),
-                    cu({{QStringLiteral("Id"), id},
-                        {QStringLiteral("Cod"), cod},
-                        {QStringLiteral("Profil"), profil}}));
-        LogLocal(QDateTime(), codOferta, id, obiect, codBare, actiune, AText, QString(), TextStatie());
-    });
+    scrie(e.FerAccTerm, e.ConditieElement());
+    if (cuRama)
+        scrie(e.Rame, e.ConditieRama(false));
+    if (cuProfil)
+        scrie(e.ProfileUnice, e.ConditieProfilUnic());
+    LogLocal(QDateTime(), intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt(), e.IDUnicOferta, ObiectElement(),
+             textCamp(*FuqProfil, u"CodBare"), actiune, AText, QString(), TextStatie());
+    tranzactie.commit();
     return true;
 }
 

@@ -104,7 +104,7 @@ TZRBorder TDataModuleOrvellClient::DocBorder(const TPost& APost, int AIndexDoc) 
 }
 
 QString TDataModuleOrvellClient::TextPentruFormText() {
-    if (FGasitProfile.isEmpty())
+    if (FElement.Profile.isEmpty())
         return QString();
     QStringList linii;
     TZRQuery& el = *FuqFerAccTerm;
@@ -152,11 +152,11 @@ QString TDataModuleOrvellClient::TextPentruFormText() {
         adaugaTextCamp(linii, *FuqProfil, QStringLiteral("Text") + QString::number(nr), titlu);
     }
     if (Post.swLocatiiCcvInFormText && areRand(*FuqProfil) && FuqProfil->FindField(u"NrRama") &&
-        !FuqProfil->FieldByName(u"NrRama")->IsNull() && !FGasitRame.isEmpty() &&
-        FZRConn->TableExists_Orvell(FGasitRame, false))
+        !FuqProfil->FieldByName(u"NrRama")->IsNull() && !FElement.Rame.isEmpty() &&
+        FZRConn->TableExists_Orvell(FElement.Rame, false))
         linii.append(ts.rsLocatiiCercevele + QStringLiteral(": ") + ListaLocatiiCercevele());
-    if (Post.swLocatiiBndStulpInFormText && !FGasitRame.isEmpty() &&
-        FZRConn->TableExists_Orvell(FGasitRame, false))
+    if (Post.swLocatiiBndStulpInFormText && !FElement.Rame.isEmpty() &&
+        FZRConn->TableExists_Orvell(FElement.Rame, false))
         linii.append(ts.rsLocatiiBndStulp + QStringLiteral(": ") + ListaLocatiiBndStulp());
 
     QString r;

@@ -7,9 +7,12 @@
 #include "foundation/FunctiiSimpleZROrvell.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbDataSet.h"
+#include "platform/db/DbTransaction.h"
 #include "tracking/CampuriRand.h"
+#include "translation/TZRTrsEngineV2.h"
 
 #include <QDir>
 
@@ -79,81 +82,66 @@ TDataModuleOrvellClient::GenereazaSQL_UpdateCitire(const TListaAtribuiri& SE, co
                                                    const TListaAtribuiri& ARaspunsuri, bool ADoarElementul) {
     TSqlUpdateCitire r;
     const QString now = FZRConn->SQL_NOW();
-    const auto comanda = [&](const QString& tabel, const TListaAtribuiri& set, const QString& where,
-                             const SqlParams& cond) {
-        TComandaSQL c;
-        c.Tabel = tabel;
-        c.Params = cond;
+    const TElementGasit& e = FElement;
+    const auto comanda = [&](const QString& tabel, const TListaAtribuiri& set, const TConditieSQL& cond) {
+        TComandaSQL c = ComandaPe(tabel, cond);
         c.Set = SqlAtribuiri(set, now, QStringLiteral("v"), c.ParamsSet);
-        c.Where = where;
         return c;
     };
-    const QString id = ValoareProfil(u"IDUnicOferta");
+    const auto ciclu = [](TConditieSQL& c, int valoare) -> TConditieSQL& {
+        return c.Si(QStringLiteral("CodCicluProd"), QStringLiteral("Ciclu"), valoare);
+    };
     const int cicluEl = areRand(*FuqFerAccTerm) ? intCamp(*FuqFerAccTerm, u"CodCicluProd").toInt() : 0;
+    const QVariant profil = e.IDUnicProfil;
+    const bool profilCitit =
+        !e.ProfileUnice.isEmpty() &&
+        citesteTip(Post, {TTipCitiri::Fara, TTipCitiri::ProfileUnice}, {TTipCitiri::ProfileUnice}) &&
+        !profil.isNull() && FZRConn->TableExists_Orvell(e.ProfileUnice, false);
 
     if (!ADoarElementul && Post.swBifeazaCicluProd && cicluEl > 0) {
-        if (!FGasitFerAccTerm.isEmpty())
-            r.Element = comanda(FGasitFerAccTerm, SE, QStringLiteral("CodCicluProd=:Ciclu"),
-                                {{QStringLiteral("Ciclu"), cicluEl}});
-        if (!FGasitProfileUnice.isEmpty())
-            r.ProfileUnice = comanda(
-                FGasitProfileUnice, SP, QStringLiteral("CodCicluProd=:Ciclu"),
-                {{QStringLiteral("Ciclu"),
-                  areRand(*FuqProfileUnice) ? intCamp(*FuqProfileUnice, u"CodCicluProd").toInt() : 0}});
+        if (!e.FerAccTerm.isEmpty()) {
+            TConditieSQL c;
+            r.Element = comanda(e.FerAccTerm, SE, ciclu(c, cicluEl));
+        }
+        if (!e.ProfileUnice.isEmpty()) {
+            // A unique profile without a cycle (0 or none) groups nothing: the found profile alone.
+            const int cicluPr =
+                areRand(*FuqProfileUnice) ? intCamp(*FuqProfileUnice, u"CodCicluProd").toInt() : 0;
+            TConditieSQL c;
+            if (cicluPr > 0)
+                r.ProfileUnice = comanda(e.ProfileUnice, SP, ciclu(c, cicluPr));
+            else if (!e.IDUnicProfil.isNull())
+                r.ProfileUnice = comanda(e.ProfileUnice, SP, e.ConditieProfilUnic());
+        }
         return r;
     }
     if (!ADoarElementul && Post.swBifeazaFerSauAccPerComanda) {
-        if (!FGasitFerAccTerm.isEmpty())
-            r.Element = comanda(FGasitFerAccTerm, SE, QStringLiteral("IDUnicOferta=:Id"),
-                                {{QStringLiteral("Id"), id}});
-        if (!FGasitProfileUnice.isEmpty())
-            r.ProfileUnice = comanda(FGasitProfileUnice, SP, QStringLiteral("IDUnicOferta=:Id"),
-                                     {{QStringLiteral("Id"), id}});
+        if (!e.FerAccTerm.isEmpty())
+            r.Element = comanda(e.FerAccTerm, SE, e.ConditieComanda());
+        if (!e.ProfileUnice.isEmpty())
+            r.ProfileUnice = comanda(e.ProfileUnice, SP, e.ConditieComanda());
         return r;
     }
 
-    const QVariant cod = ValoareProfilInt(u"CodUnicElement");
-    if (!FGasitFerAccTerm.isEmpty() &&
+    if (!e.FerAccTerm.isEmpty() &&
         citesteTip(Post,
                    {TTipCitiri::Fara, TTipCitiri::Ferestre, TTipCitiri::Termopane, TTipCitiri::Accesorii},
-                   {TTipCitiri::Ferestre, TTipCitiri::Termopane, TTipCitiri::Accesorii})) {
-        QString where = QStringLiteral("IDUnicOferta=:Id AND CodUnicElement=:Cod");
-        SqlParams p{{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), cod}};
-        if (!FGasitTermopane.isEmpty()) {
-            // The unit's number is the code's last two digits.
-            const std::optional<int> nr = readInt32(QStringView(FCodBare).right(2));
-            if (!nr)
-                throw EConvertError(
-                    QStringLiteral("'%1' is not a valid integer value").arg(FCodBare.right(2)));
-            where += QStringLiteral(" AND NrTermopan=:NrTermopan");
-            p.set(QStringLiteral("NrTermopan"), *nr);
+                   {TTipCitiri::Ferestre, TTipCitiri::Termopane, TTipCitiri::Accesorii}))
+        r.Element = comanda(e.FerAccTerm, TListaAtribuiri(SE) << ARaspunsuri, e.ConditieElement());
+    if (!e.Rame.isEmpty() && citesteTip(Post, {TTipCitiri::Fara, TTipCitiri::Rame}, {TTipCitiri::Rame}) &&
+        !e.NrRama.isNull() && FZRConn->TableExists_Orvell(e.Rame, false))
+        r.Rame = comanda(e.Rame, SE, e.ConditieRama(false));
+    if (profilCitit) {
+        if (Post.swBifeazaInOptimizare && e.NrUnicProfil.toInt() < 9000) {
+            TConditieSQL c;
+            c.Si(QStringLiteral("NrFisierCNC"), QStringLiteral("Fisier"), e.NrFisierCNC);
+            c.Where +=
+                QStringLiteral(" AND NrUnicProfil<=:NrUnic AND ") + post(FNrPost) + QStringLiteral("='NO'");
+            c.Params.set(QStringLiteral("NrUnic"), e.NrUnicProfil);
+            r.ProfileUnice = comanda(e.ProfileUnice, SP, c);
+        } else {
+            r.ProfileUnice = comanda(e.ProfileUnice, SP, e.ConditieProfilUnic());
         }
-        r.Element = comanda(FGasitFerAccTerm, TListaAtribuiri(SE) << ARaspunsuri, where, p);
-    }
-    const QVariant rama = ValoareProfilInt(u"NrRama");
-    if (!FGasitRame.isEmpty() && citesteTip(Post, {TTipCitiri::Fara, TTipCitiri::Rame}, {TTipCitiri::Rame}) &&
-        !rama.isNull() && FZRConn->TableExists_Orvell(FGasitRame, false))
-        r.Rame = comanda(
-            FGasitRame, SE, QStringLiteral("IDUnicOferta=:Id AND CodUnicElement=:Cod AND NrRama=:Rama"),
-            {{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), cod}, {QStringLiteral("Rama"), rama}});
-    const QVariant profil = ValoareProfilInt(u"IDUnicProfil");
-    if (!FGasitProfileUnice.isEmpty() &&
-        citesteTip(Post, {TTipCitiri::Fara, TTipCitiri::ProfileUnice}, {TTipCitiri::ProfileUnice}) &&
-        !profil.isNull() && FZRConn->TableExists_Orvell(FGasitProfileUnice, false)) {
-        const QVariant nrUnic = ValoareProfilInt(u"NrUnicProfil");
-        if (Post.swBifeazaInOptimizare && nrUnic.toInt() < 9000)
-            r.ProfileUnice = comanda(FGasitProfileUnice, SP,
-                                     QStringLiteral("NrFisierCNC=:Fisier AND NrUnicProfil<=:NrUnic AND ") +
-                                         post(FNrPost) + QStringLiteral("='NO'"),
-                                     {{QStringLiteral("Fisier"), ValoareProfilInt(u"NrFisierCNC")},
-                                      {QStringLiteral("NrUnic"), nrUnic}});
-        else
-            r.ProfileUnice =
-                comanda(FGasitProfileUnice, SP,
-                        QStringLiteral("IDUnicOferta=:Id AND CodUnicElement=:Cod AND IDUnicProfil=:Profil"),
-                        {{QStringLiteral("Id"), id},
-                         {QStringLiteral("Cod"), cod},
-                         {QStringLiteral("Profil"), profil}});
     }
     return r;
 }
@@ -169,15 +157,22 @@ QString TDataModuleOrvellClient::SqlRanduriLocatie(ServerType ATip, const QStrin
            AWhere + (sqlServer ? QString() : QStringLiteral(" FOR UPDATE"));
 }
 
-void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie) {
+void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie,
+                                                    const QString& ALocatie) {
     if (ACmd.Gol())
         return;
-    // Each row keeps its own history: it is read and extended row by row.
+    // Each row keeps its own history: it is read under a row lock and extended row by row, so
+    // two stations moving the same element at once both leave their line.
     QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")};
     cheie << ACheie;
+    DbConnection& db = FZRConn->ucDL();
     ClientDataSet randuri;
-    openQuery(FZRConn->ucDL(), randuri,
-              SqlRanduriLocatie(FZRConn->ucDL().serverType(), ACmd.Tabel, ACmd.Where, cheie), ACmd.Params);
+    openQuery(db, randuri, SqlRanduriLocatie(db.serverType(), ACmd.Tabel, ACmd.Where, cheie), ACmd.Params);
+    const Field* loc = randuri.FieldByName(u"Locatie");
+    if (loc->Size() > 0 && ALocatie.size() > loc->Size())
+        throw EDatabaseError(
+            QStringLiteral("The place \"%1\" is longer than %2 characters").arg(ALocatie).arg(loc->Size()));
+    const QString user = FZRConn->UserNameOrvell();
     for (randuri.First(); !randuri.Eof(); randuri.Next()) {
         SqlParams p = ACmd.Params;
         QString where = ACmd.Where;
@@ -190,21 +185,18 @@ void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, con
                 p.set(QStringLiteral("k%1").arg(i), f->Value());
             }
         }
-        p.set(QStringLiteral("Loc"), FLocatie);
-        p.set(QStringLiteral("LocUser"), FZRConn->UserNameOrvell());
+        p.set(QStringLiteral("Loc"), ALocatie);
+        p.set(QStringLiteral("LocUser"), user);
         p.set(QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(randuri));
-        FZRConn->ucDL().exec(QStringLiteral("UPDATE ") + ACmd.Tabel +
-                                 QStringLiteral(" SET Locatie=:Loc, DataLocatie=") + FZRConn->SQL_NOW() +
-                                 QStringLiteral(", Locatie_user=:LocUser, LocatiiTrecute=:LocTrec WHERE ") +
-                                 where,
-                             p);
+        db.exec(SqlLocatieRand(ACmd.Tabel, where, FZRConn->SQL_NOW()), p);
     }
 }
 
 void TDataModuleOrvellClient::ScrieBarcodeTXT() {
     if (CaleFisierBarcodeTXT.isEmpty())
         return;
-    ScrieTextInFisier(FCodBare, QDir(CaleFisierBarcodeTXT).filePath(QStringLiteral("Barcode.txt")), false, 0);
+    ScrieTextInFisier(FElement.Gasit() ? FElement.CodBare : FCodBare,
+                      QDir(CaleFisierBarcodeTXT).filePath(QStringLiteral("Barcode.txt")), false, 0);
 }
 
 void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspunsuri) {
@@ -213,7 +205,7 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                                                                     : FZRConn->UserNameOrvellSecundar();
 
     TListaAtribuiri raspunsuri;
-    if (!FGasitFerestre.isEmpty()) {
+    if (!FElement.Ferestre.isEmpty()) {
         if (ARaspunsuri.size() > Post.SListNrIntreb.size())
             throw ERangeError(QStringLiteral("More answers (%1) than questions (%2)")
                                   .arg(ARaspunsuri.size())
@@ -229,11 +221,11 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
         }
     }
 
-    if (!FGasitProfile.isEmpty() && !FCitireBlocataPeUtilizator && !EsteUtilizatorInfoSauAdmin()) {
+    if (!FElement.Profile.isEmpty() && !FCitireBlocataPeUtilizator && !EsteUtilizatorInfoSauAdmin()) {
         const QString pN = post(FNrPost);
-        const bool E = !FGasitFerAccTerm.isEmpty() && areRand(*FuqFerAccTerm) &&
+        const bool E = !FElement.FerAccTerm.isEmpty() && areRand(*FuqFerAccTerm) &&
                        FuqFerAccTerm->FindField(pN) && !FerAccTerm_EsteDefect();
-        const bool P = !FGasitProfileUnice.isEmpty() && areRand(*FuqProfileUnice) &&
+        const bool P = !FElement.ProfileUnice.isEmpty() && areRand(*FuqProfileUnice) &&
                        FuqProfileUnice->FindField(pN) && !ProfileUnice_EsteDefect();
 
         TListaAtribuiri SE;
@@ -252,56 +244,77 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
         const TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(SE, SP, raspunsuri, false);
         const bool cuLocatie = !FLocatie.isEmpty();
         QStringList cheieElement;
-        if (FGasitFerAccTerm == FGasitTermopane)
+        if (FElement.EsteTermopan())
             cheieElement << QStringLiteral("NrTermopan");
 
         DbConnection& db = FZRConn->ucDL();
-        db.startTransaction();
-        try {
-            // The places go first: a statement's condition may test the station's column.
-            if (E) {
-                if (cuLocatie) {
-                    ScrieLocatiaPeRanduri(sql.Element, cheieElement);
-                    ScrieLocatiaPeRanduri(sql.Rame, {QStringLiteral("NrRama")});
-                }
-                for (const TComandaSQL* c : {&sql.Element, &sql.Rame})
-                    if (!c->Gol())
-                        db.exec(c->Text(), c->TotiParametrii());
-                TZRQuery& q = *FuqFerAccTerm;
-                const QString obiect = q.FindField(u"NrBucataFereastra")
-                                           ? textCamp(q, u"Denumire") + QStringLiteral(" (") +
-                                                 textCamp(q, u"NrBucataFereastra") + u')'
-                                           : textCamp(q, u"Denumire");
-                LogLocal(QDateTime(), intCamp(q, u"CodUnicOferta").toInt(), ValoareProfil(u"IDUnicOferta"),
-                         obiect, FCodBare, QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"),
-                         QString(), TextStatie());
+        TMiscareContor contor;
+        const auto scrie = [&](const TComandaSQL& c) {
+            CitesteMiscareContor(c.Tabel, c.Where, c.Params, contor);
+            db.exec(c.Text(), c.TotiParametrii());
+        };
+        DbTransaction tranzactie(db);
+        // The places go first: a statement's condition may test the station's column.
+        if (E) {
+            if (cuLocatie) {
+                ScrieLocatiaPeRanduri(sql.Element, cheieElement, FLocatie);
+                ScrieLocatiaPeRanduri(sql.Rame, {QStringLiteral("NrRama")}, FLocatie);
             }
-            if (P) {
-                if (!sql.ProfileUnice.Gol()) {
-                    if (cuLocatie)
-                        ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")});
-                    db.exec(sql.ProfileUnice.Text(), sql.ProfileUnice.TotiParametrii());
-                }
-                LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(),
-                         ValoareProfil(u"IDUnicOferta"), textCamp(*FuqProfileUnice, u"Denumire"), FCodBare,
-                         QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(),
-                         TextStatie());
-            }
-            db.commit();
-        } catch (...) {
-            db.rollback();
-            throw;
+            for (const TComandaSQL* c : {&sql.Element, &sql.Rame})
+                if (!c->Gol())
+                    scrie(*c);
+            LogLocal(QDateTime(), intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
+                     ObiectElement(), FElement.CodBare, QStringLiteral("InregistreazaCitirea"),
+                     QStringLiteral("OK"), QString(), TextStatie());
         }
+        if (P) {
+            if (!sql.ProfileUnice.Gol()) {
+                if (cuLocatie)
+                    ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")}, FLocatie);
+                scrie(sql.ProfileUnice);
+            }
+            LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
+                     textCamp(*FuqProfileUnice, u"Denumire"), FElement.CodBare,
+                     QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(), TextStatie());
+        }
+        tranzactie.commit();
+        AplicaMiscareContor(contor);
         Apeleaza(Proc_ExecutaSunetOK);
         if (PrintDocXAuto > 0)
-            ExecutaPRINTDOC(QStringLiteral("PRINTDOC") + QString::number(PrintDocXAuto));
+            TiparesteDupaCitire();
     }
     ScrieBarcodeTXT();
 }
 
+void TDataModuleOrvellClient::TiparesteDupaCitire() {
+    // The reading is committed: a failing printer must not look like a failed reading, nor
+    // keep the reading's follow-up (Barcode.txt, counters) from running.
+    try {
+        ExecutaPRINTDOC(QStringLiteral("PRINTDOC") + QString::number(PrintDocXAuto));
+    } catch (const EDatabaseConnectionLost&) {
+        throw;
+    } catch (const std::exception& e) {
+        pnlMesajMare.Text = Format(FTrsEngV2->TranslateText(QStringLiteral(
+                                       "Citirea a fost înregistrată, dar tipărirea a eșuat: %s")),
+                                   {QString::fromUtf8(e.what())});
+        pnlMesajMare.OutColor = 2;
+        pnlMesajMare.Visible = true;
+        pnlMesajMare.InParteaDeJos = true;
+    }
+}
+
+QString TDataModuleOrvellClient::ObiectElement() {
+    ClientDataSet& q = *FuqFerAccTerm;
+    return q.FindField(u"NrBucataFereastra")
+               ? textCamp(q, u"Denumire") + QStringLiteral(" (") + textCamp(q, u"NrBucataFereastra") + u')'
+               : textCamp(q, u"Denumire");
+}
+
 void TDataModuleOrvellClient::SalveazaRaspunsuri(const TArrayOfString& ARaspunsuri) {
-    if (!FGasitFerAccTerm.isEmpty())
-        InregistreazaCitirea(ARaspunsuri);
+    if (FElement.FerAccTerm.isEmpty())
+        return;
+    InregistreazaCitirea(ARaspunsuri);
+    BufferFerIntrePosturi_Refresh();
 }
 
 } // namespace zr

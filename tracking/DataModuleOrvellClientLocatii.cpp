@@ -7,7 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/DbDataSet.h"
+#include "platform/db/DbTransaction.h"
 #include "tracking/CampuriRand.h"
 
 namespace zr {
@@ -46,142 +46,70 @@ void TDataModuleOrvellClient::SetLocatieElementCitit(const QString& ALocatie, Cl
     TListaAtribuiri L;
     L.append({QStringLiteral("Locatie"), TAtribuireSQL::Fel::Valoare, ALocatie, {}});
     const TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(L, L, {}, false);
-
-    struct Pas {
-        const TComandaSQL* Cmd;
-        QStringList Cheie;
-    };
-    QStringList cheieElement{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")};
-    if (!FGasitTermopane.isEmpty() && FGasitFerAccTerm == FGasitTermopane)
+    QStringList cheieElement;
+    if (FElement.EsteTermopan())
         cheieElement << QStringLiteral("NrTermopan");
-    const Pas pasi[] = {
-        {&sql.Element, cheieElement},
-        {&sql.Rame,
-         {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"), QStringLiteral("NrRama")}},
-        {&sql.ProfileUnice,
-         {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"), QStringLiteral("IDUnicProfil")}},
-    };
 
-    DbConnection& db = FZRConn->ucDL();
-    const QString user = FZRConn->UserNameOrvell();
-    db.startTransaction();
-    try {
-        for (const Pas& pas : pasi) {
-            const TComandaSQL& c = *pas.Cmd;
-            if (c.Gol())
-                continue;
-            // Every row of the group keeps its own history: read it and extend it row by row.
-            ClientDataSet randuri;
-            openQuery(db, randuri,
-                      QStringLiteral("SELECT ") + pas.Cheie.join(QStringLiteral(", ")) +
-                          QStringLiteral(", Locatie, DataLocatie, Locatie_user, LocatiiTrecute FROM ") +
-                          c.Tabel + QStringLiteral(" WHERE ") + c.Where,
-                      c.Params);
-            const Field* loc = randuri.FieldByName(u"Locatie");
-            if (loc->Size() > 0 && ALocatie.size() > loc->Size())
-                throw EDatabaseError(QStringLiteral("The place \"%1\" is longer than %2 characters")
-                                         .arg(ALocatie)
-                                         .arg(loc->Size()));
-            for (randuri.First(); !randuri.Eof(); randuri.Next()) {
-                SqlParams p = c.Params;
-                QString where = c.Where;
-                for (qsizetype i = 0; i < pas.Cheie.size(); ++i) {
-                    const Field* f = randuri.FieldByName(pas.Cheie[i]);
-                    if (f->IsNull()) {
-                        where += QStringLiteral(" AND ") + pas.Cheie[i] + QStringLiteral(" IS NULL");
-                    } else {
-                        where += QStringLiteral(" AND ") + pas.Cheie[i] + QStringLiteral("=:k%1").arg(i);
-                        p.set(QStringLiteral("k%1").arg(i), f->Value());
-                    }
-                }
-                p.set(QStringLiteral("Loc"), ALocatie);
-                p.set(QStringLiteral("LocUser"), user);
-                p.set(QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(randuri));
-                db.exec(SqlLocatieRand(c.Tabel, where, FZRConn->SQL_NOW()), p);
-            }
-        }
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    DbTransaction tranzactie(FZRConn->ucDL());
+    ScrieLocatiaPeRanduri(sql.Element, cheieElement, ALocatie);
+    ScrieLocatiaPeRanduri(sql.Rame, {QStringLiteral("NrRama")}, ALocatie);
+    ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")}, ALocatie);
+    tranzactie.commit();
 }
 
 QString TDataModuleOrvellClient::GetLocatieElementCitit() {
     if (!areRand(*FuqProfil))
         return QString();
-    const QString id = textCamp(*FuqProfil, u"IDUnicOferta");
-    const QVariant cod = intCamp(*FuqProfil, u"CodUnicElement");
-    QString sql;
-    SqlParams p{{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), cod}};
-    const QString where = QStringLiteral("\r\nWHERE IDUnicOferta=:Id\r\nAND CodUnicElement=:Cod");
+    const TElementGasit& e = FElement;
+    QString tabel;
+    TConditieSQL c;
     switch (Post.TipCitiri) {
     case TTipCitiri::Fara:
         return QString();
     case TTipCitiri::Ferestre:
     case TTipCitiri::Termopane:
     case TTipCitiri::Accesorii:
-        if (FGasitFerAccTerm.isEmpty())
-            return QString();
-        sql = QStringLiteral("SELECT Locatie FROM ") + FGasitFerAccTerm + where;
-        if (!FGasitTermopane.isEmpty()) {
-            const std::optional<int> nr = readInt32(QStringView(FCodBare).right(2));
-            if (!nr)
-                return QString();
-            sql += QStringLiteral(" AND NrTermopan=:Nr");
-            p.set(QStringLiteral("Nr"), *nr);
-        }
+        tabel = e.FerAccTerm;
+        c = e.ConditieElement();
         break;
-    case TTipCitiri::Rame: {
-        const QVariant rama = intCamp(*FuqProfil, u"NrRama");
-        if (rama.isNull() || FGasitRame.isEmpty() || !FZRConn->TableExists_Orvell(FGasitRame, false))
+    case TTipCitiri::Rame:
+        if (e.NrRama.isNull() || !FZRConn->TableExists_Orvell(e.Rame, false))
             return QString();
-        sql = QStringLiteral("SELECT Locatie FROM ") + FGasitRame + where +
-              QStringLiteral("\r\nAND NrRama=:Nr");
-        p.set(QStringLiteral("Nr"), rama);
+        tabel = e.Rame;
+        c = e.ConditieRama(false);
+        break;
+    case TTipCitiri::ProfileUnice:
+        if (e.IDUnicProfil.isNull() || !FZRConn->TableExists_Orvell(e.ProfileUnice, false))
+            return QString();
+        tabel = e.ProfileUnice;
+        c = e.ConditieProfilUnic();
         break;
     }
-    case TTipCitiri::ProfileUnice: {
-        const QVariant profil = intCamp(*FuqProfil, u"IDUnicProfil");
-        if (profil.isNull() || FGasitProfileUnice.isEmpty() ||
-            !FZRConn->TableExists_Orvell(FGasitProfileUnice, false))
-            return QString();
-        sql = QStringLiteral("SELECT Locatie FROM ") + FGasitProfileUnice + where +
-              QStringLiteral("\r\nAND IDUnicProfil=:Nr");
-        p.set(QStringLiteral("Nr"), profil);
-        break;
-    }
-    }
-    TZRQuery& q = *FuqTemp;
-    q.ClearSQL();
-    q.SQL().append(sql);
-    q.Params() = p;
-    q.Open();
-    const QString r = q.IsEmpty() || q.Fields(0)->IsNull() ? QString() : q.Fields(0)->AsString();
-    q.Close();
-    return r;
+    if (tabel.isEmpty())
+        return QString();
+    const DbResult r = FZRConn->ucDL().query(
+        QStringLiteral("SELECT Locatie FROM ") + tabel + QStringLiteral(" WHERE ") + c.Where, c.Params);
+    return r.rowCount() == 0 || r.rows[0][0].isNull() ? QString() : r.rows[0][0].toString();
 }
 
 QString TDataModuleOrvellClient::ListaLocatiiCercevele() {
-    if (FGasitRame.isEmpty())
+    if (FElement.Rame.isEmpty())
         return QString();
     return listaLocatii(FZRConn->ucDL().query(
-        QStringLiteral("SELECT Locatie FROM ") + FGasitRame +
+        QStringLiteral("SELECT Locatie FROM ") + FElement.Rame +
             QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod AND NrRama > 0 ORDER BY NrRama"),
-        {{QStringLiteral("Id"), textCamp(*FuqProfil, u"IDUnicOferta")},
-         {QStringLiteral("Cod"), intCamp(*FuqProfil, u"CodUnicElement")}}));
+        {{QStringLiteral("Id"), FElement.IDUnicOferta}, {QStringLiteral("Cod"), FElement.CodUnicElement}}));
 }
 
 QString TDataModuleOrvellClient::ListaLocatiiBndStulp() {
-    if (FGasitProfileUnice.isEmpty())
+    if (FElement.ProfileUnice.isEmpty())
         return QString();
     return listaLocatii(FZRConn->ucDL().query(
-        QStringLiteral("SELECT Locatie FROM ") + FGasitProfileUnice +
+        QStringLiteral("SELECT Locatie FROM ") + FElement.ProfileUnice +
             QStringLiteral(
                 " WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod AND TipProfilSimpluDupaUtilizare IN "
                 "(4,5) AND (Locatie <> '') AND NOT Locatie IS NULL ORDER BY IDUnicProfil"),
-        {{QStringLiteral("Id"), textCamp(*FuqProfil, u"IDUnicOferta")},
-         {QStringLiteral("Cod"), intCamp(*FuqProfil, u"CodUnicElement")}}));
+        {{QStringLiteral("Id"), FElement.IDUnicOferta}, {QStringLiteral("Cod"), FElement.CodUnicElement}}));
 }
 
 } // namespace zr

@@ -13,55 +13,6 @@ namespace zr {
 
 namespace {
 
-// Who is logged in on the connection, with the three switches of the first operator.
-struct StareOperatori {
-    QString User, Nume, UserSec, NumeSec;
-    bool AnulareCitireProprie = false, AnulareDoarDefectPropriu = false, CorectareDoarDefectPropriu = false;
-};
-
-StareOperatori citesteStare(const TZRConnection& c) {
-    return {c.UserNameOrvell(),
-            c.UserNameOrvell_Nume(),
-            c.UserNameOrvellSecundar(),
-            c.UserNameOrvellSecundar_Nume(),
-            c.swAnulareCitireProprie(),
-            c.swAnulareDoarDefectPropriu(),
-            c.swCorectareDoarDefectPropriu()};
-}
-
-// The connection offers no setter for its operator state, so the state is put back by logging
-// the remembered operators in again over a one-row table of their own.
-void refaStare(TZRConnection& c, const StareOperatori& s) {
-    c.LogOffZROrvell();
-    const auto logheaza = [&](const QString& user, const QString& nume, bool a, bool b, bool d, bool doi) {
-        ClientDataSet t;
-        t.FieldDefs().Add(QStringLiteral("PrefixLogin"), FieldType::WideString, 10);
-        t.FieldDefs().Add(QStringLiteral("Parola"), FieldType::WideString, 10);
-        t.FieldDefs().Add(QStringLiteral("UserName"), FieldType::WideString, 200);
-        t.FieldDefs().Add(QStringLiteral("Nume"), FieldType::WideString, 400);
-        t.FieldDefs().Add(QStringLiteral("AnulareCitireProprie"), FieldType::WideString, 1);
-        t.FieldDefs().Add(QStringLiteral("AnulareDoarDefectPropriu"), FieldType::WideString, 1);
-        t.FieldDefs().Add(QStringLiteral("CorectareDoarDefectPropriu"), FieldType::WideString, 1);
-        t.CreateDataSet();
-        t.Append();
-        t.FieldByName(u"PrefixLogin")->SetAsString(QStringLiteral("R"));
-        t.FieldByName(u"Parola")->SetAsString(QStringLiteral("1"));
-        t.FieldByName(u"UserName")->SetAsString(user);
-        t.FieldByName(u"Nume")->SetAsString(nume);
-        t.FieldByName(u"AnulareCitireProprie")->SetAsString(a ? QStringLiteral("1") : QString());
-        t.FieldByName(u"AnulareDoarDefectPropriu")->SetAsString(b ? QStringLiteral("1") : QString());
-        t.FieldByName(u"CorectareDoarDefectPropriu")->SetAsString(d ? QStringLiteral("1") : QString());
-        t.Post();
-        c.LoginZROrvell(t, QStringLiteral("R1"), false, doi);
-    };
-    if (s.User.isEmpty())
-        return;
-    logheaza(s.User, s.Nume, s.AnulareCitireProprie, s.AnulareDoarDefectPropriu, s.CorectareDoarDefectPropriu,
-             false);
-    if (!s.UserSec.isEmpty())
-        logheaza(s.UserSec, s.NumeSec, false, false, false, true);
-}
-
 bool utilizatorPermis(const QString& APermisi, const QString& AUser) {
     const QString user = AUser.trimmed();
     for (const QString& l : APermisi.split(u'\n')) {
@@ -137,7 +88,7 @@ bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefr
     if (!FZRConn->Connected())
         throw EDatabaseError(QStringLiteral("Connection to SQL server faild: ") + QStringLiteral("\r\n") +
                              FMesajeCreare.join(QStringLiteral("\r\n")));
-    const StareOperatori inainte = citesteStare(*FZRConn);
+    const TZRConnection::TStareOperatori inainte = FZRConn->StareOperatori();
     const bool gasit = FZRConn->LoginZROrvell(*FuqUser, sCodBare, swRefreshUserList, FDoiUtilizatoriSimultan);
     if (!gasit)
         return false;
@@ -146,8 +97,8 @@ bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefr
         if (!utilizatorPermis(Post.UtilizatoriPermisi, user)) {
             // The row shows the refused operator; the operators logged in before stay logged
             // in whatever happens to the row.
-            const StareOperatori refuzat = citesteStare(*FZRConn);
-            refaStare(*FZRConn, inainte);
+            const TZRConnection::TStareOperatori refuzat = FZRConn->StareOperatori();
+            FZRConn->RefaStareOperatori(inainte);
             LogLocalCu(refuzat.User, refuzat.UserSec, QDateTime(), 0, QString(), QString(), QString(),
                        QStringLiteral("Login"), QStringLiteral("failed (no right)"), QString(), TextStatie());
             throw EDoNotSendException(QString(TS().rsNuAvetiDreptulDeAFolosiAcestPost)

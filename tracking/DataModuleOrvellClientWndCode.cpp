@@ -6,6 +6,7 @@
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransaction.h"
 #include "tracking/CampuriRand.h"
 #include "translation/TZRTrsEngineV2.h"
 
@@ -20,7 +21,7 @@ QStringList TDataModuleOrvellClient::SqlWndCode(const QString& ATabelFerestre, c
 
 QString TDataModuleOrvellClient::ReadWndCode() {
     QString r;
-    if (!FGasitFerestre.isEmpty() && areRand(*FuqFerAccTerm) && FuqFerAccTerm->FindField(u"WndCode"))
+    if (!FElement.Ferestre.isEmpty() && areRand(*FuqFerAccTerm) && FuqFerAccTerm->FindField(u"WndCode"))
         r = textCamp(*FuqFerAccTerm, u"WndCode");
     FTempWndCode = r;
     FWndCodeReading = r.isEmpty() ? wcrNo : wcrOK;
@@ -30,24 +31,18 @@ QString TDataModuleOrvellClient::ReadWndCode() {
 bool TDataModuleOrvellClient::WriteWndCode(const QString& Value) {
     FTempWndCode = Value;
     const bool fereastra =
-        !FGasitFerestre.isEmpty() && areRand(*FuqFerAccTerm) && FuqFerAccTerm->FindField(u"WndCode");
+        !FElement.Ferestre.isEmpty() && areRand(*FuqFerAccTerm) && FuqFerAccTerm->FindField(u"WndCode");
     if (fereastra) {
-        const QString id = textCamp(*FuqProfil, u"IDUnicOferta");
-        const QVariant cod = intCamp(*FuqProfil, u"CodUnicElement");
-        const int an = AnDinNumeTabel(FGasitFerestre);
+        const QString id = FElement.IDUnicOferta;
+        const QVariant cod = FElement.CodUnicElement;
+        const int an = AnDinNumeTabel(FElement.Ferestre);
         DbConnection& db = FZRConn->ucDL();
-        db.startTransaction();
-        try {
-            const QStringList sql = SqlWndCode(FGasitFerestre, FZRConn->TblNames().ExportWndCode);
-            db.exec(sql[0],
-                    {{QStringLiteral("1"), Value}, {QStringLiteral("2"), id}, {QStringLiteral("3"), cod}});
-            db.exec(sql[1],
-                    {{QStringLiteral("1"), an}, {QStringLiteral("2"), id}, {QStringLiteral("3"), cod}});
-            db.commit();
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        DbTransaction tranzactie(db);
+        const QStringList sql = SqlWndCode(FElement.Ferestre, FZRConn->TblNames().ExportWndCode);
+        db.exec(sql[0],
+                {{QStringLiteral("1"), Value}, {QStringLiteral("2"), id}, {QStringLiteral("3"), cod}});
+        db.exec(sql[1], {{QStringLiteral("1"), an}, {QStringLiteral("2"), id}, {QStringLiteral("3"), cod}});
+        tranzactie.commit();
     } else {
         // Nothing to link the code to: the operator must know it was not stored.
         pnlMesajMare.Text = FTrsEngV2->TranslateText(
@@ -100,37 +95,23 @@ void TDataModuleOrvellClient::SeteazaText20(TTipGrupareProduse AGrupare, const Q
             QStringLiteral("SELECT IDUnicOferta, CodUnicElement, NumeFisFerestre2 FROM ") + tabel + where,
             cond);
         for (const auto& rand : r.rows) {
-            const QString nume = rand[2].isNull() ? QString() : rand[2].toString().trimmed();
-            if (nume.isEmpty())
-                continue;
-            // A table named by a row reaches SQL only as a known table of the product.
-            const QString doc = FZRConn->SQL_DB_Orvell() + nume;
-            if (!EsteIdentificatorSimplu(nume) || !FZRConn->TableExists_Orvell(doc, false))
-                throw EDatabaseError(
-                    QStringLiteral("The documents table %1 named by a window's row is not a table "
-                                   "of the product database")
-                        .arg(nume));
-            ferestre.append({doc, rand[0], rand[1]});
+            const QString doc = TabelDinRand(rand[2].isNull() ? QString() : rand[2].toString(), true);
+            if (!doc.isEmpty())
+                ferestre.append({doc, rand[0], rand[1]});
         }
     }
     // All windows of the group change together, across both years.
-    db.startTransaction();
-    try {
-        for (const Fereastra& f : ferestre)
-            db.exec(QStringLiteral("UPDATE ") + f.Tabel +
-                        QStringLiteral(" SET Text20=:T20 WHERE IDUnicOferta=:ID AND CodUnicElement=:CU"),
-                    {{QStringLiteral("T20"), AText},
-                     {QStringLiteral("ID"), f.Id},
-                     {QStringLiteral("CU"), f.Cod}});
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    DbTransaction tranzactie(db);
+    for (const Fereastra& f : ferestre)
+        db.exec(
+            QStringLiteral("UPDATE ") + f.Tabel +
+                QStringLiteral(" SET Text20=:T20 WHERE IDUnicOferta=:ID AND CodUnicElement=:CU"),
+            {{QStringLiteral("T20"), AText}, {QStringLiteral("ID"), f.Id}, {QStringLiteral("CU"), f.Cod}});
+    tranzactie.commit();
 }
 
 QString TDataModuleOrvellClient::TextPentruModifText20(const QString& APrefix) {
-    if (FGasitProfile.isEmpty() || !FuqFerAccTerm->Active() || !FuqFerAccTerm->FindField(u"Text20"))
+    if (FElement.Profile.isEmpty() || !FuqFerAccTerm->Active() || !FuqFerAccTerm->FindField(u"Text20"))
         return QString();
     const QString t = areRand(*FuqFerAccTerm) ? textCamp(*FuqFerAccTerm, u"Text20") : QString();
     return t.isEmpty() ? APrefix : t;

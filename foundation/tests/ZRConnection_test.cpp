@@ -5,6 +5,7 @@
 #include "foundation/FunctiiGenerale.h"
 #include "platform/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/SqlStatement.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QElapsedTimer>
@@ -75,6 +76,26 @@ TEST(ZRConnPrefix, ProductDatabaseAndPrefixPerServer) {
         EXPECT_EQ(b.DatabaseOrvell, QLatin1String(c.db));
         EXPECT_EQ(b.Prefix, QLatin1String(c.prefix));
     }
+}
+
+TEST(ZRConnSession, SqlServerSessionsMeetTheFilteredIndexes) {
+    const QStringList s = TZRConnection::SqlSesiuneSQLServer();
+    // Each option the filtered indexes need, once, with the value they need.
+    const struct {
+        const char* optiune;
+        const char* valoare;
+    } cerute[] = {{"QUOTED_IDENTIFIER", "ON"},  {"ANSI_NULLS", "ON"}, {"ANSI_PADDING", "ON"},
+                  {"ANSI_WARNINGS", "ON"},      {"ARITHABORT", "ON"}, {"CONCAT_NULL_YIELDS_NULL", "ON"},
+                  {"NUMERIC_ROUNDABORT", "OFF"}};
+    for (const auto& c : cerute) {
+        const QString set =
+            QStringLiteral("SET %1 %2").arg(QLatin1String(c.optiune), QLatin1String(c.valoare));
+        EXPECT_EQ(s.count(set), 1) << set.toStdString();
+    }
+    EXPECT_TRUE(s.contains(QStringLiteral("SET DATEFORMAT ymd")));
+    // Plain statements: nothing the parameter scanner would take for a value.
+    for (const QString& sql : s)
+        EXPECT_TRUE(statementParameters(sql, ServerType::SQLServer).isEmpty()) << sql.toStdString();
 }
 
 TEST_F(ZRConn, SettingsReadWithDefaultsAndRangeChecks) {

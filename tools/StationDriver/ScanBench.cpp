@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace zr {
 
@@ -28,28 +32,12 @@ public:
           N(QString::number(ACore.NrPost())) {
         const int an = QDate::currentDate().year();
         Y = QString::number(an);
-        Y1 = QString::number(an - 1);
         QStringList b{QStringLiteral("B.Img1 AS Img1Baza")};
         for (const QString& d : c.Post.SListDocFer)
             b.append(QStringLiteral("B.Doc") + d);
         for (const QString& t : c.Post.SListTexteFer)
             b.append(QStringLiteral("B.Text") + t);
         coloaneDoc = b.join(u',');
-        for (const char* k : {"0", "3"}) {
-            if (!contor.isEmpty())
-                contor += QStringLiteral(" UNION ALL ");
-            const QString an = *k == '0' ? Y1 : Y;
-            for (int nr : {1, 2})
-                contor +=
-                    (nr == 2 ? QStringLiteral(" UNION ALL ") : QString()) +
-                    QStringLiteral("SELECT Count(*) AS NrCitiri, a.Post%1 AS PostX, %2 AS NrUtiliz FROM "
-                                   "%3ferestre_%4 AS a WHERE a.Post%1<>'NO' AND a.Post%1Secundar%5'NO' "
-                                   "AND a.Post%1Data>=:c%6_DS AND a.Post%1Data<:c%6_DE AND (a.Post%1=:c%6_U) "
-                                   "GROUP BY a.Post%1")
-                        .arg(N)
-                        .arg(nr)
-                        .arg(P, an, nr == 1 ? QStringLiteral("=") : QStringLiteral("<>"), QLatin1String(k));
-        }
     }
 
     bool Scaneaza(const QString& C) {
@@ -120,6 +108,14 @@ public:
                         unde,
                     loc);
             Pas("location");
+            // The counted columns before the write, with the time it stores.
+            db.query(
+                QStringLiteral("SELECT Post%1, Post%1Secundar, Post%1Statie, Post%1Data, %2 AS Acum FROM ")
+                        .arg(N, db.serverType() == ServerType::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP")
+                                                                          : QStringLiteral("NOW()")) +
+                    fer + unde,
+                cheie);
+            Pas("counted rows");
             SqlParams post = cheie;
             post.set(QStringLiteral("v0"), user);
             post.set(QStringLiteral("v1"), QStringLiteral("NO"));
@@ -130,7 +126,7 @@ public:
                         unde.mid(1),
                     post);
             Pas("station columns");
-            for (const QString& obiect : {den + QStringLiteral(" (1)"), den})
+            for (const QString& obiect : {den + QStringLiteral(" (1)")})
                 db.exec(
                     QStringLiteral("INSERT INTO ") + P + QStringLiteral("log_") + Y +
                         QStringLiteral(" (Data, AppName, UserName, UserNameSecundar, CodUnicOferta, "
@@ -163,22 +159,6 @@ public:
             throw;
         }
 
-        // The counters of the day and of the month.
-        const QDateTime acum = db.scalar(QStringLiteral("SELECT NOW() AS D")).toDateTime();
-        Pas("SELECT NOW()");
-        const QDate azi = acum.date();
-        const QDate luna(azi.year(), azi.month(), 1);
-        for (const auto& [start, end] :
-             {std::pair{azi, azi.addDays(1)}, std::pair{luna, luna.addMonths(1)}}) {
-            SqlParams p;
-            for (const char* k : {"0", "3"}) {
-                p.set(QStringLiteral("c%1_DS").arg(QLatin1String(k)), QDateTime(start, QTime(0, 0)));
-                p.set(QStringLiteral("c%1_DE").arg(QLatin1String(k)), QDateTime(end, QTime(0, 0)));
-                p.set(QStringLiteral("c%1_U").arg(QLatin1String(k)), user);
-            }
-            db.query(contor, p);
-            Pas("counters");
-        }
         return true;
     }
 
@@ -201,7 +181,7 @@ private:
     QElapsedTimer ceas;
     TDataModuleOrvellClient& c;
     DbConnection& db;
-    QString P, N, Y, Y1, coloaneDoc, contor;
+    QString P, N, Y, coloaneDoc;
 };
 
 double ms(const QElapsedTimer& t) {
@@ -283,6 +263,125 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
     AOut << " (ms)\n";
     AOut << "ratio core/direct:     median " << f(md > 0 ? mc / md : 0) << ", p99 " << f(pd > 0 ? pc / pd : 0)
          << "\n";
+    AOut.flush();
+}
+
+TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari) {
+    TRezultatConcurent R;
+    R.Statii = ANrStatii;
+    // A separate share of windows for each station, the oldest orders first (the single-station
+    // benchmark reads the newest); windows with a defect are shown, not read.
+    QStringList coduri;
+    QString P, user;
+    int nrPost = 0;
+    {
+        TDriverPost d(AOptiuni);
+        TDataModuleOrvellClient& c = d.Core();
+        DbConnection& db = c.ZRConn().ucDL();
+        P = BazaOrvellPentru(db.serverType(), c.ZRConn().Database()).Prefix;
+        nrPost = c.NrPost();
+        user = c.ZRConn().UserNameOrvell();
+        const int total = ANrStatii * ANrScanari;
+        const DbResult r =
+            db.query(QStringLiteral("SELECT CodBare FROM ") + P + QStringLiteral("ferestre_") +
+                     QString::number(QDate::currentDate().year()) +
+                     QStringLiteral(" WHERE CodBare IS NOT NULL AND Defect_user IS NULL ORDER BY "
+                                    "IDUnicOferta, CodUnicElement LIMIT %1")
+                         .arg(total));
+        if (r.rowCount() < total)
+            throw EDoNotSendException(QStringLiteral("%1 stations of %2 scans need %3 windows; there are %4")
+                                          .arg(ANrStatii)
+                                          .arg(ANrScanari)
+                                          .arg(total)
+                                          .arg(r.rowCount()));
+        for (const auto& rand : r.rows)
+            coduri.append(rand[0].toString());
+    }
+
+    std::mutex m;
+    std::atomic<int> gata{0};
+    std::atomic<bool> start{false};
+    const QString calculator =
+        QStringLiteral("BENCH-%1-%2").arg(ANrStatii).arg(QCoreApplication::applicationPid());
+    const auto statia = [&](int k) {
+        std::vector<double> timpi;
+        QStringList erori;
+        try {
+            TOptiuniDriverPost o = AOptiuni;
+            o.Statie = QStringLiteral("BENCH-%1").arg(k + 1);
+            o.OptiuniCore.NumeCalculator = [calculator] { return calculator; };
+            TDriverPost d(o);
+            ++gata;
+            while (!start.load())
+                std::this_thread::yield();
+            for (int i = 0; i < ANrScanari; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const TRezultatCod r = d.ProceseazaCitire(coduri[k * ANrScanari + i]);
+                timpi.push_back(ms(t));
+                if (r.Culoare == QLatin1String("red") || r.Culoare == QLatin1String("white"))
+                    erori.append(r.Text);
+            }
+        } catch (const std::exception& e) {
+            erori.append(QString::fromUtf8(e.what()));
+            ++gata;
+        }
+        const std::lock_guard<std::mutex> l(m);
+        R.Scanari.insert(R.Scanari.end(), timpi.begin(), timpi.end());
+        R.Erori += static_cast<int>(erori.size());
+        for (const QString& e : erori)
+            if (R.PrimeleErori.size() < 5)
+                R.PrimeleErori.append(e);
+    };
+    std::vector<std::thread> fire;
+    for (int k = 0; k < ANrStatii; ++k)
+        fire.emplace_back(statia, k);
+    while (gata.load() < ANrStatii)
+        std::this_thread::yield();
+    QElapsedTimer ceas;
+    ceas.start();
+    start = true;
+    for (std::thread& f : fire)
+        f.join();
+    R.Secunde = ms(ceas) / 1000.0;
+
+    // Each window read at the station by the operator, with exactly one log row of this run:
+    // one pass over the run's log rows, one over the windows.
+    TDriverPost d(AOptiuni);
+    DbConnection& db = d.Core().ZRConn().ucDL();
+    const QString an = QString::number(QDate::currentDate().year());
+    QHash<QString, int> loguri;
+    for (const auto& rand :
+         db.query(QStringLiteral("SELECT CodBare, COUNT(*) FROM ") + P + QStringLiteral("log_") + an +
+                      QStringLiteral(" WHERE ComputerName=:k AND Actiune='InregistreazaCitirea' "
+                                     "GROUP BY CodBare"),
+                  {{QStringLiteral("k"), calculator}})
+             .rows)
+        loguri.insert(rand[0].toString(), rand[1].toInt());
+    QHash<QString, QString> citite;
+    for (const auto& rand :
+         db.query(QStringLiteral("SELECT CodBare, Post%1 FROM ").arg(nrPost) + P +
+                  QStringLiteral("ferestre_") + an +
+                  QStringLiteral(" WHERE CodBare IS NOT NULL AND Defect_user IS NULL ORDER "
+                                 "BY IDUnicOferta, CodUnicElement LIMIT %1")
+                      .arg(coduri.size()))
+             .rows)
+        citite.insert(rand[0].toString(), rand[1].toString());
+    for (const QString& cod : coduri)
+        if (citite.value(cod) != user || loguri.value(cod) != 1)
+            ++R.NecititeSauDuble;
+    return R;
+}
+
+void ScrieRezultatConcurent(const TRezultatConcurent& R, QTextStream& AOut) {
+    auto f = [](double v) { return QString::number(v, 'f', 2); };
+    const double n = static_cast<double>(R.Scanari.size());
+    AOut << R.Statii << " stations: " << R.Scanari.size() << " scans in " << f(R.Secunde)
+         << " s = " << f(R.Secunde > 0 ? n / R.Secunde : 0) << " scans/s; median "
+         << f(Percentila(R.Scanari, 50)) << " ms, p99 " << f(Percentila(R.Scanari, 99)) << " ms; errors "
+         << R.Erori << "; windows not read once or logged once " << R.NecititeSauDuble << "\n";
+    for (const QString& e : R.PrimeleErori)
+        AOut << "  error: " << e << "\n";
     AOut.flush();
 }
 

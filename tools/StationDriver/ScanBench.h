@@ -6,6 +6,7 @@
 // between the two, so both see the same server, caches and table sizes.
 #include "tools/StationDriver/StationDriver.h"
 
+#include <QStringList>
 #include <QTextStream>
 
 #include <utility>
@@ -30,5 +31,19 @@ TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari);
 
 // The figures: median, 99th percentile and their ratios.
 void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut);
+
+// Many stations at once: ANrStatii cores, each on its own thread and connection as in that many
+// station programs (station ANrPost, workplaces "BENCH-1".., operator ABadge), each scanning
+// ANrScanari windows of its own. Then every window is checked to have been read once.
+struct TRezultatConcurent {
+    int Statii = 0;
+    double Secunde = 0;
+    std::vector<double> Scanari; // milliseconds per scan, every station
+    int Erori = 0;
+    QStringList PrimeleErori;
+    int NecititeSauDuble = 0; // windows not left read by the operator, or without exactly one log row
+};
+TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari);
+void ScrieRezultatConcurent(const TRezultatConcurent& R, QTextStream& AOut);
 
 } // namespace zr

@@ -65,6 +65,11 @@ TDriverPost::TDriverPost(const TOptiuniDriverPost& AOptiuni) {
         FCore->SaveSettings();
         FCore->CitesteSetariPost();
     }
+    if (!AOptiuni.Statie.isEmpty())
+        FCore->SetNumeStatie(AOptiuni.Statie);
+    if (!AOptiuni.Locatie.isEmpty())
+        FCore->SetLocatie(AOptiuni.Locatie);
+    FCore->CaleFisierBarcodeTXT = AOptiuni.CaleFisierBarcodeTXT;
     ConecteazaSloturile();
     if (!AOptiuni.Badge.isEmpty() && !FCore->LoginZROrvell(AOptiuni.Badge, false))
         throw EDoNotSendException(QStringLiteral("The badge belongs to no operator"));
@@ -159,16 +164,16 @@ TRezultatCod TDriverPost::ProceseazaCitire(const QString& ACod) {
             }
         }
     } catch (const std::exception& e) {
-        // As the station: the error in the red message, and a fresh connection at the next code.
-        c.pnlMesajMare.Text = QString::fromUtf8(e.what());
-        c.pnlMesajMare.OutColor = 2;
-        c.pnlMesajMare.Visible = true;
-        c.pnlMesajMare.InParteaDeJos = false;
-        r = rezultat(QStringLiteral("red"), c.pnlMesajMare.Text);
-        try {
-            c.ZRConn().SetConnected(false);
-        } catch (const std::exception&) {
-            // closing a broken connection may fail too; the next code reconnects either way
+        // The error answers this code only: the big message keeps what the station showed, so
+        // a following command that leaves it alone does not repeat the error. Only a lost
+        // connection is dropped, to be opened again at the next code.
+        r = rezultat(QStringLiteral("red"), QString::fromUtf8(e.what()));
+        if (dynamic_cast<const EDatabaseConnectionLost*>(&e)) {
+            try {
+                c.ZRConn().SetConnected(false);
+            } catch (const std::exception&) {
+                // closing a broken connection may fail too; the next code reconnects either way
+            }
         }
     }
     r.Apeluri = FApeluri;

@@ -18,6 +18,9 @@ struct TOptiuniDriverPost {
     int NrPost = 0;                 // 0: the station number stored for the station computer
     QString Badge;                  // empty: nobody logged in at start
     TOptiuniCoreOrvell OptiuniCore; // the program name defaults to the station program's
+    // Empty: the station's own settings (the workplace and location default to the computer's
+    // name; "Barcode.txt" is not written).
+    QString Statie, Locatie, CaleFisierBarcodeTXT;
 };
 
 // What one code did, as the driver prints it.
@@ -43,7 +46,8 @@ public:
     TDriverPost& operator=(const TDriverPost&) = delete;
 
     // One code, as the station's main window handles it: badge, log-off, shut-down, then the
-    // core's dispatch; an error becomes a red message and a reconnection at the next code.
+    // core's dispatch. An error is answered in red for this code only; a lost connection is
+    // opened again at the next code.
     TRezultatCod ProceseazaCitire(const QString& ACod);
 
     TDataModuleOrvellClient& Core() { return *FCore; }

@@ -20,17 +20,28 @@ namespace {
 
 const char* const kUsage =
     "usage:\n"
-    "  zr_station_driver [--station N] [--badge CODE] [--registry-root DIR] [--trace on]\n"
+    "  zr_station_driver [--station N] [--badge CODE] [--workplace NAME] [--location PLACE]\n"
+    "                    [--barcode-folder DIR] [--registry-root DIR] [--trace on]\n"
     "      creates the station's core from the registry settings, logs the badge in, then\n"
-    "      handles the codes of standard input, one a line, until its end or SHUTDOWN;\n"
-    "      --trace on writes the statements sent to the server to standard error\n"
+    "      handles the codes of standard input, one a line, until its end or SHUTDOWN.\n"
+    "      --workplace and --location name this computer's workplace and place (default: the\n"
+    "      station's settings, else the computer's name); readings move elements to the place.\n"
+    "      --barcode-folder writes each found code into DIR/Barcode.txt.\n"
+    "      --trace on writes every statement sent to the server to standard error, with its\n"
+    "      parameters by name (never their values), and each connect and transaction\n"
     "  zr_station_driver configure --server PostgreSQL|MySQL|\"SQL Server\" --host H [--port P]\n"
     "      --user U --database D --password-env VAR [--station N] [--registry-root DIR]\n"
     "      writes the station computer's database settings (the password is read from the\n"
-    "      environment variable VAR)\n"
+    "      environment variable VAR); MySQL stands for MySQL and MariaDB. Earlier settings are\n"
+    "      replaced, and said so: use --registry-root (or ZR_REGISTRY_ROOT) to keep them\n"
     "  zr_station_driver bench [--station N] --badge CODE [--scans N] [--registry-root DIR]\n"
     "      scans N windows of this year through the station (default 1000) and as many with\n"
-    "      the same statements sent directly; prints median and 99th percentile of both\n";
+    "      the same statements sent directly; prints median and 99th percentile of both\n"
+    "  zr_station_driver bench-stations [--station N] --badge CODE --stations K [--scans N]\n"
+    "      [--registry-root DIR]\n"
+    "      K stations at once, each on its own connection, each scanning N windows of its own\n"
+    "      (default 200); prints scans per second, median, 99th percentile and errors, and\n"
+    "      checks that every window was read and logged once\n";
 
 struct UsageError {
     QString text;
@@ -93,6 +104,13 @@ int configure(const QStringList& args, QTextStream& out) {
         password = qEnvironmentVariable(var.constData());
     }
     useRegistryRoot(opts);
+    {
+        QString sErr;
+        const zr::TZRConnection inainte(false, nullptr, sErr);
+        if (!inainte.HostN().isEmpty() || !inainte.Database().isEmpty())
+            out << "replacing the earlier settings " << inainte.ServerType() << " " << inainte.HostN() << ":"
+                << inainte.PortList() << "/" << inainte.Database() << "\n";
+    }
     zr::ScrieSetariConexiune(server, opts.value(QStringLiteral("host")), port,
                              opts.value(QStringLiteral("user")), password,
                              opts.value(QStringLiteral("database")));
@@ -105,7 +123,9 @@ int configure(const QStringList& args, QTextStream& out) {
 
 int run(const QStringList& args, QTextStream& out) {
     const auto opts = readOptions(args, {QStringLiteral("station"), QStringLiteral("badge"),
-                                         QStringLiteral("registry-root"), QStringLiteral("trace")});
+                                         QStringLiteral("registry-root"), QStringLiteral("trace"),
+                                         QStringLiteral("workplace"), QStringLiteral("location"),
+                                         QStringLiteral("barcode-folder")});
     if (opts.value(QStringLiteral("trace")) == QLatin1String("on")) {
         zr::SqlTrace::setSink([](const QString& line) {
             QTextStream err(stderr);
@@ -116,6 +136,14 @@ int run(const QStringList& args, QTextStream& out) {
     zr::TOptiuniDriverPost o;
     o.NrPost = readNumber(opts, QStringLiteral("station"), 1, 9999);
     o.Badge = opts.value(QStringLiteral("badge"));
+    o.Statie = opts.value(QStringLiteral("workplace"));
+    o.Locatie = opts.value(QStringLiteral("location"));
+    if (opts.contains(QStringLiteral("barcode-folder"))) {
+        const QString dir = QDir(opts.value(QStringLiteral("barcode-folder"))).absolutePath();
+        if (!QDir().mkpath(dir))
+            throw UsageError{QStringLiteral("the Barcode.txt folder %1 cannot be made").arg(dir)};
+        o.CaleFisierBarcodeTXT = dir;
+    }
     useRegistryRoot(opts);
     zr::TDriverPost driver(o);
     out << "station " << driver.Core().NrPost() << " (" << driver.Core().TextStatie() << "), "
@@ -147,6 +175,25 @@ int bench(const QStringList& args, QTextStream& out) {
 
 } // namespace
 
+int benchStations(const QStringList& args, QTextStream& out) {
+    const auto opts = readOptions(args, {QStringLiteral("station"), QStringLiteral("badge"),
+                                         QStringLiteral("registry-root"), QStringLiteral("scans"),
+                                         QStringLiteral("stations")});
+    zr::TOptiuniDriverPost o;
+    o.NrPost = readNumber(opts, QStringLiteral("station"), 1, 9999);
+    o.Badge = opts.value(QStringLiteral("badge"));
+    if (o.Badge.isEmpty())
+        throw UsageError{QStringLiteral("bench-stations needs --badge")};
+    const int statii = readNumber(opts, QStringLiteral("stations"), 1, 256);
+    if (statii == 0)
+        throw UsageError{QStringLiteral("bench-stations needs --stations")};
+    const int scans =
+        opts.contains(QStringLiteral("scans")) ? readNumber(opts, QStringLiteral("scans"), 1, 100000) : 200;
+    useRegistryRoot(opts);
+    zr::ScrieRezultatConcurent(zr::RuleazaBenchConcurent(o, statii, scans), out);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     // Without TZ the C library reads the zone file for every local time it converts.
     if (!qEnvironmentVariableIsSet("TZ"))
@@ -160,6 +207,10 @@ int main(int argc, char** argv) {
         if (!args.isEmpty() && args.first() == QLatin1String("bench")) {
             args.removeFirst();
             return bench(args, out);
+        }
+        if (!args.isEmpty() && args.first() == QLatin1String("bench-stations")) {
+            args.removeFirst();
+            return benchStations(args, out);
         }
         if (!args.isEmpty() && args.first() == QLatin1String("configure")) {
             args.removeFirst();

@@ -156,6 +156,10 @@ int runSchemaCommand(const QStringList& args, QTextStream& out, QTextStream& err
     try {
         if (args.isEmpty())
             throw UsageError{QStringLiteral("no command")};
+        if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+            out << kUsage;
+            return 0;
+        }
         if (args.front() == QLatin1String("ddl"))
             return runDdl(args, out);
         if (args.front() == QLatin1String("create"))

@@ -571,7 +571,9 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
                     const QString denumire = QString::fromUtf8(type.denumire);
                     const QList<Bar> bars = barsOf(type);
                     const QString elem = yy + orderNo + two(w);
-                    const QString codFer = elem + QStringLiteral("001");
+                    // The window's own code, apart from its bars' codes (001 on), with a code row
+                    // that names no frame and no unique profile: a window scan reads the window.
+                    const QString codFer = elem + QStringLiteral("000");
                     suprafata += type.latime * type.inaltime / 1e6;
 
                     // The window, with a defect now and then where cleaning found one.
@@ -585,6 +587,10 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
                         << (defect ? QVariant(QStringLiteral("HALA1-P3")) : QVariant());
                     fer += stationValues(routeFer, false);
                     out(ferT, colsFer).add(fer);
+                    out(barT, colsProfile)
+                        .add({idUnic, w, QVariant(), cycle, cycle, QVariant(), QVariant(), codFer, prof2Name,
+                              QStringLiteral("FER"), QVariant()});
+                    out(prof2T, colsProfile2).add({codFer, QVariant(), QVariant(), QVariant(), QVariant()});
                     out(fer2T, colsFer2)
                         .add({idUnic, w, pngs[typeIndex], dxfs[typeIndex], pngs[typeIndex],
                               QStringLiteral("%1 %2x%3 mm").arg(denumire).arg(type.latime).arg(type.inaltime),

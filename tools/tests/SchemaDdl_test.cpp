@@ -494,6 +494,17 @@ TEST(SchemaCommand, UsageErrorsAndDdlOutput) {
     EXPECT_EQ(out, scriptText(ServerType::SQLServer,
                               schemaScript(SchemaTarget(ServerType::SQLServer, QStringLiteral("Fabrica")),
                                            {2025, 2026})));
+
+    // Asked for help, the usage goes to standard output and nothing is wrong.
+    for (const char* help : {"--help", "-h"}) {
+        QString usage, none;
+        QTextStream uo(&usage), ue(&none);
+        EXPECT_EQ(runSchemaCommand({QLatin1String(help)}, uo, ue), 0);
+        uo.flush();
+        ue.flush();
+        EXPECT_TRUE(usage.contains(QStringLiteral("create"))) << usage.toStdString();
+        EXPECT_TRUE(none.isEmpty()) << none.toStdString();
+    }
 }
 
 } // namespace

@@ -99,6 +99,41 @@ TEST(ScanRoadSql, MovedRowsAreLockedPerServerType) {
     }
 }
 
+TEST(ScanRoadSql, FoundElementNamesItsOwnRows) {
+    TElementGasit e;
+    e.Profile = QStringLiteral("db.profile_2026");
+    e.Ferestre = QStringLiteral("db.ferestre_2026");
+    e.Termopane = QStringLiteral("db.termopane_2026");
+    e.IDUnicOferta = QStringLiteral("OF-1");
+    e.CodUnicElement = 7;
+    e.CodBare = QStringLiteral("G000000000102");
+    const struct {
+        const char* felul;
+        bool termopan;
+        std::optional<int> nr;
+        const char* where;
+    } cazuri[] = {
+        {"window", false, std::nullopt, "IDUnicOferta=:Id AND CodUnicElement=:Cod"},
+        {"unit", true, 2, "IDUnicOferta=:Id AND CodUnicElement=:Cod AND NrTermopan=:NrTermopan"},
+        // A unit whose number is unknown is named by its own code, never with its siblings.
+        {"unit without number", true, std::nullopt,
+         "IDUnicOferta=:Id AND CodUnicElement=:Cod AND CodBare=:CodBareEl"},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(c.felul);
+        e.FerAccTerm = c.termopan ? e.Termopane : e.Ferestre;
+        e.NrTermopan = c.nr;
+        const TConditieSQL w = e.ConditieElement();
+        EXPECT_EQ(w.Where, QLatin1String(c.where));
+        EXPECT_EQ(statementParameters(w.Where, ServerType::PostgreSQL), w.Params.names());
+    }
+    // Frames and unique profiles: a code without a number names number 0, not every row.
+    EXPECT_EQ(e.ConditieRama(false).Params.find(QStringLiteral("NrRama"))->toInt(), 0);
+    EXPECT_FALSE(e.ConditieRama(true).Where.contains(QLatin1String("NrRama")));
+    EXPECT_EQ(e.ConditieProfilUnic().Params.find(QStringLiteral("IDUnicProfil"))->toInt(), 0);
+    EXPECT_EQ(e.TabelAn(QStringLiteral("db.rame")), QStringLiteral("db.rame_2026"));
+}
+
 TEST(ScanRoadSql, BigMessageResetKeepsColourAndPlace) {
     TpnlMesajMare m{true, QStringLiteral("x"), 2, true};
     Core::ReseteazaMesajMare(m);

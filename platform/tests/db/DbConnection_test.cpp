@@ -6,6 +6,7 @@
 #include "platform/db/DbCatalog.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDataSet.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/testing/LiveDb.h"
 
 #include <QDateTime>
@@ -273,6 +274,37 @@ TEST_P(LiveDb, TransactionsCommitRollBackAndRefuseNesting) {
     // Rows matched count, even when nothing changes (as on SQL Server and PostgreSQL).
     EXPECT_EQ(db.exec(QStringLiteral("UPDATE %1 SET v = 'x' WHERE id = 1").arg(t)), 1);
     EXPECT_EQ(db.exec(QStringLiteral("UPDATE %1 SET v = 'x' WHERE id = 7").arg(t)), 0);
+}
+
+TEST_P(LiveDb, TransactionGuardRollsBackUnlessCommitted) {
+    const QString t = table("guard");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (:id)").arg(t);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(t);
+    // Left by an error: the rows written before it go.
+    EXPECT_THROW(
+        {
+            DbTransaction tx(db);
+            db.exec(insert, {{QStringLiteral("id"), 1}});
+            db.exec(insert, {{QStringLiteral("id"), 1}});
+            tx.commit();
+        },
+        EDatabaseDuplicateKey);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(count).toInt(), 0);
+    // Left early without an error: nothing stays either.
+    {
+        DbTransaction tx(db);
+        db.exec(insert, {{QStringLiteral("id"), 2}});
+    }
+    EXPECT_EQ(db.scalar(count).toInt(), 0);
+    {
+        DbTransaction tx(db);
+        db.exec(insert, {{QStringLiteral("id"), 3}});
+        tx.commit();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(count).toInt(), 1);
 }
 
 TEST_P(LiveDb, LastInsertIdAndDuplicateColumn) {

@@ -333,7 +333,7 @@ TEST_P(LiveSchema, SmallDemoHasOrdersWithEverythingTheyCarry) {
         {m + QStringLiteral("Oferte_2026"), 3},        {m + QStringLiteral("Oferte2_2025"), 3},
         {p + QStringLiteral("ferestre_2026"), 9},      {p + QStringLiteral("rame_2026"), 17},
         {p + QStringLiteral("termopane_2025"), 11},    {p + QStringLiteral("profileunice_2026"), 70},
-        {p + QStringLiteral("accesorii_2026"), 27},    {p + QStringLiteral("profile_2026"), 111},
+        {p + QStringLiteral("accesorii_2026"), 27},    {p + QStringLiteral("profile_2026"), 120},
         {p + QStringLiteral("IDUnicOferta"), 6},       {p + QStringLiteral("Posturi"), 7},
         {p + QStringLiteral("consumelement_2026"), 35}};
     for (const auto& c : counts)
@@ -363,7 +363,14 @@ TEST_P(LiveSchema, SmallDemoHasOrdersWithEverythingTheyCarry) {
                 count(db, QStringLiteral("SELECT COUNT(*) FROM ") + prof + QStringLiteral(" a INNER JOIN ") +
                               p + weeks.value(r, u"NumeFisProfile2").toString() +
                               QStringLiteral(" b ON a.CodBare = b.CodBare"));
-        EXPECT_EQ(documented, 111) << y.toStdString();
+        EXPECT_EQ(documented, 120) << y.toStdString();
+        // A window's code is its own: its code row names no frame and no unique profile, so a
+        // window scan reads the window alone.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + p + QStringLiteral("ferestre_") + y +
+                                QStringLiteral(" f INNER JOIN ") + prof +
+                                QStringLiteral(" b ON b.CodBare = f.CodBare WHERE b.IDUnicProfil IS NULL AND "
+                                               "b.NrRama IS NULL AND b.CodUnicElement = f.CodUnicElement")),
+                  9);
     }
     // A window's documents: its picture is a PNG, its drawing a DXF.
     const DbResult fer =

@@ -103,8 +103,9 @@ TEST_P(StationDriverLive, ScanLoopAnswersEachCodeAsTheStation) {
         {QStringLiteral("doc1"),
          {QStringLiteral("> doc1"), QStringLiteral("  * document 1 shown: %1 (%2)").arg(den, w),
           QStringLiteral("hidden")}},
-        // No number after DOC: the station's red error, and a fresh connection at the next code.
-        {QStringLiteral("DOCX"), {QStringLiteral("> DOCX")}},
+        // No number after DOC: the operator's mistake, said as such; the connection stays.
+        {QStringLiteral("DOCX"),
+         {QStringLiteral("> DOCX"), QStringLiteral("red DOCX: Cod de comandă greșit.")}},
         {QStringLiteral("ZZ99999999"),
          {QStringLiteral("> ZZ99999999"), QStringLiteral("  * displays reset"),
           QStringLiteral("white ") + negasit}},
@@ -133,29 +134,26 @@ TEST_P(StationDriverLive, ScanLoopAnswersEachCodeAsTheStation) {
     EXPECT_EQ(RuleazaCitiri(driver, in, out), static_cast<int>(std::size(cazuri)));
     QStringList linii = iesire.split(u'\n');
     ASSERT_EQ(linii.takeLast(), QString());
-    // The error's own text is the core's; only its colour is the driver's.
-    const qsizetype eroare = linii.indexOf(QStringLiteral("> DOCX")) + 1;
-    ASSERT_GT(eroare, 0);
-    ASSERT_LT(eroare, linii.size());
-    EXPECT_TRUE(linii[eroare].startsWith(QStringLiteral("red "))) << linii[eroare].toStdString();
-    linii.removeAt(eroare);
     EXPECT_EQ(linii, asteptat) << iesire.toStdString();
 
-    // The window was recorded once at station 3 by ion, with its log row (the code is also its
-    // first bar's, whose reading has a row of its own).
+    // The window was recorded once at station 3 by ion, with one log row: its code is its own,
+    // not a bar's.
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + P() +
                               QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
                           {{QStringLiteral("c"), w}})
                   .toString(),
               QStringLiteral("ion"));
-    EXPECT_EQ(
-        db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
-                        QStringLiteral(
-                            "log_2026 WHERE CodBare=:c AND Actiune='InregistreazaCitirea' AND "
-                            "ComputerName='PC-DRIVER' AND UserName='ion' AND Post=3 AND Obiect LIKE :o"),
-                    {{QStringLiteral("c"), w}, {QStringLiteral("o"), den + u'%'}})
-            .toInt(),
-        1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                          QStringLiteral(
+                              "log_2026 WHERE Actiune='InregistreazaCitirea' AND ComputerName='PC-DRIVER'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                              QStringLiteral("log_2026 WHERE CodBare=:c AND ComputerName='PC-DRIVER' AND "
+                                             "UserName='ion' AND Post=3 AND Obiect LIKE :o"),
+                          {{QStringLiteral("c"), w}, {QStringLiteral("o"), den + u'%'}})
+                  .toInt(),
+              1);
 }
 
 TEST_P(StationDriverLive, StartRefusesABadgeOfNobody) {

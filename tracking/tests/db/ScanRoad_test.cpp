@@ -5,13 +5,16 @@
 #include "foundation/QKDefs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/db/SqlTrace.h"
 #include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace zr {
@@ -84,6 +87,41 @@ protected:
                                T("ferestre", an) +
                                QStringLiteral(" WHERE IDUnicOferta=:id AND CodUnicElement=:el"),
                            {{QStringLiteral("id"), id}, {QStringLiteral("el"), element}});
+    }
+
+    // Stations 3 ("ion") and 4 ("maria") on their own threads, as two programs: each core is
+    // set up by pregateste, then both run actiune at the same moment. The errors per station.
+    std::array<QStringList, 2> douaStatii(const std::function<void(Core&, int)>& pregateste,
+                                          const std::function<void(Core&, int, QStringList&)>& actiune) {
+        std::atomic<int> gata{0};
+        std::array<QStringList, 2> erori;
+        const auto statia = [&](int idx) {
+            try {
+                TOptiuniCoreOrvell o;
+                o.CaleProgram = prog.path();
+                o.NumeProgram = QStringLiteral("ZROrvellClient");
+                o.CeasLocal = [] { return kAcum; };
+                o.CeasServer = [] { return kAcum; };
+                QStringList m;
+                Core c({}, {}, m, QString(), false, o);
+                c.SetNrPost(3 + idx);
+                c.SetNumeStatie(QStringLiteral("Banc %1").arg(3 + idx));
+                c.CitesteSetariPost();
+                if (!c.LoginZROrvell(idx == 0 ? QStringLiteral("OP1111") : QStringLiteral("OP2222"), false))
+                    erori[idx].append(QStringLiteral("login"));
+                pregateste(c, idx);
+                ++gata;
+                while (gata.load() < 2)
+                    std::this_thread::yield();
+                actiune(c, idx, erori[idx]);
+            } catch (const Exception& e) {
+                erori[idx].append(e.message());
+            }
+        };
+        std::thread a(statia, 0), b(statia, 1);
+        a.join();
+        b.join();
+        return erori;
     }
 
     DbResult citiriLog() {
@@ -441,8 +479,15 @@ TEST_P(ScanRoadLive, CommandCodesFireTheirCallbacks) {
     EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("wndcodecancel")));
     EXPECT_EQ(core->WndCodeReading(), wcrNo);
     EXPECT_TRUE(apeluri.isEmpty()) << apeluri.join(u',').toStdString();
-    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("DOCX")), EConvertError);
-    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("PRINTDOC")), EConvertError);
+    // A command code whose number cannot be read says so and fires nothing.
+    for (const char* gresit : {"DOCX", "PRINTDOC", "DOC", "printdocA1"}) {
+        SCOPED_TRACE(gresit);
+        EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QLatin1String(gresit)));
+        EXPECT_TRUE(core->pnlMesajMare.Visible);
+        EXPECT_EQ(core->pnlMesajMare.Text,
+                  QLatin1String(gresit) + QStringLiteral(": Cod de comandă greșit."));
+        EXPECT_TRUE(apeluri.isEmpty()) << apeluri.join(u',').toStdString();
+    }
 
     // Commands on the element scanned just before them, once per scan.
     fereastra(2026, QStringLiteral("OF-1"), 1, 0);
@@ -488,35 +533,11 @@ TEST_P(ScanRoadLive, CommandCodesFireTheirCallbacks) {
 TEST_P(ScanRoadLive, SameScanAtTwoStationsAtOnceKeepsBoth) {
     fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"));
     cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
-    // Each station's core lives on its own thread, as in two programs.
-    std::atomic<int> gata{0};
-    QStringList erori[2];
-    const auto statia = [&](int idx) {
-        try {
-            TOptiuniCoreOrvell o;
-            o.CaleProgram = prog.path();
-            o.NumeProgram = QStringLiteral("ZROrvellClient");
-            o.CeasLocal = [] { return kAcum; };
-            o.CeasServer = [] { return kAcum; };
-            QStringList m;
-            Core c({}, {}, m, QString(), false, o);
-            c.SetNrPost(3 + idx);
-            c.SetNumeStatie(QStringLiteral("Banc %1").arg(3 + idx));
-            c.CitesteSetariPost();
-            if (!c.LoginZROrvell(idx == 0 ? QStringLiteral("OP1111") : QStringLiteral("OP2222"), false))
-                erori[idx].append(QStringLiteral("login"));
-            ++gata;
-            while (gata.load() < 2)
-                std::this_thread::yield();
-            if (!c.VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")))
-                erori[idx].append(QStringLiteral("not recorded"));
-        } catch (const Exception& e) {
-            erori[idx].append(e.message());
-        }
-    };
-    std::thread a(statia, 0), b(statia, 1);
-    a.join();
-    b.join();
+    const auto erori = douaStatii([](Core&, int) {},
+                                  [](Core& c, int, QStringList& e) {
+                                      if (!c.VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")))
+                                          e.append(QStringLiteral("not recorded"));
+                                  });
     EXPECT_TRUE(erori[0].isEmpty()) << erori[0].join(u'|').toStdString();
     EXPECT_TRUE(erori[1].isEmpty()) << erori[1].join(u'|').toStdString();
     EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
@@ -569,6 +590,344 @@ TEST_P(ScanRoadLive, QuestionnaireAnswersAndTheInfoOperator) {
     EXPECT_EQ(sunete, 1);
     EXPECT_EQ(citiriLog().rowCount(), 1);
     EXPECT_TRUE(QFile::exists(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt"))));
+}
+
+// A glazing station: every command after a unit's code acts on that unit alone, however the
+// command's own text ends.
+TEST_P(ScanRoadLive, CommandsAfterAGlazingUnitChangeThatUnitOnly) {
+    statie(QStringLiteral("TipCitiri=4"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    for (int u : {1, 2, 12}) {
+        const QString c = QStringLiteral("G0000000001%1").arg(u, 2, 10, QLatin1Char('0'));
+        db().exec(QStringLiteral("INSERT INTO ") + T("termopane", 2026) +
+                      QStringLiteral(" (IDUnicOferta, CodUnicElement, CodBare, NrTermopan, Denumire, "
+                                     "LocatiiTrecute) VALUES ('OF-1', 1, :cod, :nr, :den, '')"),
+                  {{QStringLiteral("cod"), c},
+                   {QStringLiteral("nr"), u},
+                   {QStringLiteral("den"), QStringLiteral("Geam %1").arg(u)}});
+        cod(2026, c, QStringLiteral("OF-1"), 1);
+    }
+    porneste();
+    core->SetLocatie(QString());
+    core->Proc_DEFECT_Info = [](bool, TTipDefect&, QString& info) { info = QStringLiteral("ciobit"); };
+
+    const struct {
+        const char* comanda;
+        const char* inainte; // every unit's state before the unit is scanned
+        const char* coloana;
+        const char* scanata; // the scanned unit's value afterwards
+        const char* celelalte;
+        const char* mesaj; // the big message
+    } cazuri[] = {
+        {"CANCEL", "Post3='maria'", "Post3", "NO", "maria", "Geam 2 - ANULAT"},
+        {"DEFECT", "Defect_user=NULL", "Defect_user", "ion", "", "Geam 2 - DEFECT\r\nciobit"},
+        {"DEFECT12", "Defect_user=NULL", "Defect_info", "ciobit", "", "Geam 2 - DEFECT\r\nciobit"},
+        {"NOTDEFECT", "Defect_user='ion', Defect_info='x'", "Defect_user", "", "ion", "Geam 2 - OK"},
+        {"CORRECTED", "Defect_user='ion'", "Defect_user", "", "ion", "Geam 2 - CORECTAT"},
+        {"LOCRAFT", "Locatie=NULL", "Locatie", "RAFT", "", nullptr},
+        {"LOCR12", "Locatie=NULL", "Locatie", "R12", "", nullptr},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(c.comanda);
+        db().exec(QStringLiteral("UPDATE ") + T("termopane", 2026) + QStringLiteral(" SET ") +
+                  QLatin1String(c.inainte));
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("G000000000102")));
+        EXPECT_NO_THROW(EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QLatin1String(c.comanda))));
+        const DbResult r = db().query(QStringLiteral("SELECT NrTermopan, ") + QLatin1String(c.coloana) +
+                                      QStringLiteral(" FROM ") + T("termopane", 2026) +
+                                      QStringLiteral(" ORDER BY NrTermopan"));
+        ASSERT_EQ(r.rowCount(), 3);
+        for (const auto& rand : r.rows)
+            EXPECT_EQ(rand[1].toString(), QLatin1String(rand[0].toInt() == 2 ? c.scanata : c.celelalte))
+                << "unit " << rand[0].toInt();
+        if (c.mesaj)
+            EXPECT_EQ(core->pnlMesajMare.Text, QString::fromUtf8(c.mesaj));
+        else
+            EXPECT_EQ(core->GetLocatieElementCitit(), QLatin1String(c.scanata));
+    }
+}
+
+// Two stations at once: one moves the element by a LOC code, the other reads it with its own
+// place. Each history line is kept.
+TEST_P(ScanRoadLive, LocationCommandAndReadingAtOnceKeepBothHistoryLines) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    for (int runda = 0; runda < 3; ++runda) {
+        SCOPED_TRACE(runda);
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+                  QStringLiteral(" SET Locatie='Raft 1', LocatiiTrecute='', Post3='NO', Post4='NO'"));
+        const auto erori = douaStatii(
+            [](Core& c, int idx) {
+                // The mover needs the element as its hit first; without a place it moves nothing.
+                if (idx == 1) {
+                    c.SetLocatie(QString());
+                    c.VerificaCodBare_FiindLogat(QStringLiteral("F00000000001"));
+                }
+            },
+            [](Core& c, int idx, QStringList&) {
+                c.VerificaCodBare_FiindLogat(idx == 0 ? QStringLiteral("F00000000001")
+                                                      : QStringLiteral("LOCRampa 2"));
+            });
+        EXPECT_TRUE(erori[0].isEmpty()) << erori[0].join(u'|').toStdString();
+        EXPECT_TRUE(erori[1].isEmpty()) << erori[1].join(u'|').toStdString();
+        // Two moves from "Raft 1": its line and the line of whichever place came first.
+        const QString h = val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1).toString();
+        EXPECT_EQ(h.count(QStringLiteral("\r\n")), 1) << h.toStdString();
+        EXPECT_TRUE(h.contains(QStringLiteral(" Raft 1 ("))) << h.toStdString();
+        const QString loc = val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-1"), 1).toString();
+        EXPECT_TRUE(h.contains(loc == QLatin1String("Hala A") ? QStringLiteral(" Rampa 2 (")
+                                                              : QStringLiteral(" Hala A (")))
+            << loc.toStdString() << " / " << h.toStdString();
+    }
+}
+
+// The between-stations buffer after the oldest window of the list was scanned and read here.
+TEST_P(ScanRoadLive, BufferNeverTakesAnOperatorsReading) {
+    for (int el = 1; el <= 3; ++el) {
+        fereastra(2026, QStringLiteral("OF-1"), el, 0);
+        db().exec(
+            QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+                QStringLiteral(" SET Post2='maria', Post2Data=:d WHERE CodUnicElement=:el"),
+            {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 9), QTime(8, el))}, {QStringLiteral("el"), el}});
+        cod(2026, QStringLiteral("F0000000000%1").arg(el), QStringLiteral("OF-1"), el);
+    }
+    porneste();
+    core->FormTabBufferVizibil = true;
+    core->SetBufferFerIntrePosturi_NrPost(2);
+
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    // The list is drawn after the reading: the window just read is not offered.
+    TZRQuery& buf = core->uqBufferFerIntrePosturi();
+    ASSERT_TRUE(buf.Active());
+    EXPECT_EQ(buf.RecordCount(), 2);
+    EXPECT_EQ(buf.FieldByName(u"CodUnicElement")->AsInteger(), 2);
+    // Another station's operator reads the top entry meanwhile: marking it keeps his reading.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+              QStringLiteral(" SET Post3='vasile' WHERE CodUnicElement=2"));
+    core->BufferFerIntrePosturi_MarcheazaCaCitita();
+    core->BufferFerIntrePosturi_MarcheazaCaCitita();
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 2).toString(),
+              QStringLiteral("vasile"));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 3).toString(),
+              QStringLiteral("auto"));
+    EXPECT_FALSE(buf.Active());
+}
+
+// A cancelled reading leaves the operator's, the second operator's and the workplace's counts
+// and the next station's buffer; the workplace column keeps its value.
+TEST_P(ScanRoadLive, CancelledReadingLeavesEveryCount) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    porneste();
+    core->SetDoiUtilizatoriSimultan(true);
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP2222"), false));
+    core->SetVerificaSiPostSecundarLaContorCitiri(true);
+    // The reading's time is set by hand below: every update counts the rows again.
+    core->SetSecundeRenumarareContor(0);
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3Secundar"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("maria"));
+    // The reading counts at the core's "now".
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET Post3Data=:d"),
+              {{QStringLiteral("d"), kAcum.addSecs(-60)}});
+    const auto numarat = [&](bool perStatie) {
+        core->SetVerificaPerStatieLaContorCitiri(perStatie);
+        core->ActualizeazaNrCitiriPosturi();
+        const Core::TNrCitiriPost c = core->NrCitiriPostCurent();
+        return c.CititeAzi + c.CititeAziSec + c.CititeLuna + c.CititeLunaSec;
+    };
+    const auto inBuffer = [&] {
+        return db()
+            .query(Core::SqlBufferCandidati(core->ZRConn().ucDL().serverType(), {T("ferestre", 2026)}, 3, 4,
+                                            false))
+            .rowCount();
+    };
+    EXPECT_GT(numarat(false), 0);
+    EXPECT_GT(numarat(true), 0);
+    EXPECT_EQ(inBuffer(), 1);
+
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("CANCEL")));
+    EXPECT_EQ(numarat(false), 0);
+    EXPECT_EQ(numarat(true), 0);
+    EXPECT_EQ(inBuffer(), 0);
+    EXPECT_EQ(val(2026, QStringLiteral("Post3Statie"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("Banc 1"));
+}
+
+// Each answer of a command says what happened to this code; a failing command or printer
+// leaves no element behind to act on twice, and no committed reading unfinished.
+TEST_P(ScanRoadLive, AnswersSayWhatHappenedToThisCode) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    fereastra(2026, QStringLiteral("OF-2"), 1, 0);
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) +
+              QStringLiteral(" SET Defect_user='maria', Defect_info='fisura' WHERE IDUnicOferta='OF-2'"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    cod(2026, QStringLiteral("F00000000002"), QStringLiteral("OF-2"), 1);
+    porneste();
+    int intrebari = 0;
+    core->Proc_DEFECT_Info = [&](bool, TTipDefect&, QString& info) {
+        ++intrebari;
+        info = QStringLiteral("x");
+    };
+
+    // A second CANCEL does not repeat the first one's answer.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("CANCEL")));
+    EXPECT_EQ(core->pnlMesajMare.Text, QStringLiteral("Fer 1 - ANULAT"));
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("CANCEL")));
+    EXPECT_EQ(core->pnlMesajMare.Text,
+              QStringLiteral("CANCEL: Comanda nu are element: scanați întâi elementul."));
+    EXPECT_EQ(core->pnlMesajMare.OutColor, 2);
+
+    // Another operator's defect: refused before the operator is asked for a text.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000002")));
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("DEFECT")));
+    EXPECT_EQ(intrebari, 0);
+    EXPECT_EQ(core->pnlMesajMare.Text, QStringLiteral("DEFECT: Defectul aparține utilizatorului maria."));
+    EXPECT_EQ(val(2026, QStringLiteral("Defect_info"), QStringLiteral("OF-2"), 1).toString(),
+              QStringLiteral("fisura"));
+
+    // A command that raises still closes the element: the next CANCEL has nothing to act on.
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    core->Proc_DEFECT_Info = [](bool, TTipDefect&, QString&) { throw EWriteError(QStringLiteral("closed")); };
+    EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("DEFECT9")), EWriteError);
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("CANCEL")));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+
+    // A printer that fails after the commit: the reading stands, Barcode.txt and the log row once.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET Post3='NO'"));
+    const int inainte = citiriLog().rowCount();
+    core->PrintDocXAuto = 2;
+    core->Proc_PRINTDOC2 = [] { throw EPrinter(QStringLiteral("printer offline")); };
+    QFile::remove(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt")));
+    EXPECT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(core->pnlMesajMare.Text,
+              QStringLiteral("Citirea a fost înregistrată, dar tipărirea a eșuat: printer offline"));
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(citiriLog().rowCount(), inainte + 1);
+    EXPECT_TRUE(QFile::exists(QDir(barcodeDir.path()).filePath(QStringLiteral("Barcode.txt"))));
+}
+
+// Grouping by production cycle: a unique profile without a cycle is read alone.
+TEST_P(ScanRoadLive, ProfileWithoutCycleIsNotGroupedWithOthers) {
+    statie(QStringLiteral("BifeazaCicluProd='1'"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 5);
+    for (const auto& [id, profil] : {std::pair{"OF-1", 101}, std::pair{"OF-9", 201}, std::pair{"OF-8", 301}})
+        db().exec(
+            QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                               "Denumire, CodCicluProd) VALUES (:id, 1, :p, 1, 40, 'Bara', :c)"),
+            {{QStringLiteral("id"), QLatin1String(id)},
+             {QStringLiteral("p"), profil},
+             {QStringLiteral("c"), profil == 301 ? QVariant() : QVariant(0)}});
+    cod(2026, QStringLiteral("P00000000101"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    porneste();
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("P00000000101")));
+    const DbResult r = db().query(QStringLiteral("SELECT IDUnicProfil, Post3 FROM ") +
+                                  T("profileunice", 2026) + QStringLiteral(" ORDER BY IDUnicProfil"));
+    ASSERT_EQ(r.rowCount(), 3);
+    EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("ion"));
+    EXPECT_EQ(r.rows[1][1].toString(), QStringLiteral("NO"));
+    EXPECT_EQ(r.rows[2][1].toString(), QStringLiteral("NO"));
+}
+
+// A documents table named by a row in another letter case is found in the server's spelling.
+TEST_P(ScanRoadLive, DocumentsTableNamedInAnotherCaseIsFound) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre", 2026) + QStringLiteral(" SET NumeFisFerestre2=:d"),
+              {{QStringLiteral("d"), docs("ferestre2").toUpper()}});
+    db().exec(QStringLiteral("UPDATE ") + T("profile", 2026) + QStringLiteral(" SET NumeFisProfile2=:d"),
+              {{QStringLiteral("d"), docs("profile2").toUpper()}});
+    db().exec(QStringLiteral("INSERT INTO ") + P() + docs("ferestre2") +
+              QStringLiteral(
+                  " (IDUnicOferta, CodUnicElement, Text1, Text20) VALUES ('OF-1', 1, 'text unu', 'vechi')"));
+    porneste();
+    ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")));
+    EXPECT_EQ(core->GasitFerestre2(), P() + docs("ferestre2"));
+    EXPECT_EQ(core->GasitProfile2(), P() + docs("profile2"));
+    EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(), QStringLiteral("text unu"));
+    core->SeteazaText20(TTipGrupareProduse::IDUnicOferta, QStringLiteral("nou"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Text20 FROM ") + P() + docs("ferestre2")).toString(),
+              QStringLiteral("nou"));
+}
+
+// The counters moved by the session's own writes equal a fresh counting of the rows, through
+// readings, a second operator, a re-scan, a cancel, another station's reading and a change of
+// day; and a scan between countings sends no counting statement.
+TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
+    // The server's real time: the rows get it from NOW(), the counters' day must match it.
+    const int an = QDate::currentDate().year();
+    if (an != 2026)
+        creator->create({an});
+    for (int el = 1; el <= 6; ++el) {
+        fereastra(an, QStringLiteral("OF-1"), el, 0);
+        cod(an, QStringLiteral("F0000000000%1").arg(el), QStringLiteral("OF-1"), el);
+    }
+    int zile = 0;
+    TOptiuniCoreOrvell o;
+    o.CaleProgram = prog.path();
+    o.NumeProgram = QStringLiteral("ZROrvellClient");
+    o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
+    o.CeasServer = [&zile] { return QDateTime::currentDateTime().addDays(zile); };
+    core = std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP1111"), false));
+    core->SetSecundeRenumarareContor(24 * 3600);
+    core->SetVerificaSiPostSecundarLaContorCitiri(true);
+
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    // The scan's counting statements, then the comparison with a fresh counting.
+    int numarari = 0;
+    const auto scaneaza = [&](const char* cod) {
+        SCOPED_TRACE(cod);
+        trimise.clear();
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QLatin1String(cod)));
+        numarari += static_cast<int>(trimise.filter(QStringLiteral("Count(*)"), Qt::CaseInsensitive).size());
+        Core::TNrCitiriPost numarat;
+        core->CalculeazaNrCitiriPost(3, numarat, core->DataDePeServer(), QString(), TTipCitiri::Ferestre);
+        const Core::TNrCitiriPost c = core->NrCitiriPostCurent();
+        EXPECT_DOUBLE_EQ(c.CititeAzi, numarat.CititeAzi);
+        EXPECT_DOUBLE_EQ(c.CititeLuna, numarat.CititeLuna);
+        EXPECT_DOUBLE_EQ(c.CititeAziSec, numarat.CititeAziSec);
+        EXPECT_DOUBLE_EQ(c.CititeLunaSec, numarat.CititeLunaSec);
+    };
+    scaneaza("F00000000001"); // the first update counts
+    numarari = 0;
+    scaneaza("F00000000002");
+    EXPECT_EQ(numarari, 0);
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLuna, 2);
+    // A second operator: counted again once, then half of each reading is hers.
+    core->SetDoiUtilizatoriSimultan(true);
+    ASSERT_TRUE(core->LoginZROrvell(QStringLiteral("OP2222"), false));
+    scaneaza("F00000000003");
+    numarari = 0;
+    scaneaza("F00000000001"); // read again, now by both
+    EXPECT_EQ(numarari, 0);
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLunaSec, 1);
+    scaneaza("CANCEL");
+    EXPECT_DOUBLE_EQ(core->NrCitiriPostCurent().CititeLuna, 1.5);
+    // Another station's reading of an element read here changes nothing of this station's.
+    {
+        Core statia4(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
+        statia4.SetNrPost(4);
+        statia4.CitesteSetariPost();
+        ASSERT_TRUE(statia4.LoginZROrvell(QStringLiteral("OP1111"), false));
+        ASSERT_TRUE(statia4.VerificaCodBare_FiindLogat(QStringLiteral("F00000000002")));
+    }
+    scaneaza("F00000000004");
+    // The next day starts with a counting of its own.
+    zile = 1;
+    scaneaza("F00000000005");
+    EXPECT_GT(numarari, 0);
+    scaneaza("F00000000006");
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
