@@ -312,8 +312,8 @@ void TOrvellClientInregProdFinit::PasLocatie(Fel AFel, const QString& sBC, Iesir
         tabel = k.Tabel;
         where = k.Where(QStringLiteral("K"), p);
     } else {
-        const TDataModuleOrvellClient::TComandaSQL cmd =
-            AFel == Fel::Rame ? dm.ConditieRameDinProfile(false) : dm.ConditieProfileUniceDinProfile();
+        const TConditieSQL cmd =
+            AFel == Fel::Rame ? dm.Element().ConditieRama(false) : dm.Element().ConditieProfilUnic();
         tabel = AFel == Fel::Rame ? dm.GasitRame() : dm.GasitProfileUnice();
         where = cmd.Where;
         p = cmd.Params;

@@ -176,12 +176,4 @@ private:
     TDataModuleOrvellClient& FdmOrvellC;
 };
 
-// Leftover bars from optimisations are scanned through this; the reader of optimisation
-// documents provides it (see TDataSnapOrvellMobile::FabricaGestRest).
-class TOrvellClientGestRest {
-public:
-    virtual ~TOrvellClientGestRest() = default;
-    virtual void PrelucreazaCodBare(const QString& sBC, QString& OutMsg, int& OutMsgColor) = 0;
-};
-
 } // namespace zr

@@ -1,18 +1,15 @@
 #include "mobileserver/ZROrvellDSServerClasses.h"
 
+#include "mobileserver/optimizare/TOrvellClientGestRest.h"
+
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "tracking/ConfigClientSrv.h"
 #include "translation/TZRTrsEngineV2.h"
 
-#include <mutex>
-
 namespace zr {
 
 namespace {
-
-std::mutex gFabricaMutex; // guards gFabricaGestRest: sessions start on several threads
-TDataSnapOrvellMobile::TFabricaGestRest gFabricaGestRest;
 
 QString cuCRLF(const QStringList& l) {
     QString s;
@@ -46,11 +43,6 @@ QString OptionSetToText(const TSetOfOptiuniPendar& AOptiuni) {
     return s;
 }
 
-void TDataSnapOrvellMobile::SetFabricaGestRest(TFabricaGestRest AFabrica) {
-    const std::lock_guard<std::mutex> lock(gFabricaMutex);
-    gFabricaGestRest = std::move(AFabrica);
-}
-
 TDataSnapOrvellMobile::TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni) : FOptiuni(AOptiuni) {
     // No dialog can be shown on a server: every question is answered no.
     const TFunctMsgDlg nu = [](const QString&, TMsgDlgType) { return false; };
@@ -64,13 +56,7 @@ TDataSnapOrvellMobile::TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni)
     FMobContinutPachet = std::make_unique<TOrvellClientContinutPachet>(dm);
     FMobLocatiiComanda = std::make_unique<TOrvellClientLocatiiComanda>(dm);
     FMobLocatiiTocCcv = std::make_unique<TOrvellClientLocatiiTocCcv>(dm);
-    TFabricaGestRest fabrica;
-    {
-        const std::lock_guard<std::mutex> lock(gFabricaMutex);
-        fabrica = gFabricaGestRest;
-    }
-    if (fabrica)
-        FMobGestRest = fabrica(dm);
+    FMobGestRest = std::make_unique<TOrvellClientGestRest>(dm);
 }
 
 TDataSnapOrvellMobile::~TDataSnapOrvellMobile() {
@@ -243,11 +229,6 @@ void TDataSnapOrvellMobile::GestRest_PrelucreazaCodBare(const QString& sBC, QStr
                                                         QDateTime& OutLogTime) {
     OutLogTime = Acum();
     OutMsg.clear();
-    if (!FMobGestRest) {
-        OutMsg = FdmOrvellC->TS().rsOperatiaNuEsteDisponibilaPeServer;
-        OutMsgColor = 2;
-        return;
-    }
     FMobGestRest->PrelucreazaCodBare(sBC, OutMsg, OutMsgColor);
 }
 

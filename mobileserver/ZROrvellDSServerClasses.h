@@ -19,6 +19,8 @@
 
 namespace zr {
 
+class TOrvellClientGestRest;
+
 struct TMetodaPendar;
 
 // "GREEN", "CYAN", "RED", "WHITE"; any other colour "???".
@@ -40,8 +42,6 @@ public:
 
     // Provides the leftover-bar operation of each new session; empty: method 22 answers that
     // the operation is not available.
-    using TFabricaGestRest = std::function<std::unique_ptr<TOrvellClientGestRest>(TDataModuleOrvellClient&)>;
-    static void SetFabricaGestRest(TFabricaGestRest AFabrica);
 
     void KeppAlive() {}
     bool LoginZROrvell(const QString& sCodBare);

@@ -228,9 +228,10 @@ TEST_P(LivrareLive, SessionRefusesScansWithoutOperatorOrOffer) {
     TDataSnapOrvellMobile& admin = sesiune(QStringLiteral("OP0000"));
     EXPECT_TRUE(admin.EsteUserOrvellAdmin());
     EXPECT_EQ(admin.OptiuniPendar(), QStringLiteral("1,2,3,4,5,6,7,8,9,10,"));
-    // Without a leftover reader the operation says so.
+    // The leftover screen answers through the session's own leftover handler.
     out = admin.Apeleaza(*MetodaPendar(u"GestRest_PrelucreazaCodBare"), {QStringLiteral("R1")});
-    EXPECT_EQ(out[0].toString(), QStringLiteral("Operația nu este disponibilă pe acest server."));
+    EXPECT_EQ(out[0].toString(), QStringLiteral("IDRest inexistent!"));
+    EXPECT_EQ(out[1].toInt(), 2);
     QDateTime t;
     admin.LogOffZROrvell(t);
     EXPECT_EQ(t, kAcum);
