@@ -196,7 +196,7 @@ bool TMainLogic::LoginToServer() {
     try {
         FConexiune.Close();
         FConexiune.HostName = edtServer.trimmed();
-        FConexiune.Port = QStringLiteral("57001");
+        FConexiune.Port = PortServer;
         FConexiune.Open();
         FDSOrvellMob.reset();
         FDSOrvellMob = std::make_unique<TDataSnapOrvellMobileClient>(FConexiune);

@@ -113,6 +113,8 @@ public:
     QStringList cbxDenConfigPendar;
     int cbxDenConfigPendarIndex = -1;
     QString FRootPath;
+    // The server's remote-method port (another one only for servers started by tests).
+    QString PortServer = QStringLiteral("57001");
     // The language told to the server at login; empty: none.
     std::function<QString()> LimbaCurenta;
 

@@ -526,6 +526,15 @@ void TMainForm::Actualizeaza() {
     lbCoduri->parentWidget()
         ->findChild<QScrollArea*>(QStringLiteral("VertScrollBoxMenu"))
         ->setVisible(!e.lbCoduriVisible);
+    QStringList combo;
+    for (int i = 0; i < cbxDenConfigPendar->count(); ++i)
+        combo << cbxDenConfigPendar->itemText(i);
+    if (combo != FLogic->cbxDenConfigPendar) {
+        const QSignalBlocker b(cbxDenConfigPendar);
+        cbxDenConfigPendar->clear();
+        cbxDenConfigPendar->addItems(FLogic->cbxDenConfigPendar);
+        cbxDenConfigPendar->setCurrentIndex(FLogic->cbxDenConfigPendarIndex);
+    }
     btnInregProdFinit_Locatie->setText(e.btnInregProdFinit_Locatie.isEmpty() ? TS().rsLocatiePrestabilita
                                                                              : e.btnInregProdFinit_Locatie);
     MemoInregProdFinit->setPlainText(e.MemoInregProdFinit);
@@ -742,9 +751,12 @@ void TMainForm::LoadSettingsInForm() {
     FLogic->FCodConfigPendar = s.Cod;
     FLogic->FListaCodConfigPendar = CitesteLista(FRootPath, QStringLiteral("FListaCodConfigPendar.Text"));
     const QStringList nume = CitesteLista(FRootPath, QStringLiteral("cbxDenConfigPendar.Items.Text"));
+    FLogic->cbxDenConfigPendar = nume;
     cbxDenConfigPendar->addItems(nume);
-    if (!nume.isEmpty())
-        cbxDenConfigPendar->setCurrentIndex(static_cast<int>(FLogic->FListaCodConfigPendar.indexOf(s.Cod)));
+    if (!nume.isEmpty()) {
+        FLogic->cbxDenConfigPendarIndex = static_cast<int>(FLogic->FListaCodConfigPendar.indexOf(s.Cod));
+        cbxDenConfigPendar->setCurrentIndex(FLogic->cbxDenConfigPendarIndex);
+    }
     FLogic->edtServer = s.HostName;
     FLogic->edtMinLogout = edtMinLogout->value();
     FLogic->SwitchLogoutBackgroud = s.LogoutAutoBackgroud;
