@@ -354,7 +354,7 @@ void TMainForm::construieste() {
         for (size_t i = 0; i < butoane.size(); ++i) {
             auto* btn = creeaza<QPushButton>(interior, butoane[i].first);
             btn->setText(QString::fromUtf8(butoane[i].second));
-            btn->setMinimumHeight(64);
+            btn->setFixedHeight(64);
             QFont f = btn->font();
             f.setPointSize(13);
             btn->setFont(f);

@@ -12,6 +12,9 @@ inline QString salveazaEcran(QWidget& AWidget, const QString& ANume) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output");
     QDir().mkpath(dir);
     const QString cale = dir + u'/' + ANume + QStringLiteral(".png");
+    // Layouts of a page shown just now settle on the next pass of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     AWidget.grab().save(cale);
     return cale;
 }
