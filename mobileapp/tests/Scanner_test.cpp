@@ -2,6 +2,7 @@
 // handler; one frame in four is decoded, never two at once.
 #include "mobileapp/ScannerPendar.h"
 
+#include <QCameraDevice>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMediaDevices>
