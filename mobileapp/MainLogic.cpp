@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,8 +83,21 @@ void TMainLogic::BarcodeScanned(const QString&, const QString& AScanContent) {
     TimerUseBarcode.start();
 }
 
+namespace {
+struct ApelInCurs {
+    bool& f;
+    explicit ApelInCurs(bool& a) : f(a) { f = true; }
+    ~ApelInCurs() { f = false; }
+};
+} // namespace
+
 void TMainLogic::TimerUseBarcodeTimer() {
     TimerUseBarcode.stop();
+    if (FApelInCurs) {
+        TimerUseBarcode.start(); // sent once the call under way has its answer
+        return;
+    }
+    const ApelInCurs ocupat(FApelInCurs);
     FEcran.rectComunicatie = true;
     FVedere.Actualizeaza();
     FVedere.ProceseazaMesaje();
@@ -284,6 +298,11 @@ void TMainLogic::RestartTimers() {
 
 void TMainLogic::TimerKeppAliveTimer() {
     TimerKeppAlive.stop();
+    if (FApelInCurs) {
+        TimerKeppAlive.start(); // the call under way keeps the session alive
+        return;
+    }
+    const ApelInCurs ocupat(FApelInCurs);
     if (FConexiune.Connected() && FDSOrvellMob) {
         try {
             FDSOrvellMob->KeppAlive();
@@ -295,6 +314,8 @@ void TMainLogic::TimerKeppAliveTimer() {
 }
 
 void TMainLogic::TimerLogoutTimer() {
+    if (FApelInCurs)
+        return; // the answer restarts the timer
     if (FConexiune.Connected())
         Logout();
     else
@@ -326,7 +347,9 @@ void TMainLogic::IntrareInFundal(bool AScanareInCurs) {
 void TMainLogic::Inchidere() {
     TimerKeppAlive.stop();
     TimerLogout.stop();
-    if (FDSOrvellMob && FConexiune.Connected()) {
+    if (FDSOrvellMob && FConexiune.Connected() && !FApelInCurs) {
+        // Closing never waits long for a server that is gone.
+        FConexiune.TimeoutMs = std::min(FConexiune.TimeoutMs, 3000);
         try {
             QDateTime ora;
             FDSOrvellMob->LogOffZROrvell(ora);

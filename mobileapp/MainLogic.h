@@ -183,6 +183,9 @@ private:
     QString FNewBarCode;
     QString FBarCodeLogin;
     int FTipInregProdFinit = 0;
+    // A server call is waiting for its answer: the timers that fire meanwhile (the wait runs
+    // the event loop) must not start a second call on the same session.
+    bool FApelInCurs = false;
 };
 
 } // namespace zr

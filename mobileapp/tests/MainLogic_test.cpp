@@ -447,6 +447,32 @@ TEST_F(LogicaPendar, ScreenChangesStopTheCameraAndClosingLogsOff) {
     EXPECT_FALSE(con.Connected());
 }
 
+TEST_F(LogicaPendar, TimersFiringDuringACallWaitForItsAnswer) {
+    l->edtMinLogout = 1;
+    logheaza();
+    l->sbtnGestiuneResturiClick();
+    con.Apeluri.clear();
+    // While the server answers, the event loop runs: the keep-alive, the logout timer and a
+    // second queued code fire then.
+    con.Raspunsuri[QStringLiteral("GestRest_PrelucreazaCodBare")] = [&](const QVariantList& in) {
+        if (in[0].toString() == QLatin1String("R1")) {
+            l->TimerKeppAliveTimer();
+            l->TimerLogoutTimer();
+            l->BarcodeScanned(QString(), QStringLiteral("R2"));
+            l->TimerUseBarcodeTimer();
+        }
+        return QVariantList{in[0], 0, QDateTime()};
+    };
+    scaneaza(QStringLiteral("R1"));
+    EXPECT_EQ(con.Metode(), QStringList{QStringLiteral("GestRest_PrelucreazaCodBare")});
+    EXPECT_EQ(l->Ecran().Tab, TTabPendar::GestRest);
+    EXPECT_EQ(l->Ecran().MemoGestRest, QStringLiteral("R1"));
+    // The second code goes once the first call is over.
+    EXPECT_TRUE(l->TimerUseBarcode.isActive());
+    l->TimerUseBarcodeTimer();
+    EXPECT_EQ(l->Ecran().MemoGestRest, QStringLiteral("R2"));
+}
+
 TEST(ProxyPendar, PreparesEachMethodOnceAndOnlyWhenCalled) {
     ConexiuneFalsa con;
     con.Open();

@@ -162,6 +162,16 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
     QWidget::closeEvent(AEvent);
 }
 
+void TMainForm::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    SettingsPage->setGeometry(rect());
+    // A closed panel fills the window; an open one keeps its place at the right edge.
+    if (!SetariDeschise())
+        MainPanel->setGeometry(rect());
+    else
+        MainPanel->setGeometry(MainPanel->x(), 0, width(), height());
+}
+
 void TMainForm::FormDestroy() {
     if (FDistrus)
         return;
@@ -687,6 +697,10 @@ void TMainForm::ToggleSettingsPanel() {
         sbtnSettings->setArrowType(Qt::RightArrow);
         SaveSettingsFromForm();
     }
+    connect(anim, &QPropertyAnimation::finished, this, [this] {
+        if (MainPanel->x() == 0)
+            MainPanel->setGeometry(rect());
+    });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -66,6 +66,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     // TVederePendar
