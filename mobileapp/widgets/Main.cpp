@@ -63,6 +63,12 @@ QPlainTextEdit* memo(QWidget* p, const char* nume, int font = 0) {
     return m;
 }
 
+// A memo on an answer strip lets the strip's colour show through.
+void transparent(QPlainTextEdit* m) {
+    m->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    m->viewport()->setAutoFillBackground(false);
+}
+
 QLabel* eticheta(QWidget* p, const char* nume, const QString& text, int font = 0) {
     auto* l = creeaza<QLabel>(p, nume);
     l->setText(text);
@@ -405,6 +411,7 @@ void TMainForm::construieste() {
         p->layout()->addWidget(btnInregProdFinit_Locatie);
         RectangleInreg = strip(p, "RectangleInreg", 0);
         MemoInregProdFinit = memo(RectangleInreg, "MemoInregProdFinit", 14);
+        transparent(MemoInregProdFinit);
         RectangleInreg->layout()->addWidget(MemoInregProdFinit);
         p->layout()->addWidget(RectangleInreg);
         Taburi[static_cast<size_t>(TTabPendar::InregProdFinit)] = p;
@@ -472,6 +479,7 @@ void TMainForm::construieste() {
         auto* p = paginaOperatie(QStringLiteral("TabGestRest"), bara);
         RectangleGestRest = strip(p, "RectangleGestRest", 0);
         MemoGestRest = memo(RectangleGestRest, "MemoGestRest", 20);
+        transparent(MemoGestRest);
         RectangleGestRest->layout()->addWidget(MemoGestRest);
         p->layout()->addWidget(RectangleGestRest);
         Taburi[static_cast<size_t>(TTabPendar::GestRest)] = p;
