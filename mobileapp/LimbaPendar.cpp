@@ -1,6 +1,7 @@
 #include "mobileapp/LimbaPendar.h"
 
 #include "platform/IniFile.h"
+#include "translation/TrsLanguages.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,13 +44,30 @@ QString LimbaDinCodSistem(const QString& ACod) {
     return limbi.value(ACod.toUpper());
 }
 
-QString CitesteLimbaIni(const QString& AFolder, bool ALimbaSistem) {
+namespace {
+QString citeste(const QString& AFolder) {
     QString l = IniFile(QDir(AFolder).filePath(QStringLiteral("Lang.ini")))
                     .ReadString(QStringLiteral("Traducere"), QStringLiteral("Limba"), QString());
     if (l == QLatin1String("?"))
         l.clear();
+    return l;
+}
+} // namespace
+
+QString CitesteLimbaIni(const QString& AFolder, bool ALimbaSistem) {
+    QString l = citeste(AFolder);
     if (l.isEmpty() && ALimbaSistem)
         l = LimbaDinCodSistem(CodLimbaSistem());
+    return l;
+}
+
+QString AlegeLimba(const QStringList& AInstalate, const QString& AFolder, const QString& ACodSistem) {
+    QString l = citeste(AFolder);
+    if (l.isEmpty())
+        l = LimbaDinCodSistem(ACodSistem);
+    if (!AInstalate.contains(NumeLimbaNativ(l)))
+        l = QStringLiteral("English");
+    ScrieLimbaIni(AFolder, l);
     return l;
 }
 

@@ -3,6 +3,7 @@
 // The app's language: the one saved in Lang.ini, else the device's; and the start-up copy of
 // the files delivered beside the program into the home folder.
 #include <QString>
+#include <QStringList>
 
 namespace zr {
 
@@ -14,6 +15,9 @@ QString LimbaDinCodSistem(const QString& ACod);
 // the language of the device.
 QString CitesteLimbaIni(const QString& AFolder, bool ALimbaSistem);
 void ScrieLimbaIni(const QString& AFolder, const QString& ALimba);
+// The language at start among the installed ones (native names): the saved one, else the one of
+// ACodSistem; English when that one is not installed. Written back to Lang.ini.
+QString AlegeLimba(const QStringList& AInstalate, const QString& AFolder, const QString& ACodSistem);
 
 // Copies the folder ASursa into ADestinatie: files that are not there yet, and sub-folders
 // the same way; files already present are never overwritten. Nothing when ASursa is missing.

@@ -151,6 +151,30 @@ TEST(LimbaPendar, LangIniWithAQuestionMarkCountsAsMissing) {
     EXPECT_EQ(citeste(d.filePath(QStringLiteral("Lang.ini"))), QByteArray("[Traducere]\r\nLimba=Ruski\r\n"));
 }
 
+TEST(LimbaPendar, TheStartLanguageIsTheSavedOneOrTheDevicesIfInstalled) {
+    const QStringList cuGermana{QStringLiteral("Deutsch"), QStringLiteral("English"),
+                                QStringLiteral("Română")};
+    const QStringList faraGermana{QStringLiteral("English"), QStringLiteral("Română")};
+    struct Caz {
+        const char* salvata;
+        QStringList instalate;
+        const char* cod;
+        const char* aleasa;
+    };
+    for (const Caz& c :
+         {Caz{nullptr, cuGermana, "DE", "Deutsch"}, Caz{nullptr, faraGermana, "DE", "English"},
+          Caz{nullptr, cuGermana, "JA", "English"}, Caz{"?", cuGermana, "DE", "Deutsch"},
+          Caz{"Romana", cuGermana, "DE", "Romana"}, Caz{"Ruski", cuGermana, "RO", "English"}}) {
+        QTemporaryDir d;
+        if (c.salvata)
+            ScrieLimbaIni(d.path(), QString::fromLatin1(c.salvata));
+        EXPECT_EQ(AlegeLimba(c.instalate, d.path(), QString::fromLatin1(c.cod)),
+                  QString::fromLatin1(c.aleasa))
+            << c.cod << " " << (c.salvata ? c.salvata : "-");
+        EXPECT_EQ(CitesteLimbaIni(d.path(), false), QString::fromLatin1(c.aleasa)); // written either way
+    }
+}
+
 TEST(StartUp, CopiesNewFilesAndFoldersAndNeverOverwrites) {
     QTemporaryDir src, dest;
     QDir().mkpath(src.filePath(QStringLiteral("sub/deep")));

@@ -134,11 +134,8 @@ TMainForm::TMainForm(const TOptiuniMainForm& AOptiuni, QWidget* AParent)
     ListTrsLanguages(FTranslationPath, limbi);
     cbxLimba->addItems(limbi);
     if (!limbi.isEmpty()) {
-        QString limba = CitesteLimbaIni(FRootPath, true);
-        if (!limbi.contains(NumeLimbaNativ(limba)))
-            limba = QStringLiteral("English");
+        const QString limba = AlegeLimba(limbi, FRootPath, CodLimbaSistem());
         cbxLimba->setCurrentIndex(static_cast<int>(limbi.indexOf(NumeLimbaNativ(limba))));
-        ScrieLimbaIni(FRootPath, limba);
         CreateGlobalTrsEngine(FTranslationPath, NumeLimbaASCII(cbxLimba->currentText()));
         TranslateQtForm(*GlobalTrsEngine, this);
     } else {
