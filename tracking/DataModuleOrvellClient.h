@@ -24,6 +24,7 @@ class TConfigClientSrv;
 class TConfigPendar;
 class TZRConnection;
 class TZRTrsEngineV2;
+struct TZROrvellTableNames;
 
 // Kind of element read and counted at a station (stored numbers 0..5).
 enum class TTipCitiri : std::uint8_t { Fara, Ferestre, Rame, ProfileUnice, Termopane, Accesorii };
@@ -33,6 +34,8 @@ enum class TTipGrupareProduse : std::uint8_t { IDUnicOferta, CicluProd, ElementS
 enum TWndCodeReading : std::uint8_t { wcrNo, wcrRead, wcrOK };
 // Which rows a defect operation writes.
 enum class TTipDefect : std::uint8_t { FerAccTerm, Rama, Profil };
+// Kind of summary list: lists of orders, lists of production cycles.
+enum class TTipCentr : std::uint8_t { Comezi, Cicluri };
 
 // The big result message of a scan. OutColor: 0 green, 1 blue, 2 red, 3 white.
 struct TpnlMesajMare {
@@ -221,6 +224,22 @@ public:
 
     // ---- configurations ------------------------------------------------------------------------
     int NumarPostPendarSrv() const;
+
+    // ---- summary lists (DataModuleOrvellClientCentralizator.cpp) -------------------------------
+    // The lists of one kind with their column sums (not opened); opens dsCampuri. Column names
+    // of the definitions reach SQL only as plain identifiers.
+    void GenereazaSQL_ListaCentr(TZRQuery& uqListaCentr, TZRQuery& dsCampuri, TTipCentr TipCentr,
+                                 int CodComSauCiclu);
+    // Computes and writes the counter columns of uqCentr's current row (list Numar, key ANumar).
+    void CompleteazaCampuriTotalCentralizator(ClientDataSet& uqCentr, TZRQuery& dsCampuri,
+                                              const QString& AFieldNameCod, int ANumar);
+    // Appends one total over the element table of DataOferta's year (nothing when it is missing).
+    void AdaugaLaSQLTotal(TZRQuery& uq, const QDateTime& DataOferta, TTipCitiri TipContor,
+                          const QString& CoduriManopere, const QString& FiltruSuplim,
+                          const QString& GroupByField);
+    static QString NumeTabelCentr(const TZROrvellTableNames& ANume, TTipCentr ATip);
+    static QString NumeTabelCentr_Numar(const TZROrvellTableNames& ANume, TTipCentr ATip);
+    static QString CampCheieCentr(TTipCentr ATip);
 
     // ---- buffer and remaining windows ----------------------------------------------------------
     void BufferFerIntrePosturi_Refresh();

@@ -1,0 +1,30 @@
+#include "tracking/widgets/ZROrvellWatchBaza.h"
+
+#include "platform/dataset/DataSetModel.h"
+#include "tracking/ZROrvellWathBaza.h"
+
+#include <QTableView>
+
+namespace zr {
+
+void SeteazaColoaneDBGridUrmarire(QTableView& AGrid, TZROrvellWathBaza& AEngine) {
+    auto* model = qobject_cast<DataSetModel*>(AGrid.model());
+    ClientDataSet* ds = model ? model->dataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        Field* f = ds->Fields(i);
+        const QString n = f->FieldName();
+        const int p = TZROrvellWathBaza::NrPostDinNumeColoana(n);
+        if (p > 0)
+            f->SetDisplayLabel(AEngine.PostNr(p).Denumire);
+        bool vizibil = n.startsWith(QLatin1String("Defect"), Qt::CaseInsensitive);
+        for (const char* c : {"DataLocatie", "Locatie", "Pachet", "Denumire"})
+            vizibil = vizibil || n.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+        AGrid.setColumnHidden(i, !vizibil);
+    }
+    // The titles come from the fields' labels.
+    Q_EMIT model->headerDataChanged(Qt::Horizontal, 0, ds->FieldCount() - 1);
+}
+
+} // namespace zr
