@@ -11,7 +11,7 @@ PACKAGES=(
   postgresql postgresql-client mariadb-server mariadb-client
   zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev python3-openpyxl
   libzxing-dev libemf2svg-dev libcpp-httplib-dev
-  fonts-dejavu-core fontconfig xvfb
+  fonts-dejavu-core fontconfig xvfb poppler-utils
 )
 
 missing=()

@@ -183,6 +183,8 @@ bool TFormFormular::SaRaspunsLaToateIntrebarile() {
 
 void TFormFormular::btnSaveClick() {
     TDataModuleOrvellClient& c = *FContext.Core;
+    if (!btnSave->isEnabled())
+        return;
     if (!SaRaspunsLaToateIntrebarile()) {
         if (FContext.Dialog)
             FContext.Dialog->Mesaj(c.TS().rsNuSaRaspunsLaToateIntrebarile);
