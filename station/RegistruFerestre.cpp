@@ -112,8 +112,11 @@ bool TRegistruFerestre::Comuta(const QString& ANume, bool ABifat) {
         return false;
     f->setObjectName(ANume);
     i->Fereastra = f;
-    if (Zona)
-        Zona->addSubWindow(f);
+    if (Zona) {
+        // A window that chose its own border (no border icons) keeps it in the area.
+        const Qt::WindowFlags fl = f->windowFlags();
+        Zona->addSubWindow(f, fl.testFlag(Qt::CustomizeWindowHint) ? fl : Qt::WindowFlags());
+    }
     f->show();
     CitestePozitiaFerestrei(reg, f);
     return true;

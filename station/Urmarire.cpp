@@ -361,18 +361,17 @@ void TFormUrmarire::btnRefresh_2Click() {
             dbgfOferte->VerificaArticoleMax();
             dbgfOferte->SetFilterVisible(true);
             IncarcaSetariDBGridFilter(dbgfOferte, kSectOferte, ini);
+            // The column's title and the field's label both name the final station.
             TDataModuleOrvellClient& c = *FContext.Core;
-            TQKDBGrid* g = dbgfOferte->DBGrid();
-            for (int i = 0; i < g->ColumnCount(); ++i) {
-                Field* f = g->ColumnField(i);
-                if (!f)
-                    continue;
+            TZRQuery& o = w.uqOferte();
+            for (int i = 0; i < o.FieldCount(); ++i) {
+                Field* f = o.Fields(i);
                 const QString t = TitluColoanaFinal(f->FieldName(), [&c](int nr) { return c.NumePost(nr); });
-                if (!t.isEmpty())
-                    f->SetDisplayLabel(t);
+                if (t.isEmpty())
+                    continue;
+                f->SetDisplayLabel(t);
+                dbgfOferte->DBGrid()->GridModel()->SetColumnTitle(f->Index(), t);
             }
-            g->viewport()->update();
-            g->horizontalHeader()->viewport()->update();
         }
     } catch (const Exception& e) {
         w.swRefresh_2 = false;
