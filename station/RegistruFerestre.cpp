@@ -115,7 +115,11 @@ bool TRegistruFerestre::Comuta(const QString& ANume, bool ABifat) {
     if (Zona) {
         // A window that chose its own border (no border icons) keeps it in the area.
         const Qt::WindowFlags fl = f->windowFlags();
-        Zona->addSubWindow(f, fl.testFlag(Qt::CustomizeWindowHint) ? fl : Qt::WindowFlags());
+        const QSize marime = f->size();
+        QMdiSubWindow* sub =
+            Zona->addSubWindow(f, fl.testFlag(Qt::CustomizeWindowHint) ? fl : Qt::WindowFlags());
+        // The window's own size until a stored one is read.
+        sub->resize(marime.expandedTo(sub->minimumSizeHint()));
     }
     f->show();
     CitestePozitiaFerestrei(reg, f);

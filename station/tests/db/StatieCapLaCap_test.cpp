@@ -505,6 +505,18 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     db().exec(QStringLiteral("UPDATE ") + P() +
                   QStringLiteral("ferestre_2026 SET NrBucatiTotal=3 WHERE CodBare=:c"),
               {{QStringLiteral("c"), w}});
+    // A summary list of the element's order.
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+            QStringLiteral("CentrComenzi_Numar (DataExecutie, ID, UltimulRefresh) VALUES (:d, 'E2E', :d)"),
+        {{QStringLiteral("d"), kAcum}});
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+            QStringLiteral("CentrComenzi (Numar, CodUnicComanda, Ordine, CodUnicOferta, NumeFisier) SELECT "
+                           "(SELECT MAX(Numar) FROM ") +
+            P() + QStringLiteral("CentrComenzi_Numar), CodUnicComanda, 1, CodUnicOferta, 'E2E' FROM ") + P() +
+            QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+        {{QStringLiteral("c"), w}});
     // Two questions and a number nobody wrote.
     db().exec(QStringLiteral("UPDATE ") + P() +
               QStringLiteral("Posturi SET NrDocFer='1,2,3', NrIntreb='1,9,2' WHERE Cod=3"));
@@ -638,6 +650,8 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
 
     // The summary lists and the window code.
     EXPECT_TRUE(centr->Centr->Centr().FrameVisible);
+    EXPECT_GE(centr->Centr->Centr().uqListaCentr().RecordCount(), 1);
+    EXPECT_GE(centr->Centr->Centr().uqCentr().RecordCount(), 1);
     salveazaImagine(*centr->parentWidget(), QStringLiteral("station_summary"));
     EXPECT_EQ(wndCode->palette().color(QPalette::Window),
               CuloareWndCode(f->Core().WndCodeReading(), QPalette().color(QPalette::Button)));
