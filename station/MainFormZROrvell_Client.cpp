@@ -369,6 +369,15 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     dbgTexteSup->setModel(FModelTexteSup.get());
     dbgTexteSup->setMinimumHeight(100);
     g->addRow(dbgTexteSup);
+    // The label printer writes the texts where the table says, in the printer's own dots.
+    auto* ajutorTexteSup = numit(
+        new QLabel(QStringLiteral(
+                       "X și Y sunt în pixeli ai imprimantei (puncte ale dispozitivului, de exemplu 300 pe "
+                       "inch), măsurați de la colțul zonei tipăribile."),
+                   p),
+        "lblAjutorTexteSup");
+    ajutorTexteSup->setWordWrap(true);
+    g->addRow(ajutorTexteSup);
     // A file or folder field with its chooser button.
     auto cuButon = [&](QLineEdit* AEdit, const char* AButon, const std::function<void()>& AClick) {
         auto* rand = new QWidget(p);
