@@ -25,6 +25,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -505,6 +507,11 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     db().exec(QStringLiteral("UPDATE ") + P() +
                   QStringLiteral("ferestre_2026 SET NrBucatiTotal=3 WHERE CodBare=:c"),
               {{QStringLiteral("c"), w}});
+    // Windows done at station 2 and waiting for station 3: the buffer between them.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() +
+            QStringLiteral("ferestre_2026 SET Post2='ana', Post2Data=:d WHERE Post3='NO' AND CodBare<>:c"),
+        {{QStringLiteral("d"), kAcum}, {QStringLiteral("c"), w}});
     // A summary list of the element's order.
     db().exec(
         QStringLiteral("INSERT INTO ") + P() +
@@ -621,6 +628,14 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     const QString data = QDate::currentDate().toString(RegionalSettings::current().shortDateFormat);
     const QString text = QString::fromUtf8(ruleaza(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
     EXPECT_EQ(text.count(data), 3) << text.toStdString();
+    // One piece: the same strip squeezed onto one page.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+                  QStringLiteral("ferestre_2026 SET NrBucatiTotal=1 WHERE CodBare=:c"),
+              {{QStringLiteral("c"), w}});
+    f->ProceseazaCitire(w);
+    f->ProceseazaCitire(QStringLiteral("PRINTDOC2"));
+    ASSERT_EQ(tiparire->fisiere.size(), 2);
+    EXPECT_EQ(paginiPdf(tiparire->fisiere.back()), 1);
 
     // Pictures, text and tables of the element.
     auto* img2 = dynamic_cast<TFormImagine2*>(r.Fereastra(QStringLiteral("FormImagine2")));
@@ -647,6 +662,30 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     urmarire->parentWidget()->resize(1000, 640);
     QApplication::processEvents();
     salveazaImagine(*urmarire->parentWidget(), QStringLiteral("station_tracking"));
+    // The grid's filter reaches the server with its value bound; a value that names nothing
+    // empties the list, the order's own file name finds it again.
+    const QString fisier = wb.uqOferte().FieldByName(u"NumeFisier")->AsString();
+    bool local = true;
+    const auto filtreaza = [&](const QString& AValoare) {
+        TArrayOfVariant p;
+        p << 1000 << AValoare;
+        urmarire->dbgfOferte->InainteDeFiltrare(urmarire->dbgfOferte, QStringLiteral("O.NumeFisier=''"),
+                                                QStringLiteral("O.NumeFisier=:1000"), p, local);
+    };
+    urmarire->cbxDoarComandCurenta->click(); // every order of the cycle, not only the current one
+    filtreaza(QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(wb.FiltruDBGridOferte.Conditie, QStringLiteral("O.NumeFisier=:1000"));
+    EXPECT_EQ(wb.uqOferte().RecordCount(), 0);
+    filtreaza(fisier);
+    EXPECT_GE(wb.uqOferte().RecordCount(), 1);
+    // A date clears the period; a period clears the date.
+    urmarire->dtpDataProductie->setDate(QDate(2026, 3, 2));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->currentIndex(), 0);
+    urmarire->cboxPerioadaOf->setCurrentIndex(1);
+    EXPECT_FALSE(wb.UrmarireCl().DataProductiePtFiltru.isValid());
+    // A cell past the last drawing shows the details of no window.
+    urmarire->dgDesenFerSelectCell(urmarire->dgDesenFer->columnCount() - 1,
+                                   urmarire->dgDesenFer->rowCount() - 1);
 
     // The summary lists and the window code.
     EXPECT_TRUE(centr->Centr->Centr().FrameVisible);
@@ -668,10 +707,9 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
               QStringLiteral("Urgent"));
     TZRQuery& buf = f->Core().uqBufferFerIntrePosturi();
     const int inBuffer = buf.Active() ? buf.RecordCount() : 0;
-    if (inBuffer > 0) {
-        buffer->Button1Click();
-        EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1) << dialog->erori.join(u'|').toStdString();
-    }
+    EXPECT_GT(inBuffer, 0);
+    buffer->Button1Click();
+    EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1) << dialog->erori.join(u'|').toStdString();
 
     // The questionnaire: two questions (the unwritten one is named), answered and saved once.
     std::vector<QListWidget*> liste = formular->Liste();
@@ -706,7 +744,7 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     buffer->Button1Click();
     EXPECT_EQ(logCod(QStringLiteral("Text20 Oferta")), 1);
     EXPECT_EQ(logCod(QStringLiteral("Text20 CicluProd")), 0);
-    EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), inBuffer > 0 ? 1 : 0);
+    EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1);
     EXPECT_TRUE(formular->Liste().empty());
     f.reset();
 }
