@@ -124,6 +124,7 @@ void DeseneazaImagineElement(QWidget* ABox, TDataModuleOrvellClient& ACore, int 
 TFormImagine1::TFormImagine1(TDataModuleOrvellClient& ACore, QWidget* AParent)
     : TFereastraCopil(AParent), FCore(ACore) {
     setWindowTitle(QStringLiteral("Imagine 1"));
+    faraButoaneFereastra(this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     PaintBox1 = new TPaintBox([this](QWidget* w) { DeseneazaImagineElement(w, FCore, 0); }, this);

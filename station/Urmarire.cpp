@@ -247,7 +247,9 @@ TFormUrmarire::TFormUrmarire(const TContextFerestre& AContext, QWidget* AParent)
     dbgPosturiFer->SetDataSet(&FWAtchBaza->vtListaFerClona());
     dbgPosturiFer->OnDrawColumnCell = [this](QPainter& p, const QRect& r, int rand, Field* f, bool) {
         ClientDataSet* ds = randPentruDesen(FClonaPosturi, &FWAtchBaza->vtListaFerClona(), rand);
-        if (!ds || !f || f->DataType() == FieldType::Memo || f->DataType() == FieldType::WideMemo)
+        // Memo columns keep the text the grid wrote, except the defects the engine draws itself.
+        const bool memo = f && (f->DataType() == FieldType::Memo || f->DataType() == FieldType::WideMemo);
+        if (!ds || !f || (memo && f->FieldName().compare(u"DEFECT_INFO", Qt::CaseInsensitive) != 0))
             return;
         TQPainterCanvas canvas(&p);
         try {
