@@ -136,5 +136,26 @@ TEST_F(FerestreStatieTest, FactoryKnowsEveryChildWindow) {
     EXPECT_EQ(CreeazaFereastraStatie(QStringLiteral("FormNimic"), nullptr, ctx), nullptr);
 }
 
+TEST_F(FerestreStatieTest, QuestionnaireFollowsTheStationRowReadAgain) {
+    f->show();
+    EXPECT_FALSE(f->Ferestre().Exista(QStringLiteral("FormFormular")));
+    // The row read after a reconnection lists questions: the window comes with the next code.
+    f->Core().Post.SListNrIntreb = {QStringLiteral("4")};
+    f->ProceseazaCitire(QString());
+    auto* q = dynamic_cast<TFormFormular*>(f->Ferestre().Fereastra(QStringLiteral("FormFormular")));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Intrebari(), QStringList{QStringLiteral("4")});
+    // Other questions: built again for them.
+    f->Core().Post.SListNrIntreb = {QStringLiteral("4"), QStringLiteral("5")};
+    f->ProceseazaCitire(QString());
+    q = dynamic_cast<TFormFormular*>(f->Ferestre().Fereastra(QStringLiteral("FormFormular")));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Intrebari().size(), 2);
+    // None any more: the window goes.
+    f->Core().Post.SListNrIntreb.clear();
+    f->ProceseazaCitire(QString());
+    EXPECT_FALSE(f->Ferestre().Exista(QStringLiteral("FormFormular")));
+}
+
 } // namespace
 } // namespace zr
