@@ -4,10 +4,17 @@
 #include "foundation/FunctiiGeneraleZR.h"
 #include "foundation/QKClientDataSet.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/FunctiiSalvareSetari.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/PreviewImg.h"
 #include "graphics/widgets/SQLq.h"
 #include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataSetModel.h"
+#include "station/Document.h"
+#include "station/FerestreStatie.h"
+#include "station/Formular.h"
+#include "station/Urmarire.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
 #include "translation/widgets/TrsQtForm.h"
@@ -39,6 +46,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zr {
 
@@ -113,6 +121,21 @@ TFormZROrvell::TFormZROrvell(TServiciiStatie AServicii, TOptiuniCoreOrvell AOpti
         QString(), false, AOptiuniCore);
     if (!mesaje.isEmpty())
         FServicii.Dialog->Mesaj(mesaje.join(u'\n'));
+    // The table windows keep their column layouts in the program's own grid-layout file.
+    CaleSetariGriduri = FCore->RootPath();
+    NumeFisierSetariGriduri = QStringLiteral("ZROrvellClient.INI");
+    TContextFerestre ctx;
+    ctx.Core = FCore.get();
+    ctx.Dialog = FServicii.Dialog.get();
+    ctx.TabelTermFer = [this] { return rbtnTabel_TermFer->isChecked(); };
+    ctx.PrefixText20 = [this] { return edtPrefixModifText20->text(); };
+    ctx.CentrComenzi = [this] { return rbtnCentrComenzi->isChecked(); };
+    ctx.PosturiFinalFer = [this] { return MemoPosturiFinalFer->toPlainText(); };
+    ctx.PosturiFinalAcc = [this] { return MemoPosturiFinalAcc->toPlainText(); };
+    ctx.LatimeOferteUrmarire = [this] { return FUrmarireOferteWidth; };
+    FFerestre.Fabrica = [ctx](const QString& ANume, QWidget* AParinte) {
+        return CreeazaFereastraStatie(ANume, AParinte, ctx);
+    };
 
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     if (exe.exists())
@@ -346,6 +369,15 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     dbgTexteSup->setModel(FModelTexteSup.get());
     dbgTexteSup->setMinimumHeight(100);
     g->addRow(dbgTexteSup);
+    // The label printer writes the texts where the table says, in the printer's own dots.
+    auto* ajutorTexteSup = numit(
+        new QLabel(QStringLiteral(
+                       "X și Y sunt în pixeli ai imprimantei (puncte ale dispozitivului, de exemplu 300 pe "
+                       "inch), măsurați de la colțul zonei tipăribile."),
+                   p),
+        "lblAjutorTexteSup");
+    ajutorTexteSup->setWordWrap(true);
+    g->addRow(ajutorTexteSup);
     // A file or folder field with its chooser button.
     auto cuButon = [&](QLineEdit* AEdit, const char* AButon, const std::function<void()>& AClick) {
         auto* rand = new QWidget(p);
@@ -640,6 +672,7 @@ void TFormZROrvell::PreiaSetarile() {
     FLangCitit = s.Lang;
     edtPorturiSuplimentare->setText(s.PorturiSuplimentare);
     FUrmarireOferteWidth = s.UrmarireOferteWidth;
+    TFormPreviewImg::SharedZoom = std::clamp(s.PrevTrackBarPosImg, 50, 150);
     {
         // The window boxes are set without creating windows.
         std::vector<std::unique_ptr<QSignalBlocker>> blocate;
@@ -799,6 +832,9 @@ TSetariStatie TFormZROrvell::SetariDinControale() const {
     // A language that was never taken over (a failed start-up) keeps what was stored.
     s.Lang = FLimbaPreluata ? FCore->TrsEngV2().LangASCIIName() : FLangCitit;
     s.UrmarireOferteWidth = FUrmarireOferteWidth;
+    if (auto* u = dynamic_cast<TFormUrmarire*>(FFerestre.Fereastra(QStringLiteral("FormUrmarire"))))
+        s.UrmarireOferteWidth = u->dbgfOferte->width();
+    s.PrevTrackBarPosImg = TFormPreviewImg::SharedZoom;
     return s;
 }
 
@@ -1085,6 +1121,18 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
 }
 
 void TFormZROrvell::Pas10(bool AElementSchimbat) {
+    // The station row read again after a reconnection may bring questions, or other ones.
+    const QStringList intrebari = FCore->Post.SListNrIntreb;
+    auto* formular = dynamic_cast<TFormFormular*>(FFerestre.Fereastra(QStringLiteral("FormFormular")));
+    if (formular && formular->Intrebari() != intrebari) {
+        FFerestre.Comuta(QStringLiteral("FormFormular"), false);
+        formular = nullptr;
+    }
+    if (!formular && !intrebari.isEmpty()) {
+        ComutaFereastra(QStringLiteral("FormFormular"), true);
+        if (auto* f = dynamic_cast<TFormFormular*>(FFerestre.Fereastra(QStringLiteral("FormFormular"))))
+            f->Afiseaza();
+    }
     for (TFereastraCopil* f : FFerestre.Existente())
         f->DupaCod(AElementSchimbat);
 }
@@ -1097,6 +1145,8 @@ void TFormZROrvell::DupaLogin() {
     ReseteazaAfisari();
     lblNumeUser->setText(FCore->lblNumeUser());
     FContorLogoff->DupaLogin(FCore->Post.MinuteLogout);
+    if (auto* c = dynamic_cast<TFormCentralizator*>(FFerestre.Fereastra(QStringLiteral("FormCentralizator"))))
+        c->DupaLogin();
     SeteazaCuloarePanel4(true);
 }
 
@@ -1175,8 +1225,8 @@ void TFormZROrvell::AfiseazaFerestreDiverse() {
 void TFormZROrvell::ArataDocumentulN(int ANumar) {
     if (ANumar < 1 || ANumar > 10)
         return;
-    if (TFereastraCopil* f = FFerestre.Fereastra(QStringLiteral("FormDocument")))
-        f->setProperty("documentCerut", ANumar);
+    if (auto* f = dynamic_cast<TFormDocument*>(FFerestre.Fereastra(QStringLiteral("FormDocument"))))
+        f->sbtnDocXClick(ANumar);
 }
 
 void TFormZROrvell::TiparesteDocumentulN(int ANumar) {
@@ -1210,8 +1260,12 @@ void TFormZROrvell::PrintDocNr(int AIndex) {
 }
 
 void TFormZROrvell::PaginaDoc(int ADelta) {
-    if (TFereastraCopil* f = FFerestre.Fereastra(QStringLiteral("FormDocument")))
-        f->setProperty("paginaCeruta", ADelta);
+    if (auto* f = dynamic_cast<TFormDocument*>(FFerestre.Fereastra(QStringLiteral("FormDocument")))) {
+        if (ADelta < 0)
+            f->PgUp();
+        else
+            f->PgDown();
+    }
 }
 
 void TFormZROrvell::DupaAnulare() {

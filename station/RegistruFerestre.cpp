@@ -112,8 +112,15 @@ bool TRegistruFerestre::Comuta(const QString& ANume, bool ABifat) {
         return false;
     f->setObjectName(ANume);
     i->Fereastra = f;
-    if (Zona)
-        Zona->addSubWindow(f);
+    if (Zona) {
+        // A window that chose its own border (no border icons) keeps it in the area.
+        const Qt::WindowFlags fl = f->windowFlags();
+        const QSize marime = f->size();
+        QMdiSubWindow* sub =
+            Zona->addSubWindow(f, fl.testFlag(Qt::CustomizeWindowHint) ? fl : Qt::WindowFlags());
+        // The window's own size until a stored one is read.
+        sub->resize(marime.expandedTo(sub->minimumSizeHint()));
+    }
     f->show();
     CitestePozitiaFerestrei(reg, f);
     return true;

@@ -2,24 +2,48 @@
 // offscreen over the small demo factory at station 3, codes from a serial scanner (a
 // pseudo-terminal) and from a keyboard-wedge scanner (key events), and what they leave in the
 // element rows, the log, the big message, a printed PDF and the power service.
+#include "foundation/FunctiiGeneraleCDS.h"
+#include "foundation/QKClientDataSet.h"
 #include "foundation/ZRConnection.h"
 #include "foundation/print/FunctiiSimpleZROrvellPrint.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/DBGridPatch.h"
+#include "graphics/widgets/PreviewImg.h"
+#include "platform/RegionalSettings.h"
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testing/LiveDb.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
+#include "station/Document.h"
+#include "station/FerestreStatie.h"
+#include "station/Formular.h"
 #include "station/MainFormZROrvell_Client.h"
+#include "station/Urmarire.h"
 #include "tools/StationDriver/StationDriver.h"
 #include "tools/schema/SchemaCreator.h"
+#include "tracking/widgets/FrameCentralizatorWidget.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -111,6 +135,67 @@ QString folderIesire() {
     const QString d = QStringLiteral(ZR_TEST_OUTPUT_DIR);
     QDir().mkpath(d);
     return d;
+}
+
+// Runs a poppler tool and returns its standard output; the child never outlives the call.
+QByteArray ruleaza(const QString& AProgram, const QStringList& AArgumente) {
+    QProcess p;
+    p.start(AProgram, AArgumente);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+QByteArray png(const QImage& AImg) {
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    AImg.save(&buf, "PNG");
+    return b;
+}
+
+// Three labels one under the other, each with the proportions of an A4 sheet: red, green, blue.
+QByteArray bandaEtichete() {
+    QImage img(210, 3 * 297, QImage::Format_RGB32);
+    const QColor culori[] = {Qt::red, Qt::green, Qt::blue};
+    QPainter p(&img);
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(0, i * 297, 210, 297, culori[i]);
+    return png(img);
+}
+
+void u32(QByteArray& b, quint32 v) {
+    char raw[4];
+    qToLittleEndian(v, raw);
+    b.append(raw, 4);
+}
+
+// The smallest enhanced metafile the preview draws: a header and the end record.
+QByteArray metafilMic() {
+    QByteArray corp;
+    for (quint32 v : {14u, 20u, 0u, 16u, 20u})
+        u32(corp, v);
+    QByteArray h;
+    for (quint32 v : {1u, 88u, 0u, 0u, 99u, 49u, 0u, 0u, 2646u, 1323u, 0x464D4520u, 0x10000u})
+        u32(h, v);
+    u32(h, 88 + static_cast<quint32>(corp.size()));
+    for (quint32 v : {1u, 0u, 0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
+        u32(h, v);
+    return h + corp;
+}
+
+// The colour in the middle of a PDF page, rendered small by pdftoppm.
+QColor culoarePagina(const QString& APdf, int APagina, const QString& AFolder) {
+    const QString baza = AFolder + QStringLiteral("/pagina%1").arg(APagina);
+    ruleaza(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
+             QString::number(APagina), QStringLiteral("-l"), QString::number(APagina),
+             QStringLiteral("-singlefile"), APdf, baza});
+    const QImage img(baza + QStringLiteral(".png"));
+    return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
 }
 
 class StatieLive : public testing::LiveDbTest {
@@ -394,6 +479,274 @@ TEST_P(StatieLive, WedgeScannerCodesEndWithEnterOrSilence) {
     EXPECT_EQ(sql.lblRecCount->text(), QStringLiteral("1 records"));
     EXPECT_EQ(randuriLog(QStringLiteral("SQL")), 1); // what was run from the console is traced
     salveazaImagine(sql, QStringLiteral("station_sql_console"));
+}
+
+// The child windows over one element: documents shown and printed as a label strip, pictures,
+// texts, tables, summary lists, the questionnaire and the tracking window, and the two buttons
+// that write for the operator only while one is logged in.
+TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
+    const QString w = fereastraNecitita();
+    ASSERT_FALSE(w.isEmpty());
+    const QString doc2 = db().scalar(QStringLiteral("SELECT NumeFisFerestre2 FROM ") + P() +
+                                         QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+                                     {{QStringLiteral("c"), w}})
+                             .toString();
+    ASSERT_FALSE(doc2.isEmpty());
+    // Two PNG documents (a picture and a strip of three labels) and a metafile; three pieces.
+    QImage poza(120, 80, QImage::Format_RGB32);
+    poza.fill(Qt::yellow);
+    db().exec(
+        QStringLiteral("UPDATE ") + P() + doc2 +
+            QStringLiteral(" SET Doc1=:d1, Doc2=:d2, Doc3=:d3 WHERE CodUnicElement=(SELECT CodUnicElement "
+                           "FROM ") +
+            P() + QStringLiteral("ferestre_2026 WHERE CodBare=:c)"),
+        {{QStringLiteral("d1"), png(poza)},
+         {QStringLiteral("d2"), bandaEtichete()},
+         {QStringLiteral("d3"), metafilMic()},
+         {QStringLiteral("c"), w}});
+    db().exec(QStringLiteral("UPDATE ") + P() +
+                  QStringLiteral("ferestre_2026 SET NrBucatiTotal=3 WHERE CodBare=:c"),
+              {{QStringLiteral("c"), w}});
+    // Windows done at station 2 and waiting for station 3: the buffer between them.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() +
+            QStringLiteral("ferestre_2026 SET Post2='ana', Post2Data=:d WHERE Post3='NO' AND CodBare<>:c"),
+        {{QStringLiteral("d"), kAcum}, {QStringLiteral("c"), w}});
+    // A summary list of the element's order.
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+            QStringLiteral("CentrComenzi_Numar (DataExecutie, ID, UltimulRefresh) VALUES (:d, 'E2E', :d)"),
+        {{QStringLiteral("d"), kAcum}});
+    db().exec(
+        QStringLiteral("INSERT INTO ") + P() +
+            QStringLiteral("CentrComenzi (Numar, CodUnicComanda, Ordine, CodUnicOferta, NumeFisier) SELECT "
+                           "(SELECT MAX(Numar) FROM ") +
+            P() + QStringLiteral("CentrComenzi_Numar), CodUnicComanda, 1, CodUnicOferta, 'E2E' FROM ") + P() +
+            QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+        {{QStringLiteral("c"), w}});
+    // Two questions and a number nobody wrote.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("Posturi SET NrDocFer='1,2,3', NrIntreb='1,9,2' WHERE Cod=3"));
+    db().exec(QStringLiteral("DELETE FROM ") + P() + QStringLiteral("IntrebariFormular"));
+    db().exec(QStringLiteral("INSERT INTO ") + P() +
+                  QStringLiteral(
+                      "IntrebariFormular (Numar, Intrebare, Raspunsuri) VALUES (1, :i1, :r1), (2, :i2, :r2)"),
+              {{QStringLiteral("i1"), QStringLiteral("Garnitura montată?")},
+               {QStringLiteral("r1"), QStringLiteral("Da\nNu")},
+               {QStringLiteral("i2"), QStringLiteral("Feronerie reglată?")},
+               {QStringLiteral("r2"), QStringLiteral("Da\nNu\nParțial")}});
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        for (const char* c : {"cbxDocument", "cbxTabel3Acc", "cbxImg1", "cbxImg2", "cbxText", "cbxSetareText",
+                              "cbxTabel", "cbxTabelBuffer", "cbxFerRamase", "cbxUrmarire", "cbxCentralizator",
+                              "cbxTabelTipContorCitiri", "cbxWndCode"})
+            reg.WriteBool(QLatin1String(c), true);
+        reg.WriteInteger(QStringLiteral("edtBufferFerIntrePosturi_NrPost"), 2);
+        reg.WriteString(QStringLiteral("cbxPrintDocXAuto"), QString());
+        // The date printed on every page of document 2.
+        TQKClientDataSet t;
+        t.FieldDefs().Add(QStringLiteral("NrDoc"), FieldType::Integer, 0);
+        t.FieldDefs().Add(QStringLiteral("Variabila"), FieldType::WideString, 30);
+        t.FieldDefs().Add(QStringLiteral("X"), FieldType::Integer, 0);
+        t.FieldDefs().Add(QStringLiteral("Y"), FieldType::Integer, 0);
+        t.FieldDefs().Add(QStringLiteral("FontSize"), FieldType::Integer, 0);
+        t.CreateDataSet();
+        t.Append();
+        t.FieldByName(u"NrDoc")->SetAsInteger(2);
+        t.FieldByName(u"Variabila")->SetAsString(QStringLiteral("Date"));
+        t.FieldByName(u"X")->SetAsInteger(300);
+        t.FieldByName(u"Y")->SetAsInteger(300);
+        t.FieldByName(u"FontSize")->SetAsInteger(0);
+        t.Post();
+        reg.WriteString(QStringLiteral("cdsTexteSup"), CDSInTextHex(&t, false));
+    }
+    auto f = fereastra();
+    ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
+    f->MemoPosturiFinalFer->setPlainText(QStringLiteral("5\n6"));
+    TRegistruFerestre& r = f->Ferestre();
+    auto* document = dynamic_cast<TFormDocument*>(r.Fereastra(QStringLiteral("FormDocument")));
+    auto* formular = dynamic_cast<TFormFormular*>(r.Fereastra(QStringLiteral("FormFormular")));
+    auto* urmarire = dynamic_cast<TFormUrmarire*>(r.Fereastra(QStringLiteral("FormUrmarire")));
+    auto* text20 = dynamic_cast<TFormModifText20*>(r.Fereastra(QStringLiteral("FormModifText20")));
+    auto* buffer = dynamic_cast<TFormTabelBuffer*>(r.Fereastra(QStringLiteral("FormTabelBuffer")));
+    auto* tabel = dynamic_cast<TFormTabel*>(r.Fereastra(QStringLiteral("FormTabel")));
+    auto* centr = dynamic_cast<TFormCentralizator*>(r.Fereastra(QStringLiteral("FormCentralizator")));
+    auto* wndCode = dynamic_cast<TFormWndCode*>(r.Fereastra(QStringLiteral("FormWndCode")));
+    ASSERT_TRUE(document && formular && urmarire && text20 && buffer && tabel && centr && wndCode);
+    for (const QString& n : TRegistruFerestre::Nume())
+        EXPECT_TRUE(r.Exista(n)) << n.toStdString();
+
+    const auto logCod = [&](const QString& AActiune) {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                        QStringLiteral("log_2026 WHERE Actiune=:a AND ComputerName='PC-STATIE'"),
+                    {{QStringLiteral("a"), AActiune}})
+            .toInt();
+    };
+    const auto randuriStatie = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                    QStringLiteral("log_2026 WHERE ComputerName='PC-STATIE'"))
+            .toInt();
+    };
+
+    f->ProceseazaCitire(QStringLiteral("OP1111"));
+    ASSERT_TRUE(f->lblNumeUser->text().contains(u"ion"));
+    f->ProceseazaCitire(w);
+    ASSERT_EQ(f->lblCodCurent->text(), w) << f->TextMesajMare().toStdString();
+    // The questions wait: nothing is recorded yet.
+    EXPECT_EQ(post3(w), QStringLiteral("NO"));
+
+    // Documents: the first shows at once; DOC3 shows the metafile.
+    EXPECT_EQ(document->DocumentAfisat(), 0);
+    EXPECT_EQ(static_cast<unsigned char>(document->Preview()->Stream().at(0)), 137);
+    EXPECT_TRUE(document->sbtnDoc[0]->isChecked());
+    f->ProceseazaCitire(QStringLiteral("DOC3"));
+    EXPECT_EQ(document->DocumentAfisat(), 2);
+    EXPECT_TRUE(document->sbtnDoc[2]->isChecked());
+    EXPECT_EQ(document->Preview()->Stream().at(0), 1);
+    // A button without a document empties the preview.
+    document->sbtnDocXClick(7);
+    EXPECT_TRUE(document->Preview()->Stream().isEmpty());
+    f->ProceseazaCitire(QStringLiteral("DOC1"));
+    salveazaImagine(*document->parentWidget(), QStringLiteral("station_documents"));
+
+    // PRINTDOC2: the strip of three labels on three pages, each its own slice, with the date.
+    f->ProceseazaCitire(QStringLiteral("PRINTDOC2"));
+    ASSERT_EQ(tiparire->fisiere.size(), 1) << dialog->erori.join(u'|').toStdString();
+    const QString pdf = tiparire->fisiere.front();
+    EXPECT_EQ(paginiPdf(pdf), 3);
+    const QColor asteptate[] = {Qt::red, Qt::green, Qt::blue};
+    for (int pag = 1; pag <= 3; ++pag) {
+        const QColor c = culoarePagina(pdf, pag, prog.path());
+        const QColor a = asteptate[pag - 1];
+        EXPECT_LT(
+            std::abs(c.red() - a.red()) + std::abs(c.green() - a.green()) + std::abs(c.blue() - a.blue()), 60)
+            << "page " << pag << " " << c.name().toStdString();
+    }
+    const QString data = QDate::currentDate().toString(RegionalSettings::current().shortDateFormat);
+    const QString text = QString::fromUtf8(ruleaza(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    EXPECT_EQ(text.count(data), 3) << text.toStdString();
+    // One piece: the same strip squeezed onto one page.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+                  QStringLiteral("ferestre_2026 SET NrBucatiTotal=1 WHERE CodBare=:c"),
+              {{QStringLiteral("c"), w}});
+    f->ProceseazaCitire(w);
+    f->ProceseazaCitire(QStringLiteral("PRINTDOC2"));
+    ASSERT_EQ(tiparire->fisiere.size(), 2);
+    EXPECT_EQ(paginiPdf(tiparire->fisiere.back()), 1);
+
+    // Pictures, text and tables of the element.
+    auto* img2 = dynamic_cast<TFormImagine2*>(r.Fereastra(QStringLiteral("FormImagine2")));
+    ASSERT_NE(img2, nullptr);
+    EXPECT_EQ(img2->FNrImgCurenta, 1);
+    EXPECT_TRUE(tabel->dbgTabel->DataSet() != nullptr);
+    EXPECT_EQ(tabel->Sectiune().left(8), QStringLiteral("dbgTabel"));
+    salveazaImagine(*r.Fereastra(QStringLiteral("FormImagine1"))->parentWidget(),
+                    QStringLiteral("station_picture"));
+    salveazaImagine(*r.Fereastra(QStringLiteral("FormText"))->parentWidget(), QStringLiteral("station_text"));
+    salveazaImagine(*tabel->parentWidget(), QStringLiteral("station_table"));
+
+    // The tracking window follows the element: its orders, with the final stations titled.
+    TZROrvellWathBaza& wb = urmarire->WAtchBaza();
+    ASSERT_TRUE(wb.uqOferte().Active());
+    EXPECT_GT(wb.uqOferte().RecordCount(), 0);
+    const Field* final5 = wb.uqOferte().FindField(u"FinalFer5");
+    ASSERT_NE(final5, nullptr);
+    EXPECT_EQ(final5->DisplayLabel(),
+              f->Core().NumePost(5) + QStringLiteral(" (") + final5->FieldName() + u')');
+    EXPECT_FALSE(urmarire->edtCodCicluProd->text().isEmpty());
+    EXPECT_TRUE(urmarire->dgDesenFer->isVisible());
+    EXPECT_GE(urmarire->dgDesenFer->columnCount(), 1);
+    urmarire->parentWidget()->resize(1000, 640);
+    QApplication::processEvents();
+    salveazaImagine(*urmarire->parentWidget(), QStringLiteral("station_tracking"));
+    // The grid's filter reaches the server with its value bound; a value that names nothing
+    // empties the list, the order's own file name finds it again.
+    const QString fisier = wb.uqOferte().FieldByName(u"NumeFisier")->AsString();
+    bool local = true;
+    const auto filtreaza = [&](const QString& AValoare) {
+        TArrayOfVariant p;
+        p << 1000 << AValoare;
+        urmarire->dbgfOferte->InainteDeFiltrare(urmarire->dbgfOferte, QStringLiteral("O.NumeFisier=''"),
+                                                QStringLiteral("O.NumeFisier=:1000"), p, local);
+    };
+    urmarire->cbxDoarComandCurenta->click(); // every order of the cycle, not only the current one
+    filtreaza(QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(wb.FiltruDBGridOferte.Conditie, QStringLiteral("O.NumeFisier=:1000"));
+    EXPECT_EQ(wb.uqOferte().RecordCount(), 0);
+    filtreaza(fisier);
+    EXPECT_GE(wb.uqOferte().RecordCount(), 1);
+    // A date clears the period; a period clears the date.
+    urmarire->dtpDataProductie->setDate(QDate(2026, 3, 2));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->currentIndex(), 0);
+    urmarire->cboxPerioadaOf->setCurrentIndex(1);
+    EXPECT_FALSE(wb.UrmarireCl().DataProductiePtFiltru.isValid());
+    // A cell past the last drawing shows the details of no window.
+    urmarire->dgDesenFerSelectCell(urmarire->dgDesenFer->columnCount() - 1,
+                                   urmarire->dgDesenFer->rowCount() - 1);
+
+    // The summary lists and the window code.
+    EXPECT_TRUE(centr->Centr->Centr().FrameVisible);
+    EXPECT_GE(centr->Centr->Centr().uqListaCentr().RecordCount(), 1);
+    EXPECT_GE(centr->Centr->Centr().uqCentr().RecordCount(), 1);
+    salveazaImagine(*centr->parentWidget(), QStringLiteral("station_summary"));
+    EXPECT_EQ(wndCode->palette().color(QPalette::Window),
+              CuloareWndCode(f->Core().WndCodeReading(), QPalette().color(QPalette::Button)));
+
+    // Text 20 and the buffer write for the logged operator, each with its log row.
+    text20->MemoText->setPlainText(QStringLiteral("Urgent"));
+    text20->btnSeteazaPeOfertaClick();
+    EXPECT_EQ(logCod(QStringLiteral("Text20 Oferta")), 1) << dialog->erori.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Text20 FROM ") + P() + doc2 +
+                              QStringLiteral(" WHERE CodUnicElement=(SELECT CodUnicElement FROM ") + P() +
+                              QStringLiteral("ferestre_2026 WHERE CodBare=:c)"),
+                          {{QStringLiteral("c"), w}})
+                  .toString(),
+              QStringLiteral("Urgent"));
+    TZRQuery& buf = f->Core().uqBufferFerIntrePosturi();
+    const int inBuffer = buf.Active() ? buf.RecordCount() : 0;
+    EXPECT_GT(inBuffer, 0);
+    buffer->Button1Click();
+    EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1) << dialog->erori.join(u'|').toStdString();
+
+    // The questionnaire: two questions (the unwritten one is named), answered and saved once.
+    std::vector<QListWidget*> liste = formular->Liste();
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_TRUE(formular->lblLipsa->text().contains(u'9'));
+    EXPECT_FALSE(formular->RaspunsuriComplete());
+    salveazaImagine(*formular->parentWidget(), QStringLiteral("station_questionnaire"));
+    dialog->mesaje.clear();
+    formular->btnSaveClick();
+    EXPECT_EQ(dialog->mesaje.size(), 1);
+    EXPECT_EQ(post3(w), QStringLiteral("NO"));
+    liste[0]->item(1)->setSelected(true); // "Nu"
+    liste[1]->item(2)->setSelected(true); // "Parțial"
+    formular->btnSaveClick();
+    EXPECT_EQ(post3(w), QStringLiteral("ion"));
+    const DbResult rasp = db().query(QStringLiteral("SELECT Raspuns1, Raspuns2, Raspuns9 FROM ") + P() +
+                                         QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+                                     {{QStringLiteral("c"), w}});
+    ASSERT_EQ(rasp.rowCount(), 1);
+    EXPECT_EQ(rasp.value(0, u"Raspuns1").toString(), QStringLiteral("Nu"));
+    EXPECT_EQ(rasp.value(0, u"Raspuns2").toString(), QStringLiteral("Parțial"));
+    EXPECT_FALSE(formular->btnSave->isEnabled());
+    const int dupa = randuriStatie();
+    QTest::mouseClick(formular->btnSave, Qt::LeftButton); // disabled until the next element
+    formular->btnSaveClick();
+    EXPECT_EQ(randuriStatie(), dupa);
+
+    // After the log-off the buttons write nothing.
+    f->ProceseazaCitire(QStringLiteral("LOGOFF"));
+    text20->btnSeteazaPeCicluClick();
+    text20->btnSeteazaPeOfertaClick();
+    buffer->Button1Click();
+    EXPECT_EQ(logCod(QStringLiteral("Text20 Oferta")), 1);
+    EXPECT_EQ(logCod(QStringLiteral("Text20 CicluProd")), 0);
+    EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1);
+    EXPECT_TRUE(formular->Liste().empty());
+    f.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StatieLive, testing::liveDbServers(), testing::liveDbServerName);
