@@ -10,8 +10,8 @@ PACKAGES=(
   unixodbc-dev tdsodbc
   postgresql postgresql-client mariadb-server mariadb-client
   zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev python3-openpyxl
-  zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev python3-openpyxl
-  libzxing-dev libemf2svg-dev libcpp-httplib-dev openssl poppler-utils
+  libzxing-dev libemf2svg-dev libcpp-httplib-dev openssl
+  fonts-dejavu-core fontconfig xvfb chromium poppler-utils
 )
 # node and npm come with the machine's nodejs package; Debian's own npm package conflicts with
 # it, so they are installed only when missing.

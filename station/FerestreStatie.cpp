@@ -433,7 +433,7 @@ TFormCentralizator::TFormCentralizator(const TContextFerestre& AContext, QWidget
     Centr->Initializare(c, comenzi ? TTipCentr::Comezi : TTipCentr::Cicluri, c.FisierIni());
     if (c.ZRConn().Connected()) {
         Centr->InitAndOpenListaCentr();
-        Centr->dbgfListaCentr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Centr->SeteazaReadOnly();
     }
 }
 

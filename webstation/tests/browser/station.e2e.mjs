@@ -11,6 +11,14 @@ fs.mkdirSync(a.out, { recursive: true });
 const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
 // Each step is printed, so a failure names where it stopped.
 const step = (what) => console.log('step: ' + what);
+// A scanner delivers its keys in one burst. Typing them one by one from here leaves gaps that a
+// loaded machine can stretch past the quiet period and so split the code, so the burst is sent
+// inside the page.
+const scan = (page, code) =>
+  page.evaluate((c) => {
+    const target = document.activeElement || document.body;
+    for (const key of c) target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }, code);
 
 const browser = await launch();
 try {
@@ -36,7 +44,7 @@ try {
 
   step('configuration code');
   // A configuration scanned at scanner speed.
-  await page.keyboard.type(a.conf);
+  await scan(page, a.conf);
   await page.waitForFunction((n) => document.querySelector('[data-page="login"] [data-control="cbxDenConfig"]').value === n, a.confName);
   same((await ctx.cookies()).find((c) => c.name === 'ZROrvell_ClientSrv_CodConfig').value, a.conf.slice(5), 'the configuration cookie');
 
@@ -50,13 +58,13 @@ try {
 
   step('element');
   // An element at scanner speed: accepted (green) and recorded.
-  await page.keyboard.type(a.window);
+  await scan(page, a.window);
   await page.waitForFunction(() => document.querySelector('[data-page="main"] [data-control="edtInput"]').style.backgroundColor === 'rgb(0, 255, 0)');
   check((await field(main, 'lblNrFerAzi').textContent()).length > 0, 'the reading counter is shown');
   await shot(page, 'main');
 
   step('unknown code');
-  await page.keyboard.type(a.notFound);
+  await scan(page, a.notFound);
   const big = field(main, 'pnlMesajMare');
   await big.waitFor({ state: 'visible' });
   await page.waitForFunction(() => document.querySelector('[data-control="pnlMesajMare"]').textContent === 'Barcode not found!');
@@ -64,13 +72,13 @@ try {
 
   step('LOGOFF');
   // LOGOFF ends the session: the page starts a new one on the login page.
-  await page.keyboard.type('LOGOFF');
+  await scan(page, 'LOGOFF');
   await login.waitFor({ state: 'visible' });
   await page.waitForFunction(() => document.querySelector('[data-page="login"] [data-control="cbxDenConfig"]').options.length > 0);
 
   step('idle log-off');
   // Logged in again and left alone: the idle time-out brings the login page back.
-  await page.keyboard.type(a.badge);
+  await scan(page, a.badge);
   await main.waitFor({ state: 'visible' });
   const t0 = Date.now();
   await login.waitFor({ state: 'visible', timeout: a.idleMs + 15000 });
