@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/QKDefs.h"
+
 #include "graphics/QKComboBoxReguli.h"
 #include "graphics/ZRCanvas.h"
 
@@ -21,8 +23,6 @@ using TTranslateEventCheckList = std::function<QString(TQKCheckListBox* Sender, 
 using TTraducereCategorie = std::function<QString(int ACategorie, const QString& AText)>;
 extern TTraducereCategorie TraducereComboBox;
 extern TTraducereCategorie TraducereCheckListBox;
-// No database-text category: items show their own text.
-inline constexpr int ttNu = 0;
 
 enum class TQKListBoxColorsNbr { None, One, Two };
 using TOnGetColorsEvent = std::function<void(int AIndex, TColor& RGB1, TColor& RGB2)>;
