@@ -7,6 +7,7 @@
 #include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/DBGridPatch.h"
 #include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
+#include "graphics/widgets/QKComboBox.h"
 #include "platform/Exceptions.h"
 #include "station/ServiciiStatie.h"
 #include "tracking/widgets/ZROrvellWatchBaza.h"
@@ -136,7 +137,7 @@ TFormUrmarire::TFormUrmarire(const TContextFerestre& AContext, QWidget* AParent)
     auto* ls = new QHBoxLayout(sus);
     ls->setContentsMargins(4, 2, 4, 2);
     ls->addWidget(new QLabel(QStringLiteral("Create în"), sus));
-    cboxPerioadaOf = new QComboBox(sus);
+    cboxPerioadaOf = new TQKComboBox(sus);
     cboxPerioadaOf->setObjectName(QStringLiteral("cboxPerioadaOf"));
     cboxPerioadaOf->setMaxVisibleItems(20);
     ls->addWidget(cboxPerioadaOf);

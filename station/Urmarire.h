@@ -16,6 +16,7 @@ class QTableWidget;
 namespace zr {
 
 class TDBGridFilter;
+class TQKComboBox;
 class TQKClientDataSet;
 
 // Width of a drawing cell; as many columns as fit, never fewer than one.
@@ -54,7 +55,7 @@ public:
     void CopiazaPosturiFinale();
 
     // The periods come translated from the core, so the shown text is the one the engine reads.
-    QComboBox* cboxPerioadaOf;
+    TQKComboBox* cboxPerioadaOf;
     QDateEdit* dtpDataProductie;
     QLineEdit* edtCodCicluProd;
     QCheckBox* cbxDoarComandCurenta;

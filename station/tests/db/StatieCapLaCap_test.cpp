@@ -9,6 +9,7 @@
 #include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/DBGridPatch.h"
 #include "graphics/widgets/PreviewImg.h"
+#include "graphics/widgets/QKComboBox.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
