@@ -5,13 +5,16 @@
 #include "desktop/FormLogin.h"
 #include "desktop/PozitiaFormei.h"
 #include "desktop/SetariFisier.h"
+#include "foundation/FunctiiGenerale.h"
 #include "foundation/TabeleAdmin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/widgets/SQLq.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/dataset/Field.h"
+#include "tracking/DataModuleOrvellClient.h"
 #include "translation/GlobalTrsEngine.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
@@ -43,6 +46,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -711,7 +715,8 @@ void TFormZROrvell_Admin::FormCreate() {
             PregatesteGrila(uqUser, FZRConn->TblNames().Utilizatori, QStringLiteral("ID"),
                             QStringLiteral("UserName"));
             DeschideGrila(uqUser);
-            if (!LoginAdmin()) {
+            FAdminLogat = LoginAdmin();
+            if (!FAdminLogat) {
                 FLoginRefuzat = true;
                 Mesaj(
                     Msg(u"rsUtilizatorSauParolaGresita", QStringLiteral("Utilizator sau parolă incorectă!")));
@@ -1234,6 +1239,53 @@ void TFormZROrvell_Admin::keyPressEvent(QKeyEvent* e) {
     QMainWindow::keyPressEvent(e);
 }
 
+void TFormZROrvell_Admin::DeschideConsolaSQL() {
+    if (!FFormSQL) {
+        try {
+            FFormSQL = TFormSQL::Creeaza(this, TDreptFormSQL{FAdminLogat && Conectat(), false},
+                                         [this](const QString& ASql) { JurnalizeazaSQL(ASql); });
+        } catch (const Exception& e) {
+            Mesaj(e.message());
+            return;
+        }
+        if (GlobalTrsEngine)
+            TranslateQtForm(*GlobalTrsEngine, FFormSQL);
+        FFormSQL->SetConexiune(&FZRConn->ucDL());
+    }
+    FFormSQL->show();
+    FFormSQL->raise();
+}
+
+void TFormZROrvell_Admin::JurnalizeazaSQL(const QString& ASql) {
+    // A statement that cannot be written to the log does not run: the console raises before it.
+    const QDateTime acum = QDateTime::currentDateTime();
+    QString tabel = FZRConn->TblNames().log + QStringLiteral("_%1").arg(acum.date().year());
+    if (!FZRConn->TableExists_Orvell(tabel, false)) {
+        tabel = FZRConn->TblNames().log + QStringLiteral("_%1").arg(acum.date().year() - 1);
+        if (!FZRConn->TableExists_Orvell(tabel, false))
+            throw EDatabaseError(Txt(QStringLiteral("Nu există tabelul jurnalului acțiunilor.")));
+    }
+    SqlParams p;
+    p.set(QStringLiteral("2"), QCoreApplication::applicationName());
+    p.set(QStringLiteral("3"), QStringLiteral("admin"));
+    p.set(QStringLiteral("4"), QString());
+    p.set(QStringLiteral("5"), 0);
+    p.set(QStringLiteral("6"), QString());
+    p.set(QStringLiteral("7"), QStringLiteral("SQL"));
+    p.set(QStringLiteral("8"), QString());
+    p.set(QStringLiteral("9"), QStringLiteral("SQL"));
+    p.set(QStringLiteral("10"), ASql.left(1000));
+    p.set(QStringLiteral("11"), QString());
+    p.set(QStringLiteral("12"), MemorieFolosita() / 1024);
+    p.set(QStringLiteral("13"), QString());
+    p.set(QStringLiteral("14"), QCoreApplication::applicationPid());
+    p.set(QStringLiteral("15"), QSysInfo::machineHostName().left(50));
+    p.set(QStringLiteral("16"), QString());
+    p.set(QStringLiteral("17"), QString());
+    p.set(QStringLiteral("18"), 0);
+    FZRConn->ucDL().exec(TDataModuleOrvellClient::SqlLogLocal(tabel, false, FZRConn->SQL_NOW()), p);
+}
+
 bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         if (obj == memoTexteDefect)
@@ -1253,9 +1305,12 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
             const Qt::KeyboardModifiers m = k->modifiers();
             const bool cas = (m & Qt::ControlModifier) && (m & Qt::AltModifier) && (m & Qt::ShiftModifier);
             // The console opens only for a logged-in administrator.
-            if (FAcord.Apasa(k->key(), cas, m & Qt::KeypadModifier) && FStartOK && Conectat() &&
-                FOptiuni.DeschideConsolaSQL)
-                FOptiuni.DeschideConsolaSQL(this);
+            if (FAcord.Apasa(k->key(), cas, m & Qt::KeypadModifier) && FStartOK && Conectat()) {
+                if (FOptiuni.DeschideConsolaSQL)
+                    FOptiuni.DeschideConsolaSQL(this);
+                else
+                    DeschideConsolaSQL();
+            }
         }
     }
     return QMainWindow::eventFilter(obj, e);

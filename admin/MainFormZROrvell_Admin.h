@@ -27,6 +27,7 @@ class QTableView;
 namespace zr {
 
 class TFormLogin;
+class TFormSQL;
 class TQKDBComboBox;
 class TZRConnection;
 
@@ -39,7 +40,7 @@ struct OptiuniAdmin {
     std::function<void(const QString&)> Mesaj;              // empty: a message box
     std::function<void(const QUrl&)> DeschideUrl;           // empty: the desktop's browser
     std::function<bool(const QString&, QString&)> CereText; // a new row's key; empty: an input dialog
-    std::function<void(QWidget*)> DeschideConsolaSQL;       // empty: the console is not built in
+    std::function<void(QWidget*)> DeschideConsolaSQL;       // empty: the tool's own SQL console
 };
 
 // One grid over one table of the product database, written back row by row.
@@ -81,6 +82,10 @@ public:
     bool StergeRandCurent(GrilaAdmin& AGrila);
     // F12 on the export grid: the current column's value goes into the next row.
     void CopiazaInRandulUrmator();
+    // The SQL console on the tool's connection, created once; refused with a message unless the
+    // administrator logged in. Every statement it runs goes into the action log first.
+    void DeschideConsolaSQL();
+    TFormSQL* FormSQL() const { return FFormSQL; }
 
     // Controls, named as the settings file and the translation know them.
     QTabWidget* PageControlBaza = nullptr;
@@ -153,6 +158,7 @@ private:
     void CompleteazaAniLog();
     void ArataMemoStatie();
     void ScrieMemoStatie(QPlainTextEdit* AMemo, const QString& ACamp);
+    void JurnalizeazaSQL(const QString& ASql);
     void Mesaj(const QString& AText);
     QString Msg(const char16_t* ANume, const QString& ARomana) const;
     QString Txt(const QString& ARomana) const;
@@ -165,6 +171,8 @@ private:
     QString FFisierIni;
     bool FStartOK = false;
     bool FLoginRefuzat = false;
+    bool FAdminLogat = false;
+    TFormSQL* FFormSQL = nullptr;
     AcordConsolaSQL FAcord;
 };
 

@@ -4,6 +4,7 @@
 #include "admin/QKDBComboBox.h"
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/widgets/SQLq.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/dataset/Field.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -359,6 +361,78 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
         ini.ValueExists(QStringLiteral("FormZROrvell_Admin"), QStringLiteral("FormZROrvell_AdminWidth")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString()),
               QStringLiteral("English"));
+}
+
+TEST_P(AdminLive, SqlConsoleNeedsTheAdministratorAndLogsEveryStatement) {
+    ASSERT_EQ(bootstrap(), 0);
+    const QString logAn = prefix + QStringLiteral("log_%1").arg(an);
+    const auto rinduriSql = [&](const QString& text) {
+        return db
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + logAn +
+                         QStringLiteral(" WHERE Actiune = 'SQL' AND UserName = 'admin' AND Msg = :m"),
+                     {{QStringLiteral("m"), text}})
+            .toInt();
+    };
+
+    // A refused login gives no console, only the reason.
+    {
+        QStringList mesaje;
+        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), QStringLiteral("gresit")));
+        ASSERT_TRUE(w.LoginRefuzat());
+        mesaje.clear();
+        w.DeschideConsolaSQL();
+        EXPECT_EQ(w.FormSQL(), nullptr);
+        EXPECT_EQ(mesaje.size(), 1);
+    }
+
+    QStringList mesaje;
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto cas = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    w.edtNumeServer->setFocus();
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Insert, cas);
+    TFormSQL* consola = w.FormSQL();
+    ASSERT_NE(consola, nullptr);
+    EXPECT_TRUE(consola->isVisible());
+    QStringList erori;
+    consola->AfiseazaEroare = [&erori](const QString& m) { erori.append(m); };
+
+    // A statement is logged before it runs, also one the server refuses.
+    const QString citire = QStringLiteral("SELECT UserName FROM ") + prefix + QStringLiteral("Utilizatori");
+    consola->Memo1->setPlainText(citire);
+    consola->btnExecutaClick();
+    EXPECT_TRUE(erori.isEmpty()) << erori.join(u'|').toStdString();
+    ASSERT_TRUE(consola->uq1.Active());
+    EXPECT_EQ(consola->uq1.RecordCount(), 1);
+    EXPECT_EQ(rinduriSql(citire), 1);
+    consola->grab().save(folderCapturi() + QStringLiteral("/sql-console-") +
+                         (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) +
+                         QStringLiteral(".png"));
+    const QString gresit = QStringLiteral("SELECT * FROM tabel_care_nu_exista");
+    consola->Memo1->setPlainText(gresit);
+    consola->btnExecutaClick();
+    EXPECT_EQ(erori.size(), 1);
+    EXPECT_EQ(rinduriSql(gresit), 1);
+
+    // The same chord shows the same console again.
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Insert, cas);
+    EXPECT_EQ(w.FormSQL(), consola);
+
+    // Without a log table for this year or the last, nothing runs unlogged.
+    db->exec(QStringLiteral("DROP TABLE ") + logAn);
+    db->exec(QStringLiteral("DROP TABLE ") + prefix + QStringLiteral("log_%1").arg(an - 1));
+    w.Conexiune()->TableExists_Orvell(QStringLiteral("x"), true);
+    const QString stergere = QStringLiteral("DELETE FROM ") + prefix + QStringLiteral("Utilizatori");
+    consola->Memo1->setPlainText(stergere);
+    consola->btnExecutaClick();
+    EXPECT_EQ(erori.size(), 2);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("Utilizatori")).toInt(),
+        1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);
