@@ -8,6 +8,9 @@
 #include "foundation/FunctiiGenerale.h"
 #include "foundation/TabeleAdmin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/DBGridFilterConditii.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
 #include "graphics/widgets/SQLq.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -587,14 +590,22 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabLog() {
     cbxAnLog = new QComboBox;
     cbxAnLog->setObjectName(QStringLiteral("cbxAnLog"));
     h->addWidget(cbxAnLog);
-    h->addWidget(eticheta("lblMaxLog", QStringLiteral("Max. 2000")));
     h->addStretch();
     v->addLayout(h);
-    dbgfLog = new QTableView;
+    dbgfLog = new TDBGridFilter;
     dbgfLog->setObjectName(QStringLiteral("dbgfLog"));
-    dsLog.setDataSet(&uqLog);
-    dbgfLog->setModel(&dsLog);
-    dbgfLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgfLog->AfiseazaEroare = [this](const QString& m) { Mesaj(m); };
+    dbgfLog->SetCDS(&uqLog);
+    dbgfLog->SetFilterVisible(true);
+    // The server filters: a year's log is far larger than the rows shown.
+    dbgfLog->SetFiltrareLocalaPeCDS(false);
+    dbgfLog->SetFiltrareFormatSQL(true);
+    dbgfLog->SetNrArticoleMax(2000);
+    dbgfLog->SetButtonFilterText(QStringLiteral("Filtrează"));
+    dbgfLog->SetArticoleMaxText(QStringLiteral("Max."));
+    dbgfLog->InainteDeFiltrare = [this](TDBGridFilter*, const QString&, const QString& AFiltruCuParam,
+                                        const TArrayOfVariant& AParam,
+                                        bool&) { dbgfLogInainteDeFiltrare(AFiltruCuParam, AParam); };
     v->addWidget(dbgfLog);
     connect(cbxAnLog, &QComboBox::currentIndexChanged, this, [this] { DeschideLog(); });
     return w;
@@ -649,6 +660,8 @@ void TFormZROrvell_Admin::InitializeazaRootPath() {
     if (!sRootPath.endsWith(QLatin1Char('/')))
         sRootPath += QLatin1Char('/');
     FFisierIni = sRootPath + kFisierSetariBirou;
+    // Grid layouts live in the settings file, beside the rest of the tool's settings.
+    CaleSetariGriduri = sRootPath;
     FTrsPath = FOptiuni.FolderTraduceri.isEmpty()
                    ? QCoreApplication::applicationDirPath() + QStringLiteral("/Translation/")
                    : FOptiuni.FolderTraduceri;
@@ -1182,22 +1195,40 @@ void TFormZROrvell_Admin::CompleteazaAniLog() {
     cbxAnLog->setCurrentIndex(-1);
 }
 
+void TFormZROrvell_Admin::dbgfLogInainteDeFiltrare(const QString& AFiltruCuParam,
+                                                   const QList<QVariant>& AParam) {
+    if (!dbgfLog->CDS() || (AFiltruCuParam == FLog_FiltruCuParam && AParam == FLog_Param))
+        return;
+    FLog_FiltruCuParam = AFiltruCuParam;
+    FLog_Param = AParam;
+    DeschideLog();
+}
+
 void TFormZROrvell_Admin::DeschideLog() {
-    dsLog.setDataSet(nullptr);
+    const QString sectiune = dbgfLog->objectName();
+    if (uqLog.Active())
+        SalveazaSetariDBGridFilter(dbgfLog, sectiune, QString(kFisierSetariBirou));
     uqLog.Close();
     const int an = cbxAnLog->currentText().toInt();
-    if (an <= 0 || !Conectat())
+    if (an <= 0 || !Conectat()) {
+        dbgfLog->Close();
         return;
+    }
     try {
         const FaraScriere f(uqLog);
-        CitesteLogAdmin(*FZRConn, an, 2000, uqLog);
+        uqLog.SetReadOnly(false);
+        CitesteLogAdmin(*FZRConn, an, qMax(1, dbgfLog->NrArticoleMax()), uqLog, FLog_FiltruCuParam,
+                        ParametriFiltru(FLog_Param));
         uqLog.SetReadOnly(true);
         TitluriColoane(uqLog);
     } catch (const Exception& e) {
-        uqLog.Close();
+        dbgfLog->Close();
         Mesaj(e.message());
+        return;
     }
-    dsLog.setDataSet(&uqLog);
+    // Opening an open bar keeps what the filter row holds.
+    dbgfLog->Open();
+    IncarcaSetariDBGridFilter(dbgfLog, sectiune, QString(kFisierSetariBirou));
 }
 
 void TFormZROrvell_Admin::btnErrQVXPallomarClick() {

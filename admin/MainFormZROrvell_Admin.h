@@ -27,6 +27,7 @@ class QTableView;
 namespace zr {
 
 class TFormLogin;
+class TDBGridFilter;
 class TFormSQL;
 class TQKDBComboBox;
 class TZRConnection;
@@ -74,6 +75,8 @@ public:
     void btnAplicaCampuriComenziClick();
     void btnAplicaCampuriCicluriClick();
     void DeschideLog();
+    // The log bar's new condition: the log is read again only when condition or values changed.
+    void dbgfLogInainteDeFiltrare(const QString& AFiltruCuParam, const QList<QVariant>& AParam);
     void btnErrQVXPallomarClick();
     void SchimbaLimba(const QString& ANumeNativ);
     // Adds a row with that key (a free number for numeric keys when empty); false with a message
@@ -129,8 +132,8 @@ public:
 
     GrilaAdmin uqUser, uqPosturi, uqCampuriCentrComenzi, uqCampuriCentrCicluri, uqConfigPendar;
     ClientDataSet uqLog, uqErrExportWndCode;
-    DataSetModel dsLog, dsErrExportWndCode;
-    QTableView* dbgfLog = nullptr;
+    DataSetModel dsErrExportWndCode;
+    TDBGridFilter* dbgfLog = nullptr;
     QTableView* dbgfErrExportWndCode = nullptr;
 
 protected:
@@ -172,6 +175,8 @@ private:
     bool FStartOK = false;
     bool FLoginRefuzat = false;
     bool FAdminLogat = false;
+    QString FLog_FiltruCuParam;
+    QList<QVariant> FLog_Param; // name, value, name, value ...
     TFormSQL* FFormSQL = nullptr;
     AcordConsolaSQL FAcord;
 };

@@ -4,6 +4,7 @@
 #include "admin/QKDBComboBox.h"
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/SQLq.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -433,6 +434,76 @@ TEST_P(AdminLive, SqlConsoleNeedsTheAdministratorAndLogsEveryStatement) {
     EXPECT_EQ(
         db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("Utilizatori")).toInt(),
         1);
+}
+
+TEST_P(AdminLive, LogFilterBarReadsTheServerOnlyWhenTheConditionChanges) {
+    ASSERT_EQ(bootstrap(), 0);
+    const auto adaugaLog = [&](const QString& user, int zi) {
+        db->exec(
+            QStringLiteral("INSERT INTO ") + prefix +
+                QStringLiteral("log_%1 (Data, UserName, Actiune) VALUES (:d, :u, 'Citire')").arg(an),
+            {{QStringLiteral("d"), QDateTime(QDate(an, 1, zi), QTime(8, 0))}, {QStringLiteral("u"), user}});
+    };
+    for (const auto& [user, zi] : {std::pair{"ion", 1}, std::pair{"maria", 2}, std::pair{"O'Brien", 3},
+                                   std::pair{"maria", 4}, std::pair{"maria", 5}})
+        adaugaLog(QString::fromLatin1(user), zi);
+
+    QStringList mesaje;
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.PageControlBaza->setCurrentIndex(w.PageControlBaza->indexOf(w.dbgfLog->parentWidget()));
+    EXPECT_EQ(w.dbgfLog->NrArticoleMax(), 2000);
+    EXPECT_FALSE(w.dbgfLog->FiltrareLocalaPeCDS()) << "the server filters the log";
+    w.cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w.uqLog.Active());
+    EXPECT_EQ(w.uqLog.RecordCount(), 5);
+
+    const auto filtreaza = [&](const QString& text) {
+        auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
+        if (!e)
+            e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return;
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    struct Caz {
+        const char* text;
+        int rinduri;
+    };
+    // Values travel as parameters: a quote is only a letter of the name.
+    for (const Caz& c : {Caz{"maria", 3}, Caz{"o'brien", 1}, Caz{"nimeni", 0}, Caz{"", 5}}) {
+        filtreaza(QString::fromLatin1(c.text));
+        EXPECT_TRUE(mesaje.isEmpty()) << c.text << ": " << mesaje.join(u'|').toStdString();
+        ASSERT_TRUE(w.uqLog.Active()) << c.text;
+        EXPECT_EQ(w.uqLog.RecordCount(), c.rinduri) << c.text;
+    }
+
+    // The same condition again does not read the server; another year's choice reads with it.
+    filtreaza(QStringLiteral("maria"));
+    ASSERT_EQ(w.uqLog.RecordCount(), 3);
+    adaugaLog(QStringLiteral("maria"), 6);
+    filtreaza(QStringLiteral("maria"));
+    EXPECT_EQ(w.uqLog.RecordCount(), 3);
+    w.DeschideLog();
+    EXPECT_EQ(w.uqLog.RecordCount(), 4);
+    auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
+    if (!e)
+        e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), QStringLiteral("maria")) << "a new read keeps the filter row";
+
+    // The row limit is the server's: the newest rows of the condition.
+    w.dbgfLog->SetNrArticoleMax(2);
+    w.DeschideLog();
+    ASSERT_EQ(w.uqLog.RecordCount(), 2);
+    w.uqLog.First();
+    EXPECT_EQ(w.uqLog.FieldByName(u"Data")->AsDateTime().date(), QDate(an, 1, 6));
+    w.grab().save(folderCapturi() + QStringLiteral("/log-filter-") +
+                  (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);
