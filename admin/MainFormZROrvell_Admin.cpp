@@ -794,9 +794,11 @@ void TFormZROrvell_Admin::FormDestroy() {
         SalveazaSetariServicii(false);
         try {
             SalveazaPozitiaFormei(this, objectName(), FFisierIni);
+            SalveazaSetariDBGridFilter(dbgfLog, dbgfLog->objectName(), kFisierSetariBirou);
         } catch (const Exception&) {
         }
     }
+    dbgfLog->SetCDS(nullptr);
     QKDBComboBox1->SetDataSet(nullptr, QString());
     FZRConn.reset();
     FreeGlobalTrsEngine();

@@ -506,6 +506,33 @@ TEST_P(AdminLive, LogFilterBarReadsTheServerOnlyWhenTheConditionChanges) {
                   (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) + QStringLiteral(".png"));
 }
 
+TEST_P(AdminLive, LogFilterBarKeepsItsLayoutAcrossReadsAndStarts) {
+    ASSERT_EQ(bootstrap(), 0);
+    const QString ascunsa = pg() ? QStringLiteral("appname") : QStringLiteral("AppName");
+    const QString sortare = pg() ? QStringLiteral("username") : QStringLiteral("UserName");
+    QStringList mesaje;
+    {
+        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+        ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+        w.cbxAnLog->setCurrentIndex(0);
+        ASSERT_TRUE(w.uqLog.Active());
+        w.dbgfLog->SetUserHidenColumns(ascunsa); // as the column chooser leaves it
+        w.dbgfLog->SetIndexFieldNames(sortare);
+        // A new read of the log keeps the user's layout.
+        w.DeschideLog();
+        EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
+        EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
+    }
+    // So does the next start.
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w.uqLog.Active());
+    EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
+    EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
