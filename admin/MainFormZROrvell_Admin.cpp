@@ -5,13 +5,19 @@
 #include "desktop/FormLogin.h"
 #include "desktop/PozitiaFormei.h"
 #include "desktop/SetariFisier.h"
+#include "foundation/FunctiiGenerale.h"
 #include "foundation/TabeleAdmin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/DBGridFilterConditii.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
+#include "graphics/widgets/SQLq.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/dataset/Field.h"
+#include "tracking/DataModuleOrvellClient.h"
 #include "translation/GlobalTrsEngine.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
@@ -43,6 +49,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -583,14 +590,22 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabLog() {
     cbxAnLog = new QComboBox;
     cbxAnLog->setObjectName(QStringLiteral("cbxAnLog"));
     h->addWidget(cbxAnLog);
-    h->addWidget(eticheta("lblMaxLog", QStringLiteral("Max. 2000")));
     h->addStretch();
     v->addLayout(h);
-    dbgfLog = new QTableView;
+    dbgfLog = new TDBGridFilter;
     dbgfLog->setObjectName(QStringLiteral("dbgfLog"));
-    dsLog.setDataSet(&uqLog);
-    dbgfLog->setModel(&dsLog);
-    dbgfLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgfLog->AfiseazaEroare = [this](const QString& m) { Mesaj(m); };
+    dbgfLog->SetCDS(&uqLog);
+    dbgfLog->SetFilterVisible(true);
+    // The server filters: a year's log is far larger than the rows shown.
+    dbgfLog->SetFiltrareLocalaPeCDS(false);
+    dbgfLog->SetFiltrareFormatSQL(true);
+    dbgfLog->SetNrArticoleMax(2000);
+    dbgfLog->SetButtonFilterText(QStringLiteral("Filtrează"));
+    dbgfLog->SetArticoleMaxText(QStringLiteral("Max."));
+    dbgfLog->InainteDeFiltrare = [this](TDBGridFilter*, const QString&, const QString& AFiltruCuParam,
+                                        const TArrayOfVariant& AParam,
+                                        bool&) { dbgfLogInainteDeFiltrare(AFiltruCuParam, AParam); };
     v->addWidget(dbgfLog);
     connect(cbxAnLog, &QComboBox::currentIndexChanged, this, [this] { DeschideLog(); });
     return w;
@@ -645,6 +660,8 @@ void TFormZROrvell_Admin::InitializeazaRootPath() {
     if (!sRootPath.endsWith(QLatin1Char('/')))
         sRootPath += QLatin1Char('/');
     FFisierIni = sRootPath + kFisierSetariBirou;
+    // Grid layouts live in the settings file, beside the rest of the tool's settings.
+    CaleSetariGriduri = sRootPath;
     FTrsPath = FOptiuni.FolderTraduceri.isEmpty()
                    ? QCoreApplication::applicationDirPath() + QStringLiteral("/Translation/")
                    : FOptiuni.FolderTraduceri;
@@ -711,7 +728,8 @@ void TFormZROrvell_Admin::FormCreate() {
             PregatesteGrila(uqUser, FZRConn->TblNames().Utilizatori, QStringLiteral("ID"),
                             QStringLiteral("UserName"));
             DeschideGrila(uqUser);
-            if (!LoginAdmin()) {
+            FAdminLogat = LoginAdmin();
+            if (!FAdminLogat) {
                 FLoginRefuzat = true;
                 Mesaj(
                     Msg(u"rsUtilizatorSauParolaGresita", QStringLiteral("Utilizator sau parolă incorectă!")));
@@ -776,9 +794,11 @@ void TFormZROrvell_Admin::FormDestroy() {
         SalveazaSetariServicii(false);
         try {
             SalveazaPozitiaFormei(this, objectName(), FFisierIni);
+            SalveazaSetariDBGridFilter(dbgfLog, dbgfLog->objectName(), kFisierSetariBirou);
         } catch (const Exception&) {
         }
     }
+    dbgfLog->SetCDS(nullptr);
     QKDBComboBox1->SetDataSet(nullptr, QString());
     FZRConn.reset();
     FreeGlobalTrsEngine();
@@ -1177,22 +1197,40 @@ void TFormZROrvell_Admin::CompleteazaAniLog() {
     cbxAnLog->setCurrentIndex(-1);
 }
 
+void TFormZROrvell_Admin::dbgfLogInainteDeFiltrare(const QString& AFiltruCuParam,
+                                                   const QList<QVariant>& AParam) {
+    if (!dbgfLog->CDS() || (AFiltruCuParam == FLog_FiltruCuParam && AParam == FLog_Param))
+        return;
+    FLog_FiltruCuParam = AFiltruCuParam;
+    FLog_Param = AParam;
+    DeschideLog();
+}
+
 void TFormZROrvell_Admin::DeschideLog() {
-    dsLog.setDataSet(nullptr);
+    const QString sectiune = dbgfLog->objectName();
+    if (uqLog.Active())
+        SalveazaSetariDBGridFilter(dbgfLog, sectiune, QString(kFisierSetariBirou));
     uqLog.Close();
     const int an = cbxAnLog->currentText().toInt();
-    if (an <= 0 || !Conectat())
+    if (an <= 0 || !Conectat()) {
+        dbgfLog->Close();
         return;
+    }
     try {
         const FaraScriere f(uqLog);
-        CitesteLogAdmin(*FZRConn, an, 2000, uqLog);
+        uqLog.SetReadOnly(false);
+        CitesteLogAdmin(*FZRConn, an, qMax(1, dbgfLog->NrArticoleMax()), uqLog, FLog_FiltruCuParam,
+                        ParametriFiltru(FLog_Param));
         uqLog.SetReadOnly(true);
         TitluriColoane(uqLog);
     } catch (const Exception& e) {
-        uqLog.Close();
+        dbgfLog->Close();
         Mesaj(e.message());
+        return;
     }
-    dsLog.setDataSet(&uqLog);
+    // Opening an open bar keeps what the filter row holds.
+    dbgfLog->Open();
+    IncarcaSetariDBGridFilter(dbgfLog, sectiune, QString(kFisierSetariBirou));
 }
 
 void TFormZROrvell_Admin::btnErrQVXPallomarClick() {
@@ -1234,6 +1272,53 @@ void TFormZROrvell_Admin::keyPressEvent(QKeyEvent* e) {
     QMainWindow::keyPressEvent(e);
 }
 
+void TFormZROrvell_Admin::DeschideConsolaSQL() {
+    if (!FFormSQL) {
+        try {
+            FFormSQL = TFormSQL::Creeaza(this, TDreptFormSQL{FAdminLogat && Conectat(), false},
+                                         [this](const QString& ASql) { JurnalizeazaSQL(ASql); });
+        } catch (const Exception& e) {
+            Mesaj(e.message());
+            return;
+        }
+        if (GlobalTrsEngine)
+            TranslateQtForm(*GlobalTrsEngine, FFormSQL);
+        FFormSQL->SetConexiune(&FZRConn->ucDL());
+    }
+    FFormSQL->show();
+    FFormSQL->raise();
+}
+
+void TFormZROrvell_Admin::JurnalizeazaSQL(const QString& ASql) {
+    // A statement that cannot be written to the log does not run: the console raises before it.
+    const QDateTime acum = QDateTime::currentDateTime();
+    QString tabel = FZRConn->TblNames().log + QStringLiteral("_%1").arg(acum.date().year());
+    if (!FZRConn->TableExists_Orvell(tabel, false)) {
+        tabel = FZRConn->TblNames().log + QStringLiteral("_%1").arg(acum.date().year() - 1);
+        if (!FZRConn->TableExists_Orvell(tabel, false))
+            throw EDatabaseError(Txt(QStringLiteral("Nu există tabelul jurnalului acțiunilor.")));
+    }
+    SqlParams p;
+    p.set(QStringLiteral("2"), QCoreApplication::applicationName());
+    p.set(QStringLiteral("3"), QStringLiteral("admin"));
+    p.set(QStringLiteral("4"), QString());
+    p.set(QStringLiteral("5"), 0);
+    p.set(QStringLiteral("6"), QString());
+    p.set(QStringLiteral("7"), QStringLiteral("SQL"));
+    p.set(QStringLiteral("8"), QString());
+    p.set(QStringLiteral("9"), QStringLiteral("SQL"));
+    p.set(QStringLiteral("10"), ASql.left(1000));
+    p.set(QStringLiteral("11"), QString());
+    p.set(QStringLiteral("12"), MemorieFolosita() / 1024);
+    p.set(QStringLiteral("13"), QString());
+    p.set(QStringLiteral("14"), QCoreApplication::applicationPid());
+    p.set(QStringLiteral("15"), QSysInfo::machineHostName().left(50));
+    p.set(QStringLiteral("16"), QString());
+    p.set(QStringLiteral("17"), QString());
+    p.set(QStringLiteral("18"), 0);
+    FZRConn->ucDL().exec(TDataModuleOrvellClient::SqlLogLocal(tabel, false, FZRConn->SQL_NOW()), p);
+}
+
 bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         if (obj == memoTexteDefect)
@@ -1253,9 +1338,12 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
             const Qt::KeyboardModifiers m = k->modifiers();
             const bool cas = (m & Qt::ControlModifier) && (m & Qt::AltModifier) && (m & Qt::ShiftModifier);
             // The console opens only for a logged-in administrator.
-            if (FAcord.Apasa(k->key(), cas, m & Qt::KeypadModifier) && FStartOK && Conectat() &&
-                FOptiuni.DeschideConsolaSQL)
-                FOptiuni.DeschideConsolaSQL(this);
+            if (FAcord.Apasa(k->key(), cas, m & Qt::KeypadModifier) && FStartOK && Conectat()) {
+                if (FOptiuni.DeschideConsolaSQL)
+                    FOptiuni.DeschideConsolaSQL(this);
+                else
+                    DeschideConsolaSQL();
+            }
         }
     }
     return QMainWindow::eventFilter(obj, e);

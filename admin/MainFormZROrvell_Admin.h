@@ -27,6 +27,8 @@ class QTableView;
 namespace zr {
 
 class TFormLogin;
+class TDBGridFilter;
+class TFormSQL;
 class TQKDBComboBox;
 class TZRConnection;
 
@@ -39,7 +41,7 @@ struct OptiuniAdmin {
     std::function<void(const QString&)> Mesaj;              // empty: a message box
     std::function<void(const QUrl&)> DeschideUrl;           // empty: the desktop's browser
     std::function<bool(const QString&, QString&)> CereText; // a new row's key; empty: an input dialog
-    std::function<void(QWidget*)> DeschideConsolaSQL;       // empty: the console is not built in
+    std::function<void(QWidget*)> DeschideConsolaSQL;       // empty: the tool's own SQL console
 };
 
 // One grid over one table of the product database, written back row by row.
@@ -73,6 +75,8 @@ public:
     void btnAplicaCampuriComenziClick();
     void btnAplicaCampuriCicluriClick();
     void DeschideLog();
+    // The log bar's new condition: the log is read again only when condition or values changed.
+    void dbgfLogInainteDeFiltrare(const QString& AFiltruCuParam, const QList<QVariant>& AParam);
     void btnErrQVXPallomarClick();
     void SchimbaLimba(const QString& ANumeNativ);
     // Adds a row with that key (a free number for numeric keys when empty); false with a message
@@ -81,6 +85,10 @@ public:
     bool StergeRandCurent(GrilaAdmin& AGrila);
     // F12 on the export grid: the current column's value goes into the next row.
     void CopiazaInRandulUrmator();
+    // The SQL console on the tool's connection, created once; refused with a message unless the
+    // administrator logged in. Every statement it runs goes into the action log first.
+    void DeschideConsolaSQL();
+    TFormSQL* FormSQL() const { return FFormSQL; }
 
     // Controls, named as the settings file and the translation know them.
     QTabWidget* PageControlBaza = nullptr;
@@ -124,8 +132,8 @@ public:
 
     GrilaAdmin uqUser, uqPosturi, uqCampuriCentrComenzi, uqCampuriCentrCicluri, uqConfigPendar;
     ClientDataSet uqLog, uqErrExportWndCode;
-    DataSetModel dsLog, dsErrExportWndCode;
-    QTableView* dbgfLog = nullptr;
+    DataSetModel dsErrExportWndCode;
+    TDBGridFilter* dbgfLog = nullptr;
     QTableView* dbgfErrExportWndCode = nullptr;
 
 protected:
@@ -153,6 +161,7 @@ private:
     void CompleteazaAniLog();
     void ArataMemoStatie();
     void ScrieMemoStatie(QPlainTextEdit* AMemo, const QString& ACamp);
+    void JurnalizeazaSQL(const QString& ASql);
     void Mesaj(const QString& AText);
     QString Msg(const char16_t* ANume, const QString& ARomana) const;
     QString Txt(const QString& ARomana) const;
@@ -165,6 +174,10 @@ private:
     QString FFisierIni;
     bool FStartOK = false;
     bool FLoginRefuzat = false;
+    bool FAdminLogat = false;
+    QString FLog_FiltruCuParam;
+    QList<QVariant> FLog_Param; // name, value, name, value ...
+    TFormSQL* FFormSQL = nullptr;
     AcordConsolaSQL FAcord;
 };
 

@@ -1,5 +1,6 @@
 #include "admin/QKDBComboBox.h"
 
+#include "graphics/widgets/QKComboBox.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace zr {
-
-std::function<QString(int, const QString&)> TQKDBComboBox::TraducereBazaDate;
 
 namespace {
 constexpr int kRolBrut = Qt::UserRole + 1;
@@ -63,9 +62,9 @@ QString TQKDBComboBox::TextAfisatItem(int AIndex) const {
     const QString brut = itemData(AIndex, kRolBrut).toString();
     if (FExt_TraduceLocal)
         return FExt_TraduceLocal(const_cast<TQKDBComboBox&>(*this), AIndex, brut);
-    if (FCodGrupa == 0 || !TraducereBazaDate)
+    if (FCodGrupa == ttNu || !TraducereComboBox)
         return brut;
-    return TraducereBazaDate(FCodGrupa, brut);
+    return TraducereComboBox(FCodGrupa, brut);
 }
 
 void TQKDBComboBox::SetExt_TraduceLocal(TraduceLocal AHook) {

@@ -16,9 +16,6 @@ class TQKDBComboBox : public QComboBox, private DataSetObserver {
 public:
     enum class Stil { DropDown, DropDownList };
     using TraduceLocal = std::function<QString(TQKDBComboBox&, int, const QString&)>;
-    // The database-text translation of the program: (category, text) -> shown text.
-    static std::function<QString(int, const QString&)> TraducereBazaDate;
-
     explicit TQKDBComboBox(QWidget* parent = nullptr);
     ~TQKDBComboBox() override;
 
@@ -33,6 +30,8 @@ public:
 
     const TraduceLocal& Ext_TraduceLocal() const { return FExt_TraduceLocal; }
     void SetExt_TraduceLocal(TraduceLocal AHook);
+    // A category other than none shows items through the combo-box family's database-text
+    // translation (TraducereComboBox), when the program installed it.
     int DrawTranslated_CodGrupa() const { return FCodGrupa; }
     void SetDrawTranslated_CodGrupa(int ACod);
     Stil Style_Untranslated() const { return FStyleUntranslated; }

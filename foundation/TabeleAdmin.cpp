@@ -126,16 +126,20 @@ bool CreeazaPrimulAdmin(TZRConnection& AConn, const QString& AParola) {
     return true;
 }
 
-void CitesteLogAdmin(TZRConnection& AConn, int AAn, int ALimita, ClientDataSet& ASet) {
+void CitesteLogAdmin(TZRConnection& AConn, int AAn, int ALimita, ClientDataSet& ASet,
+                     const QString& AConditie, const SqlParams& AParam) {
     const QString tabel = AConn.TblNames().log + QStringLiteral("_%1").arg(AAn);
     VerificaNumeTabelSimplu(tabel);
     const int limita = ALimita > 0 ? ALimita : 1;
     // The limit is part of the statement: a year's log can hold millions of rows.
+    const QString unde = AConditie.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" WHERE (") + AConditie + QStringLiteral(")");
     const QString sql =
         AConn.ucDL().serverType() == ServerType::SQLServer
-            ? QStringLiteral("SELECT TOP (%1) * FROM %2 ORDER BY ID DESC").arg(limita).arg(tabel)
-            : QStringLiteral("SELECT * FROM %2 ORDER BY ID DESC LIMIT %1").arg(limita).arg(tabel);
-    openQuery(AConn.ucDL(), ASet, sql);
+            ? QStringLiteral("SELECT TOP (%1) * FROM %2%3 ORDER BY ID DESC").arg(limita).arg(tabel, unde)
+            : QStringLiteral("SELECT * FROM %2%3 ORDER BY ID DESC LIMIT %1").arg(limita).arg(tabel, unde);
+    openQuery(AConn.ucDL(), ASet, sql, AParam);
 }
 
 void CitesteExporturiEsuate(TZRConnection& AConn, ClientDataSet& ASet) {

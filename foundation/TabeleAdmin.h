@@ -34,8 +34,10 @@ bool AdaugaCampBlocarePeUtilizator(TZRConnection& AConn);
 // written) when a user named "admin" in any letter case already exists.
 bool CreeazaPrimulAdmin(TZRConnection& AConn, const QString& AParola);
 
-// The rows of a yearly log table, at most ALimita of them, the newest first.
-void CitesteLogAdmin(TZRConnection& AConn, int AAn, int ALimita, ClientDataSet& ASet);
+// The rows of a yearly log table, at most ALimita of them, the newest first. AConditie is a
+// filter bar's condition over the log's own columns; its values come only through AParam.
+void CitesteLogAdmin(TZRConnection& AConn, int AAn, int ALimita, ClientDataSet& ASet,
+                     const QString& AConditie = QString(), const SqlParams& AParam = {});
 // Orders whose export to the outside production system failed (status 500).
 void CitesteExporturiEsuate(TZRConnection& AConn, ClientDataSet& ASet);
 

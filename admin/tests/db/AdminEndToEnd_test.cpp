@@ -4,6 +4,8 @@
 #include "admin/QKDBComboBox.h"
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/SQLq.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/dataset/Field.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -359,6 +362,175 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
         ini.ValueExists(QStringLiteral("FormZROrvell_Admin"), QStringLiteral("FormZROrvell_AdminWidth")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString()),
               QStringLiteral("English"));
+}
+
+TEST_P(AdminLive, SqlConsoleNeedsTheAdministratorAndLogsEveryStatement) {
+    ASSERT_EQ(bootstrap(), 0);
+    const QString logAn = prefix + QStringLiteral("log_%1").arg(an);
+    const auto rinduriSql = [&](const QString& text) {
+        return db
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + logAn +
+                         QStringLiteral(" WHERE Actiune = 'SQL' AND UserName = 'admin' AND Msg = :m"),
+                     {{QStringLiteral("m"), text}})
+            .toInt();
+    };
+
+    // A refused login gives no console, only the reason.
+    {
+        QStringList mesaje;
+        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), QStringLiteral("gresit")));
+        ASSERT_TRUE(w.LoginRefuzat());
+        mesaje.clear();
+        w.DeschideConsolaSQL();
+        EXPECT_EQ(w.FormSQL(), nullptr);
+        EXPECT_EQ(mesaje.size(), 1);
+    }
+
+    QStringList mesaje;
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto cas = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    w.edtNumeServer->setFocus();
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Insert, cas);
+    TFormSQL* consola = w.FormSQL();
+    ASSERT_NE(consola, nullptr);
+    EXPECT_TRUE(consola->isVisible());
+    QStringList erori;
+    consola->AfiseazaEroare = [&erori](const QString& m) { erori.append(m); };
+
+    // A statement is logged before it runs, also one the server refuses.
+    const QString citire = QStringLiteral("SELECT UserName FROM ") + prefix + QStringLiteral("Utilizatori");
+    consola->Memo1->setPlainText(citire);
+    consola->btnExecutaClick();
+    EXPECT_TRUE(erori.isEmpty()) << erori.join(u'|').toStdString();
+    ASSERT_TRUE(consola->uq1.Active());
+    EXPECT_EQ(consola->uq1.RecordCount(), 1);
+    EXPECT_EQ(rinduriSql(citire), 1);
+    consola->grab().save(folderCapturi() + QStringLiteral("/sql-console-") +
+                         (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) +
+                         QStringLiteral(".png"));
+    const QString gresit = QStringLiteral("SELECT * FROM tabel_care_nu_exista");
+    consola->Memo1->setPlainText(gresit);
+    consola->btnExecutaClick();
+    EXPECT_EQ(erori.size(), 1);
+    EXPECT_EQ(rinduriSql(gresit), 1);
+
+    // The same chord shows the same console again.
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+    QTest::keyClick(w.edtNumeServer, Qt::Key_Insert, cas);
+    EXPECT_EQ(w.FormSQL(), consola);
+
+    // Without a log table for this year or the last, nothing runs unlogged.
+    db->exec(QStringLiteral("DROP TABLE ") + logAn);
+    db->exec(QStringLiteral("DROP TABLE ") + prefix + QStringLiteral("log_%1").arg(an - 1));
+    w.Conexiune()->TableExists_Orvell(QStringLiteral("x"), true);
+    const QString stergere = QStringLiteral("DELETE FROM ") + prefix + QStringLiteral("Utilizatori");
+    consola->Memo1->setPlainText(stergere);
+    consola->btnExecutaClick();
+    EXPECT_EQ(erori.size(), 2);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("Utilizatori")).toInt(),
+        1);
+}
+
+TEST_P(AdminLive, LogFilterBarReadsTheServerOnlyWhenTheConditionChanges) {
+    ASSERT_EQ(bootstrap(), 0);
+    const auto adaugaLog = [&](const QString& user, int zi) {
+        db->exec(
+            QStringLiteral("INSERT INTO ") + prefix +
+                QStringLiteral("log_%1 (Data, UserName, Actiune) VALUES (:d, :u, 'Citire')").arg(an),
+            {{QStringLiteral("d"), QDateTime(QDate(an, 1, zi), QTime(8, 0))}, {QStringLiteral("u"), user}});
+    };
+    for (const auto& [user, zi] : {std::pair{"ion", 1}, std::pair{"maria", 2}, std::pair{"O'Brien", 3},
+                                   std::pair{"maria", 4}, std::pair{"maria", 5}})
+        adaugaLog(QString::fromLatin1(user), zi);
+
+    QStringList mesaje;
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.PageControlBaza->setCurrentIndex(w.PageControlBaza->indexOf(w.dbgfLog->parentWidget()));
+    EXPECT_EQ(w.dbgfLog->NrArticoleMax(), 2000);
+    EXPECT_FALSE(w.dbgfLog->FiltrareLocalaPeCDS()) << "the server filters the log";
+    w.cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w.uqLog.Active());
+    EXPECT_EQ(w.uqLog.RecordCount(), 5);
+
+    const auto filtreaza = [&](const QString& text) {
+        auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
+        if (!e)
+            e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return;
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    struct Caz {
+        const char* text;
+        int rinduri;
+    };
+    // Values travel as parameters: a quote is only a letter of the name.
+    for (const Caz& c : {Caz{"maria", 3}, Caz{"o'brien", 1}, Caz{"nimeni", 0}, Caz{"", 5}}) {
+        filtreaza(QString::fromLatin1(c.text));
+        EXPECT_TRUE(mesaje.isEmpty()) << c.text << ": " << mesaje.join(u'|').toStdString();
+        ASSERT_TRUE(w.uqLog.Active()) << c.text;
+        EXPECT_EQ(w.uqLog.RecordCount(), c.rinduri) << c.text;
+    }
+
+    // The same condition again does not read the server; another year's choice reads with it.
+    filtreaza(QStringLiteral("maria"));
+    ASSERT_EQ(w.uqLog.RecordCount(), 3);
+    adaugaLog(QStringLiteral("maria"), 6);
+    filtreaza(QStringLiteral("maria"));
+    EXPECT_EQ(w.uqLog.RecordCount(), 3);
+    w.DeschideLog();
+    EXPECT_EQ(w.uqLog.RecordCount(), 4);
+    auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
+    if (!e)
+        e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), QStringLiteral("maria")) << "a new read keeps the filter row";
+
+    // The row limit is the server's: the newest rows of the condition.
+    w.dbgfLog->SetNrArticoleMax(2);
+    w.DeschideLog();
+    ASSERT_EQ(w.uqLog.RecordCount(), 2);
+    w.uqLog.First();
+    EXPECT_EQ(w.uqLog.FieldByName(u"Data")->AsDateTime().date(), QDate(an, 1, 6));
+    w.grab().save(folderCapturi() + QStringLiteral("/log-filter-") +
+                  (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) + QStringLiteral(".png"));
+}
+
+TEST_P(AdminLive, LogFilterBarKeepsItsLayoutAcrossReadsAndStarts) {
+    ASSERT_EQ(bootstrap(), 0);
+    const QString ascunsa = pg() ? QStringLiteral("appname") : QStringLiteral("AppName");
+    const QString sortare = pg() ? QStringLiteral("username") : QStringLiteral("UserName");
+    QStringList mesaje;
+    {
+        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+        ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+        w.cbxAnLog->setCurrentIndex(0);
+        ASSERT_TRUE(w.uqLog.Active());
+        w.dbgfLog->SetUserHidenColumns(ascunsa); // as the column chooser leaves it
+        w.dbgfLog->SetIndexFieldNames(sortare);
+        // A new read of the log keeps the user's layout.
+        w.DeschideLog();
+        EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
+        EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
+    }
+    // So does the next start.
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w.uqLog.Active());
+    EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
+    EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);

@@ -1,4 +1,5 @@
 #include "admin/QKDBComboBox.h"
+#include "graphics/widgets/QKComboBox.h"
 
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
@@ -33,14 +34,13 @@ TEST(QKDBComboBox, LocalHookTranslatesShownTextsOnly) {
 }
 
 TEST(QKDBComboBox, DatabaseTextCategory) {
-    TQKDBComboBox::TraducereBazaDate = [](int cat, const QString& t) {
-        return QStringLiteral("%1:%2").arg(cat).arg(t);
-    };
+    // The hook the whole combo-box family shares.
+    TraducereComboBox = [](int cat, const QString& t) { return QStringLiteral("%1:%2").arg(cat).arg(t); };
     TQKDBComboBox c;
     c.SetItems({QStringLiteral("Rosu")});
     c.SetDrawTranslated_CodGrupa(4);
     EXPECT_EQ(c.itemText(0), QStringLiteral("4:Rosu"));
-    TQKDBComboBox::TraducereBazaDate = {};
+    TraducereComboBox = {};
     c.SetDrawTranslated_CodGrupa(4);
     EXPECT_EQ(c.itemText(0), QStringLiteral("Rosu"));
 }
