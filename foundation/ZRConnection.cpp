@@ -143,7 +143,7 @@ void TZRConnection::LoadSettings(bool swWebServer, QString& sErr) {
 
         Registry m(RegistryRoot::LocalMachine);
         m.OpenKeyReadOnly(kCheieRegistryZROrvell);
-        FPortWebServer = m.ReadInteger(QStringLiteral("PortWebServer"), 51000);
+        FPortWebServer = m.ReadInteger(QStringLiteral("PortWebServer"), 9889);
         FPosturiFinalWebServer = m.ReadString(QStringLiteral("PosturiFinal"));
         FPosturiFinalAccWebServer = m.ReadString(QStringLiteral("PosturiFinalAcc"));
         FPortPendarSrv = m.ReadInteger(QStringLiteral("PortPendarSrv"), 57000);

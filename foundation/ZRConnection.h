@@ -225,7 +225,7 @@ private:
     QDateTime FNextLocalTimeRefreshTblNames_Orvell;
     QString FPosturiFinalAccWebServer;
     QString FPosturiFinalWebServer;
-    int FPortWebServer = 51000;
+    int FPortWebServer = 9889; // what the web watch itself uses when the value is missing
     int FPortPendarSrv = 57000;
     int FPendarSrv_SessionTimeout = 10;
     TAfisProdLivrare FAfisProdLiv = TAfisProdLivrare::CodIntern;

@@ -162,8 +162,11 @@ QString Registry::absolutePath(const QString& key) const {
 }
 
 bool Registry::isSecretName(const QString& name) {
+    // "PendarSrv_Parola" and its like: the shared passwords of the servers.
     return name.compare(QLatin1String("Parola"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           name.endsWith(QLatin1String("_Parola"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String("_Password"), Qt::CaseInsensitive);
 }
 
 QString Registry::secretFileName(RegistryRoot root) {

@@ -20,9 +20,9 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 // Value names ignore the case of A-Z. Values are texts; numbers
 // are written as decimal text and Booleans as "1"/"0". Every access reads the file again and
 // every write rewrites it at once, atomically, so two programs see each other's changes.
-// Password values ("Parola", "Password") live in a sibling file "registry-secrets.ini" that is
-// readable by its owner only; the machine file itself is readable by all, the user file and
-// its folder by the user only.
+// Password values ("Parola", "Password", and names ending in "_Parola" or "_Password") live in a
+// sibling file "registry-secrets.ini" that is readable by its owner only; the machine file
+// itself is readable by all, the user file and its folder by the user only.
 //
 // One object is used by one thread; writes from several objects are serialised in-process.
 class Registry {

@@ -100,7 +100,7 @@ TEST_F(ZRConn, SettingsReadWithDefaultsAndRangeChecks) {
     EXPECT_EQ(c.CodUnicitatePendar(), TCodUnicitatePendar::CodUnicOferta);
     EXPECT_EQ(c.PrefixeLocatii(), (QStringList{QStringLiteral("A-"), QStringLiteral("B-")}));
     EXPECT_EQ(c.PortPendarSrv(), 57000);
-    EXPECT_EQ(c.PortWebServer(), 51000);
+    EXPECT_EQ(c.PortWebServer(), 9889);
     EXPECT_EQ(c.ClientSrv_Port(), 56000);
     EXPECT_EQ(c.ClientSrv_WhiteIPList(), QStringLiteral("10.0.0.1"));
     c.SetClientSrv_SessionTimeout(5000);

@@ -167,6 +167,13 @@ TEST_F(RegistryTest, PasswordsLiveInAnOwnerOnlyFileAndMachineSettingsStayReadabl
     EXPECT_FALSE(fileBytes(RegistryRoot::LocalMachine).contains("secret"));
 }
 
+TEST(RegistrySecretNames, ServerPasswordsCountAsSecrets) {
+    for (const char* n : {"Parola", "PASSWORD", "PendarSrv_Parola", "pendarsrv_parola", "Mail_Password"})
+        EXPECT_TRUE(Registry::isSecretName(QLatin1String(n))) << n;
+    for (const char* n : {"HostName", "ParolaVeche", "Parola_Ref", "_ParolaX", ""})
+        EXPECT_FALSE(Registry::isSecretName(QLatin1String(n))) << n;
+}
+
 TEST_F(RegistryTest, MachineWriteFailureIsReported) {
     // A file where the machine folder should be: no one, not even root, can write there.
     {

@@ -1,0 +1,171 @@
+#pragma once
+
+// The admin tool's main window: connection and server settings, users, work stations, summary
+// fields, mobile configurations, the action log and the orders whose export failed.
+#include "admin/AdminReguli.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetModel.h"
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace zr {
+
+class TFormLogin;
+class TQKDBComboBox;
+class TZRConnection;
+
+// What the window asks of its surroundings; tests give their own.
+struct OptiuniAdmin {
+    QString FolderTraduceri;                                // empty: "Translation" beside the program
+    QString FolderDate;                                     // empty: the per-user data folder
+    std::shared_ptr<RulareServicii> Servicii;               // empty: systemctl
+    std::function<bool(TFormLogin&)> ArataLogin;            // empty: the modal dialog
+    std::function<void(const QString&)> Mesaj;              // empty: a message box
+    std::function<void(const QUrl&)> DeschideUrl;           // empty: the desktop's browser
+    std::function<bool(const QString&, QString&)> CereText; // a new row's key; empty: an input dialog
+    std::function<void(QWidget*)> DeschideConsolaSQL;       // empty: the console is not built in
+};
+
+// One grid over one table of the product database, written back row by row.
+struct GrilaAdmin {
+    QString Tabel;
+    QString Cheie;
+    ClientDataSet Set;
+    DataSetModel Model;
+    QTableView* Grila = nullptr;
+};
+
+class TFormZROrvell_Admin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormZROrvell_Admin(OptiuniAdmin AOptiuni = {}, QWidget* parent = nullptr);
+    ~TFormZROrvell_Admin() override;
+
+    // Start-up reached its end; without it nothing is saved at exit.
+    bool StartOK() const { return FStartOK; }
+    // The administrator's login failed: the program ends.
+    bool LoginRefuzat() const { return FLoginRefuzat; }
+    TZRConnection* Conexiune() const { return FZRConn.get(); }
+    const QString& FisierIni() const { return FFisierIni; }
+
+    // Tabs and their actions.
+    void SalveazaSetariServicii(bool swWebServer);
+    void Button1Click();
+    void btnRestartWebServerClick();
+    void btnStartWebClick();
+    void btnRefreshClick();
+    void btnAplicaCampuriComenziClick();
+    void btnAplicaCampuriCicluriClick();
+    void DeschideLog();
+    void btnErrQVXPallomarClick();
+    void SchimbaLimba(const QString& ANumeNativ);
+    // Adds a row with that key (a free number for numeric keys when empty); false with a message
+    // when it cannot be written.
+    bool AdaugaRand(GrilaAdmin& AGrila, const QString& ACheie = QString());
+    bool StergeRandCurent(GrilaAdmin& AGrila);
+    // F12 on the export grid: the current column's value goes into the next row.
+    void CopiazaInRandulUrmator();
+
+    // Controls, named as the settings file and the translation know them.
+    QTabWidget* PageControlBaza = nullptr;
+    QComboBox* cbxLimba = nullptr;
+    QLabel* lblVer = nullptr;
+    QRadioButton* rbtnDateServerMySQL = nullptr;
+    QRadioButton* rbtnDateServerMicrosoft = nullptr;
+    QRadioButton* rbtnDateServerPostgreSQL = nullptr;
+    QLineEdit* edtNumeServer = nullptr;
+    QLineEdit* edtBazaDateTavermo = nullptr;
+    QLineEdit* edtUser = nullptr;
+    QLineEdit* edtParola = nullptr;
+    QLineEdit* edtPort = nullptr;
+    QSpinBox* sedtClientSrv_Port = nullptr;
+    QSpinBox* sedtClientSrv_SessionTimeout = nullptr;
+    QPlainTextEdit* memoClientSrv_WhiteIPList = nullptr;
+    QSpinBox* sedtPortWebServer = nullptr;
+    QPlainTextEdit* MemoPosturiFinal = nullptr;
+    QPlainTextEdit* MemoPosturiFinalAcc = nullptr;
+    QSpinBox* sedtPortPendarSrv = nullptr;
+    QSpinBox* sedtPendarSrv_SessionTimeout = nullptr;
+    QSpinBox* sedtPortPendarMobil = nullptr;
+    QSpinBox* sedtNumarPostPendarSrv = nullptr;
+    QSpinBox* sedtNumarPostRefuzLivrarePendarSrv = nullptr;
+    QCheckBox* cbxLaFerUsaDoarCodBareTocPendarSrv = nullptr;
+    QPlainTextEdit* memoSeriiExceptateCodbareTocPendar = nullptr;
+    QButtonGroup* rgAfisProdLiv = nullptr;
+    QButtonGroup* rgCodUnicitate = nullptr;
+    QPlainTextEdit* memoPrefixeLocatii = nullptr;
+    QPlainTextEdit* memoSufixeLocatii = nullptr;
+    QLineEdit* edtPendarSrv_Parola = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* btnRestartWebServer = nullptr;
+    QPushButton* btnStartWeb = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    TQKDBComboBox* QKDBComboBox1 = nullptr;
+    QPlainTextEdit* memoTexteDefect = nullptr;
+    QPlainTextEdit* memoUtilizatoriPermisi = nullptr;
+    QComboBox* cbxAnLog = nullptr;
+    QPushButton* btnErrQVXPallomar = nullptr;
+
+    GrilaAdmin uqUser, uqPosturi, uqCampuriCentrComenzi, uqCampuriCentrCicluri, uqConfigPendar;
+    ClientDataSet uqLog, uqErrExportWndCode;
+    DataSetModel dsLog, dsErrExportWndCode;
+    QTableView* dbgfLog = nullptr;
+    QTableView* dbgfErrExportWndCode = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void ConstruiesteFereastra();
+    QWidget* ConstruiesteTabSetari();
+    QWidget* ConstruiesteTabServer();
+    QWidget* ConstruiesteTabCampuri(GrilaAdmin& AGrila, const char* ANume, const char* ABuron,
+                                    void (TFormZROrvell_Admin::*AAplica)());
+    QWidget* ConstruiesteTabLog();
+    QWidget* ConstruiesteTabExport();
+    QWidget* BaraGrila(GrilaAdmin& AGrila);
+    void FormCreate();
+    void FormDestroy();
+    void InitializeazaRootPath();
+    bool LoginAdmin();
+    void IncarcaSetari();
+    void PregatesteGrila(GrilaAdmin& AGrila, const QString& ATabel, const QString& ACheie,
+                         const QString& AOrdine);
+    void DeschideGrila(GrilaAdmin& AGrila);
+    void TitluriColoane(ClientDataSet& ASet);
+    void CompleteazaAniLog();
+    void ArataMemoStatie();
+    void ScrieMemoStatie(QPlainTextEdit* AMemo, const QString& ACamp);
+    void Mesaj(const QString& AText);
+    QString Msg(const char16_t* ANume, const QString& ARomana) const;
+    QString Txt(const QString& ARomana) const;
+    bool Conectat() const;
+
+    OptiuniAdmin FOptiuni;
+    std::unique_ptr<TZRConnection> FZRConn;
+    QString sRootPath;
+    QString FTrsPath;
+    QString FFisierIni;
+    bool FStartOK = false;
+    bool FLoginRefuzat = false;
+    AcordConsolaSQL FAcord;
+};
+
+} // namespace zr

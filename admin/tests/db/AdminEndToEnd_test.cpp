@@ -1,0 +1,367 @@
+// The admin tool as an administrator uses it, live on each server: a new database, the first
+// administrator made from the command line, then the real window offscreen.
+#include "admin/MainFormZROrvell_Admin.h"
+#include "admin/QKDBComboBox.h"
+#include "desktop/FormLogin.h"
+#include "foundation/ZRConnection.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/testing/LiveDb.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
+#include "tools/schema/SchemaCreator.h"
+#include "tools/schema/SchemaDdl.h"
+#include "translation/GlobalTrsEngine.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zr {
+namespace {
+
+const QString kParolaAdmin = QStringLiteral("Adm1n-Parola");
+
+class RulareEsuata : public RulareServicii {
+public:
+    QList<QStringList> apeluri;
+    RezultatComanda Ruleaza(const QStringList& a) override {
+        apeluri.append(a);
+        return {5, QStringLiteral("Unit ZROrvell_WebServer.service not found.")};
+    }
+};
+
+class AdminLive : public testing::LiveDbTest {
+protected:
+    ConnectionSettings admin;
+    QString baza;
+    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
+    std::unique_ptr<DbConnection> db;
+    QTemporaryDir date;
+    QString prefix; // the product database's tables
+    int an = QDate::currentDate().year();
+
+    void SetUp() override {
+        LiveDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = liveSettings();
+        baza = testing::liveDbUniqueName(QStringLiteral("adm"));
+        ConnectionSettings server = admin;
+        server.database = baza;
+        {
+            schema::SchemaCreator creator(server, 5);
+            creator.create(QList<int>{an, an - 1});
+        }
+        db = std::make_unique<DbConnection>(server);
+        db->open();
+        prefix =
+            pg() ? QStringLiteral("zrorvell.") : baza + schema::kProductDatabaseSuffix + QLatin1Char('.');
+        registru = std::make_unique<testing::TemporaryRegistryRoot>();
+        Registry r(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
+        r.WriteString(QStringLiteral("ServerType"),
+                      pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
+        r.WriteString(QStringLiteral("HostName"), admin.host);
+        r.WriteString(QStringLiteral("Database"), baza);
+        r.WriteString(QStringLiteral("User"), admin.user);
+        r.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
+        r.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
+    }
+
+    void TearDown() override {
+        db.reset();
+        registru.reset();
+        if (baza.isEmpty())
+            return;
+        DbConnection c(admin);
+        c.open();
+        if (pg()) {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
+                   QStringLiteral(" WITH (FORCE)"));
+        } else {
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
+            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
+        }
+    }
+
+    // The program's own first-administrator command; its exit code.
+    int bootstrap() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZR_ADMIN_TEST_PASSWORD"), kParolaAdmin);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(ZR_ADMIN_EXE),
+                {QStringLiteral("--bootstrap-admin"), QStringLiteral("--password-env"),
+                 QStringLiteral("ZR_ADMIN_TEST_PASSWORD")});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -100;
+        }
+        return p.exitCode();
+    }
+
+    QStringList coloane(const QString& tabel) {
+        QStringList r;
+        for (const FieldDef& f :
+             db->query(QStringLiteral("SELECT * FROM ") + tabel + QStringLiteral(" WHERE 1=0")).fields)
+            r.append(f.Name.toLower());
+        return r;
+    }
+
+    static QString folderCapturi() {
+        const QString d = QStringLiteral(ZR_TEST_OUTPUT_DIR);
+        QDir().mkpath(d);
+        return d;
+    }
+
+    OptiuniAdmin optiuni(QStringList& mesaje, std::shared_ptr<RulareEsuata> servicii, const QString& parola,
+                         const QString& captura = QString()) {
+        OptiuniAdmin o;
+        o.FolderDate = date.path();
+        o.FolderTraduceri =
+            QFileInfo(QStringLiteral(ZR_ADMIN_EXE)).absolutePath() + QStringLiteral("/Translation/");
+        o.Servicii = std::move(servicii);
+        o.Mesaj = [&mesaje](const QString& m) { mesaje.append(m); };
+        o.DeschideUrl = [](const QUrl&) {};
+        o.ArataLogin = [parola, captura](TFormLogin& f) {
+            f.show();
+            if (!captura.isEmpty())
+                f.grab().save(captura);
+            EXPECT_EQ(f.edtUserNameLogin->text(), QStringLiteral("Admin"));
+            EXPECT_TRUE(f.edtUserNameLogin->isReadOnly());
+            f.edtPasswordLogin->setText(parola);
+            return true;
+        };
+        return o;
+    }
+};
+
+TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
+    const QString sfx = pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB");
+    // A new database has no administrator: the command makes one, once.
+    ASSERT_EQ(bootstrap(), 0);
+    EXPECT_EQ(bootstrap(), 3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix +
+                         QStringLiteral("Utilizatori WHERE UserName = 'admin'"))
+                  .toInt(),
+              1);
+    // An older stations table without the per-user lock.
+    db->exec(QStringLiteral("ALTER TABLE ") + prefix +
+             QStringLiteral("Posturi DROP COLUMN BlocarePeUtilizator"));
+    for (int i = 1; i <= 3; ++i)
+        db->exec(QStringLiteral("INSERT INTO ") + prefix +
+                     QStringLiteral("log_%1 (Data, UserName, Actiune) VALUES (:d, :u, :a)").arg(an),
+                 {{QStringLiteral("d"), QDateTime(QDate(an, 1, i), QTime(8, 0))},
+                  {QStringLiteral("u"), QStringLiteral("ion")},
+                  {QStringLiteral("a"), QStringLiteral("Citire %1").arg(i)}});
+    for (const auto& [cod, stare] : {std::pair{"OF-1", 500}, std::pair{"OF-2", 0}, std::pair{"OF-3", 500}})
+        db->exec(QStringLiteral("INSERT INTO ") + prefix +
+                     QStringLiteral("IDUnicOferta (IDUnicOferta, ExportQVXBrovax) VALUES (:c, :s)"),
+                 {{QStringLiteral("c"), QString::fromLatin1(cod)}, {QStringLiteral("s"), stare}});
+
+    // A wrong password ends the program before anything in the database changes.
+    {
+        QStringList mesaje;
+        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin.toUpper()));
+        EXPECT_TRUE(w.LoginRefuzat());
+        EXPECT_FALSE(w.StartOK());
+        EXPECT_FALSE(
+            coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
+        ASSERT_FALSE(mesaje.isEmpty());
+    }
+
+    QStringList mesaje;
+    auto servicii = std::make_shared<RulareEsuata>();
+    int console = 0;
+    OptiuniAdmin o = optiuni(mesaje, servicii, kParolaAdmin,
+                             folderCapturi() + QStringLiteral("/login-") + sfx + QStringLiteral(".png"));
+    o.DeschideConsolaSQL = [&console](QWidget*) { ++console; };
+    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(o));
+    ASSERT_TRUE(w->StartOK()) << mesaje.join(u'|').toStdString();
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
+    EXPECT_EQ(w->edtNumeServer->text(), admin.host);
+
+    // The SQL console: the two chords one after the other, never with a key between them.
+    {
+        const auto cas = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        w->edtNumeServer->setFocus();
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_A, cas);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Insert, cas);
+        EXPECT_EQ(console, 0);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Minus, cas | Qt::KeypadModifier);
+        QTest::keyClick(w->edtNumeServer, Qt::Key_Insert, cas);
+        EXPECT_EQ(console, 1);
+        w->edtNumeServer->setText(admin.host);
+    }
+
+    // Connection settings: with PostgreSQL a port of 0 is written as 5432.
+    w->edtPort->setText(QStringLiteral("0"));
+    w->sedtPortWebServer->setValue(9901);
+    w->edtPendarSrv_Parola->setText(QStringLiteral("secret-pendar"));
+    w->Button1Click();
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+    {
+        Registry u(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(u.OpenKeyReadOnly(kCheieRegistryZROrvell));
+        EXPECT_EQ(u.ReadString(QStringLiteral("PortNumStr")),
+                  pg() ? QStringLiteral("5432") : QStringLiteral("0"));
+        Registry m(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(m.OpenKeyReadOnly(kCheieRegistryZROrvell));
+        EXPECT_EQ(m.ReadInteger(QStringLiteral("PortWebServer")), 9901);
+        EXPECT_EQ(m.ReadString(QStringLiteral("PendarSrv_Parola")), QStringLiteral("secret-pendar"));
+        // The shared password stays out of the file every user can read.
+        QFile plain(Registry::fileName(RegistryRoot::LocalMachine));
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(plain.readAll().contains("secret-pendar"));
+        EXPECT_EQ(QFile(Registry::secretFileName(RegistryRoot::LocalMachine)).permissions() &
+                      (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+    }
+    EXPECT_TRUE(w->edtPendarSrv_Parola->text().isEmpty()) << "write-only";
+
+    // The service restart's failure is shown.
+    w->btnRestartWebServerClick();
+    ASSERT_EQ(servicii->apeluri.size(), 1);
+    EXPECT_EQ(servicii->apeluri[0],
+              (QStringList{QStringLiteral("restart"), QStringLiteral("ZROrvell_WebServer")}));
+    ASSERT_EQ(mesaje.size(), 1);
+    EXPECT_TRUE(mesaje[0].contains(QStringLiteral("not found"))) << mesaje[0].toStdString();
+    mesaje.clear();
+
+    // A user: a new row, then its name and badge typed into the grid.
+    ASSERT_TRUE(w->AdaugaRand(w->uqUser)) << mesaje.join(u'|').toStdString();
+    const int idNou = w->uqUser.Set.FieldValues(u"ID").toInt();
+    EXPECT_EQ(idNou, 2);
+    auto seteaza = [](GrilaAdmin& g, const char16_t* camp, const QVariant& v) {
+        const int col = g.Set.FieldByName(camp)->Index();
+        return g.Model.setData(g.Model.index(g.Set.RecNo() - 1, col), v);
+    };
+    ASSERT_TRUE(seteaza(w->uqUser, u"UserName", QStringLiteral("maria")));
+    ASSERT_TRUE(seteaza(w->uqUser, u"Parola", QStringLiteral("OP4321")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Parola FROM ") + prefix +
+                         QStringLiteral("Utilizatori WHERE UserName = 'maria'"))
+                  .toString(),
+              QStringLiteral("OP4321"));
+    {
+        const int col = w->uqUser.Set.FieldByName(u"Parola")->Index();
+        const QModelIndex i = w->uqUser.Model.index(w->uqUser.Set.RecNo() - 1, col);
+        auto* d = qobject_cast<QStyledItemDelegate*>(w->uqUser.Grila->itemDelegateForIndex(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->displayText(i.data(), QLocale()), kMascaParola);
+    }
+
+    // A station reading profiles.
+    ASSERT_TRUE(w->AdaugaRand(w->uqPosturi));
+    const int codPost = w->uqPosturi.Set.FieldValues(u"Cod").toInt();
+    ASSERT_TRUE(seteaza(w->uqPosturi, u"Nume", QStringLiteral("Debitare")));
+    Q_EMIT w->QKDBComboBox1->activated(3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT TipCitiri FROM ") + prefix +
+                             QStringLiteral("Posturi WHERE Cod = :c"),
+                         {{QStringLiteral("c"), codPost}})
+                  .toInt(),
+              3);
+    EXPECT_EQ(w->QKDBComboBox1->currentText(), QStringLiteral("Profiles"));
+
+    // A summary field becomes a column; a name that is no identifier is refused before SQL.
+    EXPECT_FALSE(w->AdaugaRand(w->uqCampuriCentrComenzi, QStringLiteral("a b; DROP TABLE x")));
+    ASSERT_EQ(mesaje.size(), 1);
+    mesaje.clear();
+    ASSERT_TRUE(w->AdaugaRand(w->uqCampuriCentrComenzi, QStringLiteral("TermenMontaj")));
+    ASSERT_TRUE(seteaza(w->uqCampuriCentrComenzi, u"Tip", QStringLiteral("String")));
+    ASSERT_TRUE(seteaza(w->uqCampuriCentrComenzi, u"Lungime", 30));
+    w->btnAplicaCampuriComenziClick();
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+    EXPECT_TRUE(coloane(prefix + QStringLiteral("CentrComenzi")).contains(QStringLiteral("termenmontaj")));
+
+    // A mobile configuration.
+    ASSERT_TRUE(w->AdaugaRand(w->uqConfigPendar, QStringLiteral("M1")));
+    ASSERT_TRUE(seteaza(w->uqConfigPendar, u"Denumire", QStringLiteral("Livrare")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Denumire FROM ") + prefix +
+                         QStringLiteral("ConfigPendar WHERE Cod = 'M1'"))
+                  .toString(),
+              QStringLiteral("Livrare"));
+
+    // A renamed key, then another change of the same row: both reach the renamed row.
+    ASSERT_TRUE(seteaza(w->uqConfigPendar, u"Cod", QStringLiteral("M2")));
+    ASSERT_TRUE(seteaza(w->uqConfigPendar, u"Denumire", QStringLiteral("Livrare rapidă")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Denumire FROM ") + prefix +
+                         QStringLiteral("ConfigPendar WHERE Cod = 'M2'"))
+                  .toString(),
+              QStringLiteral("Livrare rapidă"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("ConfigPendar")).toInt(),
+        1);
+
+    // The log of this year.
+    ASSERT_GE(w->cbxAnLog->count(), 1);
+    EXPECT_EQ(w->cbxAnLog->itemText(0), QString::number(an));
+    EXPECT_EQ(w->cbxAnLog->currentIndex(), -1) << "no year at start";
+    w->cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w->uqLog.Active());
+    EXPECT_EQ(w->uqLog.RecordCount(), 3);
+
+    // Failed exports: only status 500, only the status editable; a changed status is written.
+    w->btnErrQVXPallomarClick();
+    ASSERT_EQ(w->uqErrExportWndCode.RecordCount(), 2);
+    const int colStare = w->uqErrExportWndCode.FieldByName(u"ExportQVXBrovax")->Index();
+    const int colCod = w->uqErrExportWndCode.FieldByName(u"IDUnicOferta")->Index();
+    EXPECT_FALSE(w->dsErrExportWndCode.flags(w->dsErrExportWndCode.index(0, colCod)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(w->dsErrExportWndCode.setData(w->dsErrExportWndCode.index(0, colStare), 0));
+    // F12 copies the value into the next row.
+    w->PageControlBaza->setCurrentWidget(w->dbgfErrExportWndCode->parentWidget());
+    w->dbgfErrExportWndCode->setCurrentIndex(w->dsErrExportWndCode.index(0, colStare));
+    QTest::keyClick(w->dbgfErrExportWndCode, Qt::Key_F12);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix +
+                         QStringLiteral("IDUnicOferta WHERE ExportQVXBrovax = 500"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(w->uqErrExportWndCode.RecordCount(), 2) << "listed until the next reading";
+
+    // The seven tabs as the administrator sees them.
+    ASSERT_EQ(w->PageControlBaza->count(), 7);
+    for (int i = 0; i < w->PageControlBaza->count(); ++i) {
+        w->PageControlBaza->setCurrentIndex(i);
+        QTest::qWait(20);
+        const QString f = folderCapturi() + QStringLiteral("/%1-%2-%3.png")
+                                                .arg(sfx)
+                                                .arg(i + 1)
+                                                .arg(w->PageControlBaza->widget(i)->objectName());
+        EXPECT_TRUE(w->grab().save(f)) << f.toStdString();
+    }
+
+    // Leaving saves the connection values and the window position for this user.
+    w.reset();
+    EXPECT_EQ(GlobalTrsEngine, nullptr);
+    const IniFile ini(date.filePath(QStringLiteral("ZROrvell_Admin.ini")));
+    EXPECT_TRUE(
+        ini.ValueExists(QStringLiteral("FormZROrvell_Admin"), QStringLiteral("FormZROrvell_AdminWidth")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString()),
+              QStringLiteral("English"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr

@@ -1,0 +1,34 @@
+#include "desktop/SetariFisier.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace zr {
+
+namespace {
+QString& radacina() {
+    static QString r;
+    return r;
+}
+} // namespace
+
+void SeteazaFolderRadacinaSetari(const QString& AFolder) {
+    radacina() = AFolder;
+}
+
+const QString& FolderRadacinaSetari() {
+    return radacina();
+}
+
+QString FolderDateUtilizator() {
+    const QString baza = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!baza.isEmpty()) {
+        const QString folder = baza + QStringLiteral("/Brendlor/ZROrvell_Client/");
+        if (QDir().mkpath(folder))
+            return folder;
+    }
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+} // namespace zr
