@@ -91,6 +91,10 @@ public:
     TColor CuloarePostDinCampFinal(const QString& AFieldName) const;
     QString NumeTabelDinCampFinal(const QString& AFieldName, const QDateTime& AData) const;
     QString ListaCampuriSupOfCom(TTipListaComanda ATip);
+    // Marks every element of the order that the final column's station has not read as read
+    // there now by the logged office user, with one log row, all in one transaction. The number
+    // of elements marked; -1 (nothing written) when the column names no station or table.
+    int MarcheazaComandaCitita(const QString& AFieldName, const QString& AIDUnicOferta, int ATableYear);
 
     // ---- orders ----
     void Refresh_2(bool PtUrmarireClient);
