@@ -840,7 +840,8 @@ void TFormZROrvell_Watch::cboxPostFerComNefinChange() {
 
 void TFormZROrvell_Watch::dbgfOferteDupaFiltrare(const QString& AFiltruCuParam,
                                                  const TArrayOfVariant& AParam) {
-    if (!dbgfOferte->CDS())
+    // The bar applies its filter again while a refresh reopens the grid: that is no new filter.
+    if (!dbgfOferte->CDS() || FWatchBaza->swRefresh_2)
         return;
     // The computed columns are filtered on the loaded orders; the rest goes to the server with
     // the typed values bound as parameters.

@@ -1,0 +1,311 @@
+// The watch as the office meets it, live on PostgreSQL and MariaDB: the real window offscreen
+// over the small demo factory, the login loop, the orders with their progress per final station
+// and a filter, a whole order marked read, and the reading counters worked out by hand.
+#include "tracking/tests/db/LiveCore.h"
+
+#include "desktop/FormLogin.h"
+#include "foundation/VerificaLoginZR.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "tracking/ZROrvellWathBaza.h"
+#include "watch/MainFormZROrvell_Watch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace zr {
+namespace {
+
+using test::CoreSchemaLive;
+
+QString folderIesire() {
+    const QString d = QStringLiteral(ZR_TEST_OUTPUT_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+class WatchLive : public CoreSchemaLive {
+protected:
+    QStringList mesajeFereastra;
+    // Answers of the login dialog, one per showing: user and password, or empty to cancel.
+    QList<QPair<QString, QString>> raspunsuri;
+    int afisariLogin = 0;
+
+    void SetUp() override {
+        CoreSchemaLive::SetUp();
+        if (IsSkipped())
+            return;
+        creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
+        ASSERT_FALSE(HasFatalFailure());
+        const schema::LoginKey k{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")};
+        SeteazaCheieLoginZR(k.key, k.marker);
+        creator->fillDemoSmall(k);
+        schema::DemoOptions o;
+        o.today = kAcum.date();
+        o.ordersPerYear = 6;
+        creator->fillDemoOrders(o);
+    }
+
+    std::unique_ptr<TFormZROrvell_Watch> fereastra() {
+        OptiuniWatch o;
+        o.FolderDate = prog.path();
+        o.Core.CaleProgram = prog.path();
+        o.Core.NumeCalculator = [] { return QStringLiteral("PC-BIROU"); };
+        o.Core.CeasLocal = [] { return kAcum; };
+        o.Mesaj = [this](const QString& t) { mesajeFereastra.append(t); };
+        o.Confirma = [](const QString&, TMsgDlgType) { return true; };
+        o.ArataLogin = [this](TFormLogin& f) {
+            ++afisariLogin;
+            if (raspunsuri.isEmpty() || raspunsuri.first().first.isEmpty())
+                return false;
+            const auto r = raspunsuri.takeFirst();
+            f.edtUserNameLogin->setText(r.first);
+            f.edtPasswordLogin->setText(r.second);
+            return true;
+        };
+        auto f = std::make_unique<TFormZROrvell_Watch>(o);
+        f->resize(1400, 900);
+        return f;
+    }
+
+    // Logged in as AUser with stations 3 and 4 as the windows' final stations.
+    std::unique_ptr<TFormZROrvell_Watch> fereastraLogata(const char* AUser) {
+        {
+            Registry r(RegistryRoot::CurrentUser);
+            EXPECT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Brendlor\\ZROrvell_Admin 7"), true));
+            r.WriteString(QStringLiteral("MemoPosturiFinal"), QStringLiteral("3\n4\nx\n99"));
+            r.WriteString(QStringLiteral("cboxPostFerComNefin"), QStringLiteral("4"));
+        }
+        raspunsuri = {{QLatin1String(AUser), QLatin1String(AUser)}};
+        auto f = fereastra();
+        EXPECT_TRUE(f->FormShow());
+        f->show();
+        return f;
+    }
+
+    void imagine(QWidget& AW, const QString& ANume) {
+        QApplication::processEvents();
+        const QString f = folderIesire() + u'/' + ANume +
+                          (pg() ? QStringLiteral("_PostgreSQL.png") : QStringLiteral("_MariaDB.png"));
+        EXPECT_TRUE(AW.grab().save(f)) << f.toStdString();
+    }
+
+    void refreshAnul(TFormZROrvell_Watch& f) {
+        const int i = f.cboxPerioadaOf->findText(QStringLiteral("2026"));
+        if (i >= 0 && f.cboxPerioadaOf->currentIndex() != i)
+            f.cboxPerioadaOf->setCurrentIndex(i); // runs the refresh
+        else
+            f.btnRefresh_2Click();
+        if (f.cboxPerioadaOf->currentText() != QStringLiteral("2026")) {
+            f.WatchBaza().PerioadaOf_TextTradus = QStringLiteral("2026");
+            f.WatchBaza().Refresh_2(false);
+        }
+    }
+
+    int necititeLa(const QString& AId, int APost) {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                        QStringLiteral(" WHERE IDUnicOferta=:i AND Post%1='NO'").arg(APost),
+                    {{QStringLiteral("i"), AId}})
+            .toInt();
+    }
+
+    // Runs a count on a counters tab and waits for the worker.
+    void numara(TFormZROrvell_Watch& f, TabCitiri& t, const QDateTime& AStart, const QDateTime& AEnd) {
+        f.PageControlUrmarire->setCurrentWidget(t.Tab);
+        t.dtpInceput->setDate(AStart.date());
+        t.dtpSfarsit->setDate(AEnd.date());
+        t.dtpInceputTIME->setTime(AStart.time());
+        t.dtpSfarsitTIME->setTime(AEnd.time());
+        t.btnRefresh->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.Rulare->Ocupat(); }, 30000));
+        QApplication::processEvents();
+    }
+
+    static double total(TabCitiri& t, const char* AUser, int APost) {
+        if (!t.cds->Locate(QStringLiteral("User"), QLatin1String(AUser), {}))
+            return -1;
+        return t.cds->FieldByName(QStringLiteral("Post%1").arg(APost))->AsFloat();
+    }
+};
+
+TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
+    // A wrong password, then the right one: one message, the dialog shown twice.
+    raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")},
+                  {QStringLiteral("birou"), QStringLiteral("birou")}};
+    {
+        auto f = fereastra();
+        ASSERT_TRUE(f->FormShow()) << mesajeFereastra.join(u'|').toStdString();
+        EXPECT_EQ(afisariLogin, 2);
+        ASSERT_EQ(mesajeFereastra.size(), 1) << mesajeFereastra.join(u'|').toStdString();
+        EXPECT_EQ(mesajeFereastra[0], f->Core().TS().rsUtilizatorSauParolaGresita);
+        // After a name-and-password login there is no operator name.
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("ZROrvell Watch - birou - "));
+        f->show();
+        imagine(*f, QStringLiteral("watch_main"));
+        f->PageControlBaza->setCurrentWidget(f->TabSetari);
+        imagine(*f, QStringLiteral("watch_settings"));
+        EXPECT_TRUE(f->rbtnDateServerPostgreSQL->isChecked() == pg());
+    }
+    // Giving up ends the program.
+    mesajeFereastra.clear();
+    afisariLogin = 0;
+    raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")}, {}};
+    auto f = fereastra();
+    EXPECT_FALSE(f->FormShow());
+    EXPECT_EQ(afisariLogin, 2);
+}
+
+TEST_P(WatchLive, OrdersShowProgressPerFinalStationFilterAndMarkAWholeOrderRead) {
+    auto f = fereastraLogata("admin");
+    // Only whole station numbers of the memo are offered for the unfinished filter.
+    QStringList oferite;
+    for (int i = 0; i < f->cboxPostFerComNefin->count(); ++i)
+        oferite << f->cboxPostFerComNefin->itemText(i);
+    EXPECT_EQ(oferite, (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(f->cboxPostFerComNefin->currentText(), QStringLiteral("4"));
+
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Active());
+    ASSERT_EQ(o.RecordCount(), 6);
+    Field* fin4 = o.FieldByName(u"FinalFer4");
+    // Titled with the column's name as the server spells it.
+    EXPECT_EQ(fin4->DisplayLabel(), QStringLiteral("Feronerie (") + fin4->FieldName() + u')');
+    Field* fin3 = o.FieldByName(u"FinalFer3");
+    EXPECT_EQ(fin3->DisplayLabel(), QString::fromUtf8("Curățare (") + fin3->FieldName() + u')');
+    imagine(*f, QStringLiteral("watch_orders"));
+
+    // An order with windows still open at station 4.
+    QString id;
+    for (o.First(); !o.Eof(); o.Next())
+        if (necititeLa(o.FieldByName(u"IDUnicOferta")->AsString(), 4) > 0) {
+            id = o.FieldByName(u"IDUnicOferta")->AsString();
+            break;
+        }
+    ASSERT_FALSE(id.isEmpty());
+    const int deMarcat = necititeLa(id, 4);
+
+    // The filter row: that order only, by a value bound as a parameter.
+    QWidget* ed = f->dbgfOferte->EditorJos(QStringLiteral("IDUnicOferta"));
+    ASSERT_NE(ed, nullptr);
+    TDBGridFilter::SeteazaTextEditor(ed, id);
+    QTest::mouseClick(f->dbgfOferte->ButtonFiltreaza(), Qt::LeftButton);
+    ASSERT_EQ(o.RecordCount(), 1) << o.SQLText().toStdString();
+    EXPECT_EQ(o.FieldByName(u"IDUnicOferta")->AsString(), id);
+    EXPECT_FALSE(o.SQLText().contains(id)) << "the typed value is a parameter";
+
+    // Marking needs right 43 and a final column.
+    TDBGrid* g = f->dbgfOferte->DBGrid();
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("IDUnicOferta")))));
+    EXPECT_FALSE(f->PoateMarcaComanda());
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("FinalFer4")))));
+    ASSERT_TRUE(f->PoateMarcaComanda());
+    f->MarcheazaComandaCitita();
+    // The office computer's station name, or its computer name when it is no station.
+    const QString statie =
+        f->Core().NumeStatie().isEmpty() ? QStringLiteral("PC-BIROU") : f->Core().NumeStatie();
+    EXPECT_EQ(necititeLa(id, 4), 0);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                        QStringLiteral(" WHERE IDUnicOferta=:i AND Post4='admin' AND Post4Secundar='NO' AND "
+                                       "Post4Data IS NOT NULL AND Post4Statie=:s"),
+                    {{QStringLiteral("i"), id}, {QStringLiteral("s"), statie}})
+            .toInt(),
+        deMarcat);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                              QStringLiteral(" WHERE IDUnicOferta=:i AND UserName='admin'"),
+                          {{QStringLiteral("i"), id}})
+                  .toInt(),
+              1);
+    ASSERT_TRUE(o.Active());
+    EXPECT_EQ(o.FieldByName(u"FinalFer4")->AsInteger(), 0) << "the view was refreshed";
+
+    // The counters count what was marked: today, at station 4, for the office user.
+    const QDate azi = QDate::currentDate();
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    numara(*f, t, QDateTime(azi, QTime(0, 0)), QDateTime(azi.addDays(1), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(total(t, "admin", 4), deMarcat) << mesajeFereastra.join(u'|').toStdString();
+    imagine(*f, QStringLiteral("watch_counters_windows"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+TEST_P(WatchLive, OfficeUserWithoutRight43CannotMarkAnOrder) {
+    auto f = fereastraLogata("birou");
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Active());
+    TDBGrid* g = f->dbgfOferte->DBGrid();
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("FinalFer4")))));
+    EXPECT_FALSE(f->PoateMarcaComanda());
+}
+
+TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
+    // By hand: at station 3 (windows, no labour codes, 4.5 minutes per window) ion reads two
+    // windows alone and one together with ana, in a night hour nobody else worked.
+    const DbResult w = db().query(QStringLiteral("SELECT CodBare FROM ") + T("ferestre") +
+                                  QStringLiteral(" ORDER BY CodBare"));
+    ASSERT_GE(w.rowCount(), 3);
+    const QDateTime cand(QDate(2026, 1, 2), QTime(3, 15));
+    for (int i = 0; i < 3; ++i)
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                      QStringLiteral(" SET Post3='ion', Post3Data=:d, Post3Secundar=:s WHERE CodBare=:c"),
+                  {{QStringLiteral("d"), cand},
+                   {QStringLiteral("s"), i == 2 ? QStringLiteral("ana") : QStringLiteral("NO")},
+                   {QStringLiteral("c"), w.value(i, u"CodBare")}});
+
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    const QDateTime start(QDate(2026, 1, 2), QTime(3, 0)), end(QDate(2026, 1, 2), QTime(4, 0));
+    struct Caz {
+        const char* nume;
+        bool secundar;
+        QRadioButton* mod;
+        double ion, ana;
+    } cazuri[] = {
+        {"readings", false, t.rbtnNrCitiri, 2.5, -1},
+        {"readings with the second user", true, t.rbtnNrCitiri, 2.5, 0.5},
+        {"hours from minutes", true, t.rbtnTotalOreManopera, 2.5 * 4.5 / 60, 0.5 * 4.5 / 60},
+        {"price without labour codes", false, t.rbtnPretManopera, 2.5, -1},
+    };
+    for (const Caz& c : cazuri) {
+        t.cbxVerificaSiPostSec->setChecked(c.secundar);
+        c.mod->setChecked(true);
+        numara(*f, t, start, end);
+        EXPECT_NEAR(total(t, "ion", 3), c.ion, 1e-9) << c.nume;
+        EXPECT_NEAR(total(t, "ana", 3), c.ana, 1e-9) << c.nume;
+    }
+    // A frames tab never counts a windows station.
+    TabCitiri& r = f->Citiri(TTipCitiri::Rame);
+    numara(*f, r, start, end);
+    EXPECT_EQ(total(r, "ion", 3), -1);
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    imagine(*f, QStringLiteral("watch_counters_shared"));
+}
+
+TEST_P(WatchLive, SummaryPagesOpenOnTheirLists) {
+    auto f = fereastraLogata("admin");
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    imagine(*f, QStringLiteral("watch_summary_orders"));
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrCicluriProd);
+    imagine(*f, QStringLiteral("watch_summary_cycles"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WatchLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
