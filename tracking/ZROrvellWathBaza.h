@@ -109,6 +109,23 @@ public:
     static QStringList SqlOferte(ServerType ATip, const QString& AListaCampuri,
                                  const QList<TSelectOferte>& ASelecturi, int ANrMax);
 
+    // ---- windows lists of the watch ----
+    // The parts' SELECT bodies (what follows "SELECT") joined by UNION ALL, in a stable order
+    // AOrdine, cut to ANrMax rows in all (0: no limit) on every server.
+    static QStringList SqlListaLimitata(ServerType ATip, const QStringList& APartiSelect,
+                                        const QString& AOrdine, int ANrMax);
+    // Windows in work since ADeLa with their glass units: this year's tables and last year's
+    // when its windows table exists.
+    void IncarcaFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa, int ANrMax);
+    // Windows not read at station APost, with their state at every station.
+    void IncarcaFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost, int ANrMax);
+    // The windows of a year with their delivery rack.
+    void IncarcaRasteleLivrare(TZRQuery& AQuery, int AAn, int ANrMax);
+    void ScrieRastelLivrare(int AAn, const QString& AIDUnicOferta, int ACodUnicElement,
+                            const QVariant& ARastel);
+    // From AAcum's year back, every year whose windows table exists, up to the first missing.
+    QList<int> AniRasteleLivrare(const QDateTime& AAcum);
+
     // ---- order details ----
     void IncarcaDetaliiComanda(ClientDataSet& ADataSet);
     void FiltreazaDetaliiDupaFereastra(ClientDataSet* ADataSet);

@@ -166,9 +166,17 @@ void TFormZROrvell_Watch::ConstruiesteFereastra() {
     }
     TabFerCuTerm = numit(new QWidget, "TabFerCuTerm");
     TabFerNescanate = numit(new QWidget, "TabFerNescanate");
+    TabRasteleLivrare = numit(new QWidget, "TabRasteleLivrare");
+    ConstruiesteTabLista(TabFerCuTerm, "Date în lucru de:", cboxPerioadaFerCuTerm, "cboxPerioadaFerCuTerm",
+                         dbgfFerCuTerm, "dbgfFerCuTerm", 2000000, &TFormZROrvell_Watch::RefreshFerCuTerm);
+    ConstruiesteTabLista(TabFerNescanate, "Post:", cboxPostFerNescanate, "cboxPostFerNescanate",
+                         dbgfFerNescanate, "dbgfFerNescanate", 2000000,
+                         &TFormZROrvell_Watch::RefreshFerNescanate);
+    ConstruiesteTabLista(TabRasteleLivrare, "An:", cboxAnRasteleLivrare, "cboxAnRasteleLivrare",
+                         dbgfRasteleLivrare, "dbgfRasteleLivrare", 10000,
+                         &TFormZROrvell_Watch::RefreshRasteleLivrare);
     TabCentrComenzi = numit(new QWidget, "TabCentrComenzi");
     TabCentrCicluriProd = numit(new QWidget, "TabCentrCicluriProd");
-    TabRasteleLivrare = numit(new QWidget, "TabRasteleLivrare");
     PageControlUrmarire->addTab(TabFerCuTerm, QStringLiteral("Ferestre cu Termopane"));
     PageControlUrmarire->addTab(TabFerNescanate, QStringLiteral("Ferestre nescanate"));
     PageControlUrmarire->addTab(TabCentrComenzi, QStringLiteral("Centralizator Comenzi"));
@@ -342,6 +350,105 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
         Executa([this] { FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked()); });
     });
     return t;
+}
+
+QWidget* TFormZROrvell_Watch::ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
+                                                   const char* ANumeCombo, TDBGridFilter*& AGrila,
+                                                   const char* ANumeGrila, int ANrMax,
+                                                   void (TFormZROrvell_Watch::*ARefresh)()) {
+    auto* l = new QVBoxLayout(ATab);
+    auto* bara = new QHBoxLayout;
+    bara->addWidget(new QLabel(QString::fromUtf8(AEticheta)));
+    ACombo = numit(new QComboBox, ANumeCombo);
+    ACombo->setMaxVisibleItems(20);
+    bara->addWidget(ACombo);
+    auto* b = new QPushButton(QString::fromUtf8("Reîmprospătare"));
+    b->setObjectName(QStringLiteral("btnRefresh") + QLatin1String(ANumeGrila).mid(4));
+    bara->addWidget(b);
+    bara->addStretch();
+    l->addLayout(bara);
+    AGrila = numit(new TDBGridFilter, ANumeGrila);
+    AGrila->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    AGrila->SetArticoleMaxText(QStringLiteral("Max."));
+    AGrila->SetInstantFilter(false);
+    AGrila->SetOnlySimpleFilter(false);
+    AGrila->SetOpenWithColumnsRebuild(true);
+    AGrila->SetDeleteColumnNames(false);
+    AGrila->SetNrArticoleMax(ANrMax);
+    AGrila->AfiseazaEroare = [this](const QString& AText) { Mesaj(AText); };
+    l->addWidget(AGrila, 1);
+    connect(b, &QPushButton::clicked, this, [this, ARefresh] { (this->*ARefresh)(); });
+    connect(ACombo, &QComboBox::activated, this, [this, ARefresh] { (this->*ARefresh)(); });
+    TDBGridFilter* g = AGrila;
+    if (g != dbgfRasteleLivrare) {
+        auto* meniu = new QMenu(g);
+        meniu->addAction(QStringLiteral("Exportă în format Excel"), this, [this, g] {
+            Executa([this, g] {
+                if (g->CDS())
+                    ExportDataSet2Excel(*g->CDS(), g->objectName(), QString(), this);
+            });
+        });
+        g->DBGrid()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g->DBGrid(), &QWidget::customContextMenuRequested, this,
+                [meniu, g](const QPoint& pt) { meniu->popup(g->DBGrid()->viewport()->mapToGlobal(pt)); });
+    }
+    return ATab;
+}
+
+void TFormZROrvell_Watch::RefreshFerCuTerm() {
+    if (!Conectat())
+        return;
+    Executa([this] {
+        const QDateTime acum = dmOrvellC->DataDePeServer();
+        // The spans in the order of the list: a week, a month, then 3, 6 and 12 months.
+        const int i = qMax(0, cboxPerioadaFerCuTerm->currentIndex());
+        const QDateTime deLa =
+            i == 0 ? acum.addDays(-7) : acum.addMonths(-QList<int>{1, 1, 3, 6, 12}.value(i, 1));
+        dbgfFerCuTerm->SetCDS(nullptr);
+        FWatchBaza->IncarcaFerCuTerm(*FuqFerCuTerm, acum, deLa, dbgfFerCuTerm->NrArticoleMax());
+        dbgfFerCuTerm->SetCDS(FuqFerCuTerm.get());
+        dbgfFerCuTerm->Open2(true);
+        dbgfFerCuTerm->VerificaArticoleMax();
+        dbgfFerCuTerm->SetFilterVisible(true);
+    });
+}
+
+void TFormZROrvell_Watch::RefreshFerNescanate() {
+    if (!Conectat())
+        return;
+    Executa([this] {
+        SalveazaSetariDBGridFilter(dbgfFerNescanate, QString(), FFisierIni);
+        dbgfFerNescanate->SetCDS(nullptr);
+        FWatchBaza->IncarcaFerNescanate(*FuqFerNescanate, dmOrvellC->DataDePeServer(),
+                                        cboxPostFerNescanate->currentText().toInt(),
+                                        dbgfFerNescanate->NrArticoleMax());
+        dbgfFerNescanate->SetCDS(FuqFerNescanate.get());
+        dbgfFerNescanate->Open2(true);
+        dbgfFerNescanate->VerificaArticoleMax();
+        dbgfFerNescanate->SetFilterVisible(true);
+        IncarcaSetariDBGridFilter(dbgfFerNescanate, QString(), FFisierIni);
+    });
+}
+
+void TFormZROrvell_Watch::RefreshRasteleLivrare() {
+    if (!Conectat() || cboxAnRasteleLivrare->currentIndex() < 0)
+        return;
+    Executa([this] {
+        SalveazaSetariDBGridFilter(dbgfRasteleLivrare, QString(), FFisierIni);
+        dbgfRasteleLivrare->SetCDS(nullptr);
+        FAnRasteleLivrare = cboxAnRasteleLivrare->currentText().toInt();
+        FWatchBaza->IncarcaRasteleLivrare(*FuqRasteleLivrare, FAnRasteleLivrare,
+                                          dbgfRasteleLivrare->NrArticoleMax());
+        for (int i = 0; i < FuqRasteleLivrare->FieldCount(); ++i) {
+            Field* f = FuqRasteleLivrare->Fields(i);
+            f->SetReadOnly(f->FieldName().compare(QLatin1String("RastelLivrare"), Qt::CaseInsensitive) != 0);
+        }
+        dbgfRasteleLivrare->SetCDS(FuqRasteleLivrare.get());
+        dbgfRasteleLivrare->Open2(true);
+        dbgfRasteleLivrare->EnableEditing();
+        dbgfRasteleLivrare->VerificaArticoleMax();
+        IncarcaSetariDBGridFilter(dbgfRasteleLivrare, QString(), FFisierIni);
+    });
 }
 
 void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
@@ -519,10 +626,35 @@ void TFormZROrvell_Watch::FormCreate() {
     leaga(FModelPrUnic, dbgProfileUnice, FWatchBaza->vtProfileUniceCopy());
 
     {
-        const QSignalBlocker b(cboxPostFerComNefin);
-        for (int n = 1; n <= NrMaxPosturi.load(); ++n)
+        const QSignalBlocker b(cboxPostFerComNefin), b2(cboxPostFerNescanate), b3(cboxPerioadaFerCuTerm);
+        for (int n = 1; n <= NrMaxPosturi.load(); ++n) {
             cboxPostFerComNefin->addItem(QString::number(n));
+            cboxPostFerNescanate->addItem(QString::number(n));
+        }
+        cboxPostFerNescanate->setCurrentIndex(cboxPostFerNescanate->count() ? 0 : -1);
+        cboxPerioadaFerCuTerm->addItems({QStringLiteral("o saptamana"), QStringLiteral("o luna"),
+                                         QStringLiteral("3 luni"), QStringLiteral("6 luni"),
+                                         QStringLiteral("12 luni")});
+        cboxPerioadaFerCuTerm->setCurrentIndex(1);
     }
+    DbConnection* ucDL = Conectat() ? &c.ucDL() : nullptr;
+    FuqFerCuTerm = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqFerCuTerm"));
+    FuqFerNescanate = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqFerNescanate"));
+    FuqRasteleLivrare = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqRasteleLivrare"));
+    FuqRasteleLivrare->SetIndexFieldNames(QStringLiteral("IDUnicOferta;CodUnicElement"));
+    // A rack typed in the grid goes to that window's row when the row is posted.
+    FuqRasteleLivrare->BeforePost = [this](ClientDataSet& ASet) {
+        FWatchBaza->ScrieRastelLivrare(FAnRasteleLivrare, ASet.FieldByName(u"IDUnicOferta")->AsString(),
+                                       ASet.FieldByName(u"CodUnicElement")->AsInteger(),
+                                       ASet.FieldByName(u"RastelLivrare")->Value());
+    };
+    if (Conectat())
+        Executa([&] {
+            const QSignalBlocker b(cboxAnRasteleLivrare);
+            for (const int an : FWatchBaza->AniRasteleLivrare(dmOrvellC->DataDePeServer()))
+                cboxAnRasteleLivrare->addItem(QString::number(an));
+            cboxAnRasteleLivrare->setCurrentIndex(cboxAnRasteleLivrare->count() ? 0 : -1);
+        });
     PageControlBaza->setCurrentIndex(0);
 }
 
@@ -573,6 +705,7 @@ void TFormZROrvell_Watch::ScrieRegistru() {
                          cbxExAccLivratePeFer, cbxExTermLivratePeFer})
         r.WriteBool(c->objectName(), c->isChecked());
     r.WriteString(QStringLiteral("cboxPostFerComNefin"), cboxPostFerComNefin->currentText());
+    r.WriteInteger(QStringLiteral("cboxPostFerNescanate"), cboxPostFerNescanate->currentIndex());
 }
 
 bool TFormZROrvell_Watch::FormShow() {
@@ -656,12 +789,15 @@ void TFormZROrvell_Watch::FormDestroy() {
                 if (FCitiri[i].cds->Active())
                     SalveazaSetariCxGrid(FCitiri[i].cxg, FCitiri[i].cxg->objectName(), FFisierIniXML, false,
                                          false);
+            for (TDBGridFilter* g : {dbgfFerNescanate, dbgfRasteleLivrare})
+                SalveazaSetariDBGridFilter(g, QString(), FFisierIni);
             FCentrComenzi->SaveSettings();
             FCentrCicluri->SaveSettings();
         } catch (const Exception&) {
         }
     }
-    dbgfOferte->SetCDS(nullptr);
+    for (TDBGridFilter* g : {dbgfOferte, dbgfFerCuTerm, dbgfFerNescanate, dbgfRasteleLivrare})
+        g->SetCDS(nullptr);
     for (TDBGrid* g : {dbgListaFer, dbgPosturiFer, dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice})
         g->SetDataSet(nullptr);
     for (TabCitiri& t : FCitiri)
@@ -990,6 +1126,8 @@ void TFormZROrvell_Watch::PageControlUrmarireChange() {
     for (TabCitiri& t : FCitiri)
         if (PageControlUrmarire->currentWidget() == t.Tab && !t.cds->Active())
             PrimaVizitaCitiri(t);
+    if (PageControlUrmarire->currentWidget() == TabRasteleLivrare && !FuqRasteleLivrare->Active())
+        RefreshRasteleLivrare();
     // A count still running keeps its queries until it has delivered.
     bool ocupat = false;
     for (TabCitiri& t : FCitiri)

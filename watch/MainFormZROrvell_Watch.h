@@ -31,6 +31,7 @@ class QTimeEdit;
 namespace zr {
 
 class TDBGridFilter;
+class TZRQuery;
 class TDBGrid;
 class TFormLogin;
 class TFrameCentrWidget;
@@ -99,6 +100,13 @@ public:
     bool PoateMarcaComanda() const;
     void MarcheazaComandaCitita();
     void ModificaNumarulMaximDeArticole();
+    // ---- windows lists
+    void RefreshFerCuTerm();
+    void RefreshFerNescanate();
+    void RefreshRasteleLivrare();
+    TZRQuery& uqFerCuTerm() { return *FuqFerCuTerm; }
+    TZRQuery& uqFerNescanate() { return *FuqFerNescanate; }
+    TZRQuery& uqRasteleLivrare() { return *FuqRasteleLivrare; }
     // ---- counters
     TabCitiri& Citiri(TTipCitiri ATip);
     void PageControlUrmarireChange();
@@ -157,6 +165,13 @@ public:
     TDBGrid* dbgRame = nullptr;
     TDBGrid* dbgProfileUnice = nullptr;
     QCheckBox* cbxFiltruPerFerDetaliiCom = nullptr;
+    // windows lists
+    QComboBox* cboxPerioadaFerCuTerm = nullptr;
+    QComboBox* cboxPostFerNescanate = nullptr;
+    QComboBox* cboxAnRasteleLivrare = nullptr;
+    TDBGridFilter* dbgfFerCuTerm = nullptr;
+    TDBGridFilter* dbgfFerNescanate = nullptr;
+    TDBGridFilter* dbgfRasteleLivrare = nullptr;
     // counters, in the order of their tabs
     std::array<TabCitiri, 5> FCitiri;
     // summary lists
@@ -171,6 +186,9 @@ private:
     QWidget* ConstruiesteTabSetari();
     QWidget* ConstruiesteTabOferte();
     void ConstruiesteTabCitiri(TabCitiri& ATab);
+    QWidget* ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
+                                  const char* ANumeCombo, TDBGridFilter*& AGrila, const char* ANumeGrila,
+                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)());
     void FormCreate();
     void FormDestroy();
     void MigreazaSetariAdmin();
@@ -194,7 +212,8 @@ private:
     QString FFisierIniXML;
     TAcordConsola FAcordConsola;
     std::unique_ptr<DataSetModel> FModelFer, FModelPosturi, FModelAcc, FModelTerm, FModelRame, FModelPrUnic;
-    std::vector<std::vector<TPlanCitiri>> FPlanuriInCurs;
+    std::unique_ptr<TZRQuery> FuqFerCuTerm, FuqFerNescanate, FuqRasteleLivrare;
+    int FAnRasteleLivrare = 0;
     bool FStartOK = false;
 };
 

@@ -2,6 +2,7 @@
 // between years, the row limit, the years a count reads, export names, reading values and the
 // connection settings worth saving.
 #include "foundation/QKClientDataSet.h"
+#include "tracking/ZROrvellWathBaza.h"
 #include "watch/ContorCitiri.h"
 #include "watch/WatchReguli.h"
 
@@ -175,6 +176,26 @@ TEST(AdunaCitiri, AStationWithoutAColumnStopsTheCountNamingIt) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Post3"))) << e.message().toStdString();
     }
     EXPECT_EQ(T.RecordCount(), 0);
+}
+
+TEST(SqlListaLimitata, TheLimitCountsTheWholeListInAStableOrderOnEveryServer) {
+    const QStringList parti{QStringLiteral("a FROM t2025"), QStringLiteral("a FROM t2026")};
+    struct Caz {
+        ServerType tip;
+        int nrMax;
+        const char* sql;
+    } cazuri[] = {
+        {ServerType::PostgreSQL, 100,
+         "SELECT|a FROM t2025|UNION ALL|SELECT|a FROM t2026|ORDER BY a|LIMIT 100"},
+        {ServerType::MySQL, 0, "SELECT|a FROM t2025|UNION ALL|SELECT|a FROM t2026|ORDER BY a"},
+        {ServerType::SQLServer, 100,
+         "SELECT TOP (100) * FROM (|SELECT|a FROM t2025|UNION ALL|SELECT|a FROM t2026|) AS L|ORDER BY a"},
+        {ServerType::SQLServer, 0, "SELECT|a FROM t2025|UNION ALL|SELECT|a FROM t2026|ORDER BY a"},
+    };
+    for (const Caz& c : cazuri)
+        EXPECT_EQ(TZROrvellWathBaza::SqlListaLimitata(c.tip, parti, QStringLiteral("a"), c.nrMax).join(u'|'),
+                  QLatin1String(c.sql))
+            << static_cast<int>(c.tip) << " " << c.nrMax;
 }
 
 } // namespace

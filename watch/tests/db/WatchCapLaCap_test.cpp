@@ -296,6 +296,53 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     imagine(*f, QStringLiteral("watch_counters_shared"));
 }
 
+TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
+    auto f = fereastraLogata("birou");
+    const int necitite = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                                     QStringLiteral(" WHERE Post4='NO'"))
+                             .toInt();
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
+    f->cboxPostFerNescanate->setCurrentIndex(3);
+    f->RefreshFerNescanate();
+    ASSERT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_GE(f->uqFerNescanate().RecordCount(), necitite) << "this year's windows and last year's";
+    for (f->uqFerNescanate().First(); !f->uqFerNescanate().Eof(); f->uqFerNescanate().Next())
+        EXPECT_EQ(f->uqFerNescanate().FieldByName(u"Post4")->AsString(), QStringLiteral("NO"));
+    imagine(*f, QStringLiteral("watch_unscanned"));
+
+    // The row limit cuts the whole list, whatever the years.
+    f->dbgfFerNescanate->SetNrArticoleMax(2);
+    f->RefreshFerNescanate();
+    EXPECT_EQ(f->uqFerNescanate().RecordCount(), 2);
+
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerCuTerm);
+    f->cboxPerioadaFerCuTerm->setCurrentIndex(4);
+    f->RefreshFerCuTerm();
+    EXPECT_TRUE(f->uqFerCuTerm().Active()) << mesajeFereastra.join(u'|').toStdString();
+    imagine(*f, QStringLiteral("watch_windows_glass"));
+
+    // The racks of this year load at the first visit; a typed rack is written to its window.
+    f->PageControlUrmarire->setCurrentWidget(f->TabRasteleLivrare);
+    TZRQuery& r = f->uqRasteleLivrare();
+    ASSERT_TRUE(r.Active()) << mesajeFereastra.join(u'|').toStdString();
+    ASSERT_GT(r.RecordCount(), 0);
+    EXPECT_TRUE(r.FieldByName(u"Denumire")->ReadOnly());
+    r.First();
+    const QString id = r.FieldByName(u"IDUnicOferta")->AsString();
+    const int element = r.FieldByName(u"CodUnicElement")->AsInteger();
+    r.Edit();
+    r.FieldByName(u"RastelLivrare")->SetAsString(QStringLiteral("R-17"));
+    r.Post();
+    const QString an = f->cboxAnRasteleLivrare->currentText();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT RastelLivrare FROM ") + T("ferestre", an.toInt()) +
+                              QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+                          {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}})
+                  .toString(),
+              QStringLiteral("R-17"));
+    imagine(*f, QStringLiteral("watch_racks"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
 TEST_P(WatchLive, SummaryPagesOpenOnTheirLists) {
     auto f = fereastraLogata("admin");
     f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
