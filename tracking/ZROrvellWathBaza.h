@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace zr {
 
+class TFrameCentr;
+
 // A station as the tracking summaries see it.
 struct TPostWatch {
     int Cod = 0;
@@ -125,6 +127,15 @@ public:
                             const QVariant& ARastel);
     // From AAcum's year back, every year whose windows table exists, up to the first missing.
     QList<int> AniRasteleLivrare(const QDateTime& AAcum);
+
+    // ---- candidates of the summary lists ----
+    // Orders of the main database in no order summary list, with the extra order fields the
+    // logged user sees; a field name that is no plain identifier is left out.
+    void IncarcaCandidatiComenzi(TZRQuery& AQuery);
+    // Production cycles of the orders that are in no cycle summary list; 0 and empty are none.
+    void IncarcaCandidatiCicluri(TZRQuery& AQuery);
+    // Removes the current member of the frame's selected list, from the server and the rows.
+    static void StergeDinCentralizator(TFrameCentr& AFrame);
 
     // ---- order details ----
     void IncarcaDetaliiComanda(ClientDataSet& ADataSet);

@@ -15,6 +15,7 @@
 #include "graphics/widgets/FunctiiGeneraleCXGrid.h"
 #include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
 #include "graphics/widgets/SQLq.h"
+#include "graphics/widgets/SelectieData.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
@@ -451,6 +452,188 @@ void TFormZROrvell_Watch::RefreshRasteleLivrare() {
     });
 }
 
+void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab) {
+    const bool comenzi = P.Tip == TTipCentr::Comezi;
+    auto* l = new QHBoxLayout(ATab);
+    auto* stanga = new QWidget;
+    stanga->setObjectName(comenzi ? QStringLiteral("pnlCentrComListaCom")
+                                  : QStringLiteral("pnlCentrCicluriLista"));
+    auto* ls = new QVBoxLayout(stanga);
+    P.pnlAdd = new QWidget;
+    P.pnlAdd->setObjectName(comenzi ? QStringLiteral("pnlAddCentrComenzi")
+                                    : QStringLiteral("pnlAddCentrCicluri"));
+    auto* la = new QHBoxLayout(P.pnlAdd);
+    P.btnRefresh = new QPushButton(QString::fromUtf8("Reîmprospătare"));
+    P.btnRefresh->setObjectName(comenzi ? QStringLiteral("btnRefreshComenziCentr")
+                                        : QStringLiteral("btnRefreshCicluriCentr"));
+    P.btnNou = new QPushButton(QStringLiteral("Centralizator nou"));
+    P.btnNou->setObjectName(comenzi ? QStringLiteral("btnCentrComenziNou")
+                                    : QStringLiteral("btnCentrCicluriProdNou"));
+    la->addWidget(P.btnRefresh);
+    la->addWidget(P.btnNou);
+    ls->addWidget(P.pnlAdd);
+    P.dbgf = new TDBGridFilter;
+    P.dbgf->setObjectName(comenzi ? QStringLiteral("dbgfComenziCentr") : QStringLiteral("dbgfCicluriCentr"));
+    P.dbgf->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    P.dbgf->SetArticoleMaxText(QStringLiteral("Max."));
+    P.dbgf->SetInstantFilter(false);
+    P.dbgf->SetOpenWithColumnsRebuild(true);
+    P.dbgf->SetNrArticoleMax(0);
+    P.dbgf->AfiseazaEroare = [this](const QString& AText) { Mesaj(AText); };
+    ls->addWidget(P.dbgf, 1);
+    stanga->setMinimumWidth(comenzi ? 420 : 200);
+    l->addWidget(stanga);
+    P.pnlEdit = new QWidget;
+    P.pnlEdit->setObjectName(comenzi ? QStringLiteral("pnlEditCentrComenzi")
+                                     : QStringLiteral("pnlEditCentrCicluri"));
+    auto* le = new QVBoxLayout(P.pnlEdit);
+    if (!comenzi) {
+        P.SpeedButton1 = numit(new QPushButton(QString::fromUtf8("Număr")), "SpeedButton1");
+        le->addWidget(P.SpeedButton1);
+        connect(P.SpeedButton1, &QPushButton::clicked, this, [this] { AdaugaCicluDupaNumar(); });
+    }
+    P.btnAdauga = new QPushButton(QStringLiteral(">"));
+    P.btnAdauga->setObjectName(comenzi ? QStringLiteral("btnAdaugaComandaLaCentr")
+                                       : QStringLiteral("btnAdaugaCicluLaCentr"));
+    P.btnSterge = new QPushButton(QStringLiteral("<"));
+    P.btnSterge->setObjectName(comenzi ? QStringLiteral("btnStergeComandaLaCentr")
+                                       : QStringLiteral("btnStergeCicluLaCentrClick"));
+    le->addStretch();
+    le->addWidget(P.btnAdauga);
+    le->addWidget(P.btnSterge);
+    le->addStretch();
+    l->addWidget(P.pnlEdit);
+    P.Frame = new TFrameCentrWidget(ATab);
+    P.Frame->setObjectName(comenzi ? QStringLiteral("FrameComenzi") : QStringLiteral("FrameCicluri"));
+    l->addWidget(P.Frame, 1);
+    PaginaCentr* p = &P;
+    connect(P.btnRefresh, &QPushButton::clicked, this, [this, p] {
+        RefreshCandidati(*p);
+        Executa([p] {
+            if (p->Frame->Centr().uqListaCentr().Active())
+                p->Frame->Centr().RefreshSauRecalculeazaCentralizator();
+        });
+    });
+    connect(P.btnNou, &QPushButton::clicked, this, [this, p] { CentralizatorNou(*p); });
+    connect(P.btnAdauga, &QPushButton::clicked, this, [this, p] { AdaugaLaCentr(*p); });
+    connect(P.btnSterge, &QPushButton::clicked, this, [this, p] { StergeDinCentr(*p); });
+}
+
+void TFormZROrvell_Watch::RefreshCandidati(PaginaCentr& P) {
+    if (!Conectat() || !P.dbgf->isVisibleTo(this))
+        return;
+    Executa([&] {
+        P.dbgf->SetCDS(nullptr);
+        if (P.Tip == TTipCentr::Comezi)
+            FWatchBaza->IncarcaCandidatiComenzi(*P.uq);
+        else
+            FWatchBaza->IncarcaCandidatiCicluri(*P.uq);
+        P.dbgf->SetCDS(P.uq.get());
+        P.dbgf->Open2(true);
+        P.dbgf->SetFilterVisible(true);
+    });
+}
+
+void TFormZROrvell_Watch::DeschidePaginaCentr(PaginaCentr& P) {
+    if (!Conectat())
+        return;
+    if (P.dbgf->isVisibleTo(this) && !P.uq->Active())
+        RefreshCandidati(P);
+    Executa([&] {
+        TFrameCentr& f = P.Frame->Centr();
+        if (f.uqListaCentr().Active())
+            f.RefreshSauRecalculeazaCentralizator();
+        else
+            P.Frame->InitAndOpenListaCentr();
+        f.FrameVisible = true;
+    });
+}
+
+void TFormZROrvell_Watch::CentralizatorNou(PaginaCentr& P) {
+    QDate data = QDate::currentDate();
+    const QString eticheta = dmOrvellC->TS().rsDataExecutie + u':';
+    bool ok = false;
+    if (FOptiuni.CereData) {
+        ok = FOptiuni.CereData(eticheta, data);
+    } else {
+        TFormSelectieData d(this);
+        d.lblData->setText(eticheta);
+        ok = d.exec() == QDialog::Accepted;
+        data = d.DateTimePicker1->date();
+    }
+    if (!ok)
+        return;
+    Executa([&] {
+        TFrameCentr& f = P.Frame->Centr();
+        const int nr = f.AdaugaCentralizator(QDateTime(data, QTime(0, 0)));
+        if (f.uqListaCentr().Active())
+            f.uqListaCentr().Refresh();
+        f.uqListaCentr().Locate(QStringLiteral("Numar"), nr, {});
+        if (f.NumarCentr() != nr)
+            f.SetNumarCentr(nr);
+    });
+}
+
+void TFormZROrvell_Watch::AdaugaLaCentr(PaginaCentr& P) {
+    if (!P.uq->Active() || P.uq->IsEmpty())
+        return;
+    Executa([&] {
+        TFrameCentr& f = P.Frame->Centr();
+        if (P.Tip == TTipCentr::Comezi)
+            f.AdaugaComanda(P.uq->FieldByName(u"CodUnic")->AsInteger(),
+                            P.uq->FieldByName(u"CodUnicOferta")->AsInteger(),
+                            P.uq->FieldByName(u"NumeFisier")->AsString());
+        else
+            f.AdaugaCicluProd(P.uq->FieldByName(u"CodCicluProd")->AsInteger());
+    });
+    RefreshCandidati(P);
+}
+
+void TFormZROrvell_Watch::AdaugaCicluDupaNumar() {
+    QString text;
+    bool ok = false;
+    if (FOptiuni.CereText) {
+        ok = FOptiuni.CereText(QStringLiteral("Numar ciclu"), QStringLiteral("Numar ciclu:"), text);
+    } else {
+        text = QInputDialog::getText(this, QStringLiteral("Numar ciclu"), QStringLiteral("Numar ciclu:"),
+                                     QLineEdit::Normal, QString(), &ok);
+    }
+    if (!ok)
+        return;
+    bool numar = false;
+    const int ciclu = text.trimmed().toInt(&numar);
+    if (!numar) {
+        Mesaj(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return;
+    }
+    Executa([&] { FPagCicluri.Frame->Centr().AdaugaCicluProd(ciclu); });
+    RefreshCandidati(FPagCicluri);
+}
+
+void TFormZROrvell_Watch::StergeDinCentr(PaginaCentr& P) {
+    TFrameCentr& f = P.Frame->Centr();
+    if (!f.uqCentr().Active() || f.uqCentr().IsEmpty())
+        return;
+    const bool comenzi = P.Tip == TTipCentr::Comezi;
+    const QString cheie = f.uqCentr().FieldByName(comenzi ? u"CodUnicComanda" : u"CodCicluProd")->AsString();
+    const QString intrebare = comenzi ? QStringLiteral("Stergeti comanda %1 din centralizator?").arg(cheie)
+                                      : QStringLiteral("Stergeti ciclul %1 din centralizator?").arg(cheie);
+    if (!ConfirmaMesaj(intrebare, mtConfirmation))
+        return;
+    Executa([&] { TZROrvellWathBaza::StergeDinCentralizator(f); });
+    RefreshCandidati(P);
+}
+
+void TFormZROrvell_Watch::FormClose() {
+    for (TFrameCentrWidget* w : {FCentrComenzi, FCentrCicluri})
+        if (w)
+            Executa([w] {
+                for (TZRQuery* q : {&w->Centr().uqCentr(), &w->Centr().uqListaCentr()})
+                    if (q->Active())
+                        q->CheckBrowseMode();
+            });
+}
+
 void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     T.Tab = new QWidget;
     auto* l = new QVBoxLayout(T.Tab);
@@ -574,17 +757,12 @@ void TFormZROrvell_Watch::FormCreate() {
         lblVer->setText(dmOrvellC->TS().rsVersiune + u' ' +
                         prog.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 
-    const auto cadru = [&](QWidget* ATab, const char* ANume, TTipCentr ATip) {
-        auto* f = new TFrameCentrWidget(ATab);
-        f->setObjectName(QLatin1String(ANume));
-        auto* l = new QVBoxLayout(ATab);
-        l->addWidget(f);
-        if (Conectat())
-            Executa([&] { f->Initializare(*dmOrvellC, ATip, FFisierIni); });
-        return f;
-    };
-    FCentrCicluri = cadru(TabCentrCicluriProd, "FrameCicluri", TTipCentr::Cicluri);
-    FCentrComenzi = cadru(TabCentrComenzi, "FrameComenzi", TTipCentr::Comezi);
+    FPagComenzi.Tip = TTipCentr::Comezi;
+    FPagCicluri.Tip = TTipCentr::Cicluri;
+    ConstruiestePaginaCentr(FPagCicluri, TabCentrCicluriProd);
+    ConstruiestePaginaCentr(FPagComenzi, TabCentrComenzi);
+    FCentrCicluri = FPagCicluri.Frame;
+    FCentrComenzi = FPagComenzi.Frame;
 
     TZRConnection& c = dmOrvellC->ZRConn();
     rbtnDateServerMySQL->setChecked(c.ServerType() == QLatin1String("MySQL"));
@@ -641,6 +819,11 @@ void TFormZROrvell_Watch::FormCreate() {
     FuqFerCuTerm = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqFerCuTerm"));
     FuqFerNescanate = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqFerNescanate"));
     FuqRasteleLivrare = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqRasteleLivrare"));
+    FPagComenzi.uq = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqComenziCentr"));
+    FPagCicluri.uq = std::make_unique<TZRQuery>(ucDL, QStringLiteral("uqCicluriCentr"));
+    if (Conectat())
+        for (PaginaCentr* p : {&FPagCicluri, &FPagComenzi})
+            Executa([&] { p->Frame->Initializare(*dmOrvellC, p->Tip, FFisierIni); });
     FuqRasteleLivrare->SetIndexFieldNames(QStringLiteral("IDUnicOferta;CodUnicElement"));
     // A rack typed in the grid goes to that window's row when the row is posted.
     FuqRasteleLivrare->BeforePost = [this](ClientDataSet& ASet) {
@@ -741,10 +924,6 @@ bool TFormZROrvell_Watch::FormShow() {
             cboxPerioadaOf->addItems(perioade);
             cboxPerioadaOf->setCurrentIndex(perioade.isEmpty() ? -1 : 0);
         });
-        Executa([&] {
-            FCentrComenzi->InitAndOpenListaCentr();
-            FCentrCicluri->InitAndOpenListaCentr();
-        });
     }
     IncarcaPozitiaFormei(this, objectName(), FFisierIni);
     dbgfOferte->SetFilterVisible(true);
@@ -755,6 +934,7 @@ bool TFormZROrvell_Watch::FormShow() {
 }
 
 void TFormZROrvell_Watch::FormDestroy() {
+    FormClose();
     for (TabCitiri& t : FCitiri)
         t.Rulare.reset();
     if (dmOrvellC && FStartOK) {
@@ -796,7 +976,8 @@ void TFormZROrvell_Watch::FormDestroy() {
         } catch (const Exception&) {
         }
     }
-    for (TDBGridFilter* g : {dbgfOferte, dbgfFerCuTerm, dbgfFerNescanate, dbgfRasteleLivrare})
+    for (TDBGridFilter* g : {dbgfOferte, dbgfFerCuTerm, dbgfFerNescanate, dbgfRasteleLivrare,
+                             FPagComenzi.dbgf, FPagCicluri.dbgf})
         g->SetCDS(nullptr);
     for (TDBGrid* g : {dbgListaFer, dbgPosturiFer, dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice})
         g->SetDataSet(nullptr);
@@ -1128,6 +1309,19 @@ void TFormZROrvell_Watch::PageControlUrmarireChange() {
             PrimaVizitaCitiri(t);
     if (PageControlUrmarire->currentWidget() == TabRasteleLivrare && !FuqRasteleLivrare->Active())
         RefreshRasteleLivrare();
+    // The summary frames' timers run only while their page shows; right 31 edits the lists.
+    for (PaginaCentr* p : {&FPagComenzi, &FPagCicluri}) {
+        p->Frame->Centr().FrameVisible = false;
+        if (Conectat() && !dmOrvellC->RightsZR().contains(31)) {
+            Executa([p] { p->Frame->SeteazaReadOnly(); });
+            for (QWidget* w : {p->pnlAdd, p->pnlEdit, static_cast<QWidget*>(p->dbgf)})
+                w->setVisible(false);
+        }
+    }
+    if (PageControlUrmarire->currentWidget() == TabCentrComenzi)
+        DeschidePaginaCentr(FPagComenzi);
+    else if (PageControlUrmarire->currentWidget() == TabCentrCicluriProd)
+        DeschidePaginaCentr(FPagCicluri);
     // A count still running keeps its queries until it has delivered.
     bool ocupat = false;
     for (TabCitiri& t : FCitiri)

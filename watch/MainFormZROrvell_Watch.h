@@ -9,6 +9,7 @@
 #include "watch/ContorCitiri.h"
 #include "watch/WatchReguli.h"
 
+#include <QDate>
 #include <QMainWindow>
 
 #include <array>
@@ -48,6 +49,22 @@ struct OptiuniWatch {
     std::function<void(const QString&)> Mesaj;                              // empty: a message box
     std::function<bool(const QString&, TMsgDlgType)> Confirma;              // empty: a message box
     std::function<bool(const QString&, const QString&, QString&)> CereText; // empty: an input box
+    std::function<bool(const QString&, QDate&)> CereData;                   // empty: the date dialog
+};
+
+// One summary-list page: the frame, the candidates in no list and the buttons.
+struct PaginaCentr {
+    TTipCentr Tip = TTipCentr::Comezi;
+    TFrameCentrWidget* Frame = nullptr;
+    QWidget* pnlAdd = nullptr;
+    QWidget* pnlEdit = nullptr;
+    TDBGridFilter* dbgf = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* btnNou = nullptr;
+    QPushButton* btnAdauga = nullptr;
+    QPushButton* btnSterge = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // cycles only: a cycle number typed in
+    std::unique_ptr<TZRQuery> uq;
 };
 
 // One counters tab: its controls, its table and its running count.
@@ -107,6 +124,14 @@ public:
     TZRQuery& uqFerCuTerm() { return *FuqFerCuTerm; }
     TZRQuery& uqFerNescanate() { return *FuqFerNescanate; }
     TZRQuery& uqRasteleLivrare() { return *FuqRasteleLivrare; }
+    // ---- summary-list pages
+    PaginaCentr& Centr(TTipCentr ATip) { return ATip == TTipCentr::Comezi ? FPagComenzi : FPagCicluri; }
+    void RefreshCandidati(PaginaCentr& APag);
+    void CentralizatorNou(PaginaCentr& APag);
+    void AdaugaLaCentr(PaginaCentr& APag);
+    void AdaugaCicluDupaNumar();
+    void StergeDinCentr(PaginaCentr& APag);
+    void FormClose();
     // ---- counters
     TabCitiri& Citiri(TTipCitiri ATip);
     void PageControlUrmarireChange();
@@ -177,6 +202,7 @@ public:
     // summary lists
     TFrameCentrWidget* FCentrComenzi = nullptr;
     TFrameCentrWidget* FCentrCicluri = nullptr;
+    PaginaCentr FPagComenzi, FPagCicluri;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -198,6 +224,8 @@ private:
     void DupaScrollOferte();
     void dbgfOferteDupaFiltrare(const QString& AFiltruCuParam, const TArrayOfVariant& AParam);
     void PrimaVizitaCitiri(TabCitiri& ATab);
+    void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
+    void DeschidePaginaCentr(PaginaCentr& APag);
     void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,
                     const std::vector<DbResult>& ARezultate, const QString& AEroare);
     void Mesaj(const QString& AText);

@@ -6,7 +6,9 @@
 #include "desktop/FormLogin.h"
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
+#include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
+#include "tracking/widgets/FrameCentralizatorWidget.h"
 #include "watch/MainFormZROrvell_Watch.h"
 
 #include <QApplication>
@@ -63,6 +65,10 @@ protected:
         o.Core.CeasLocal = [] { return kAcum; };
         o.Mesaj = [this](const QString& t) { mesajeFereastra.append(t); };
         o.Confirma = [](const QString&, TMsgDlgType) { return true; };
+        o.CereData = [](const QString&, QDate& d) {
+            d = QDate(2026, 3, 12);
+            return true;
+        };
         o.ArataLogin = [this](TFormLogin& f) {
             ++afisariLogin;
             if (raspunsuri.isEmpty() || raspunsuri.first().first.isEmpty())
@@ -343,13 +349,132 @@ TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
     EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
 }
 
-TEST_P(WatchLive, SummaryPagesOpenOnTheirLists) {
+// The design program's orders list, which the schema tool does not make: the columns the
+// candidates read, and three orders, one of them without a production cycle.
+void creeazaComenzi(DbConnection& ADb, const QString& ATabel) {
+    const QStringList intregi{"CodUnic", "CodUnicOferta", "CodCicluProd"};
+    const QStringList texte{"CodIntern",
+                            "CodIntern2",
+                            "CreatDe",
+                            "TrimisDe",
+                            "IDUnicClient",
+                            "CodClient",
+                            "Nume",
+                            "NrOferta",
+                            "Elemente",
+                            "Obs",
+                            "TrecutInProdDe",
+                            "DataTrecutInProd",
+                            "DataModificare",
+                            "DataLivrareInitiala",
+                            "DataLivrare",
+                            "DataMontaj",
+                            "DataDeLansatExec",
+                            "DataLansareExec",
+                            "DocumenteListate",
+                            "ScazutDinStoc",
+                            "IDUnicOferta",
+                            "CodUnicGrupa",
+                            "CodPunctOfertare",
+                            "Dealer",
+                            "OrasLivrare",
+                            "TaraLivrare",
+                            "NrFisiereCNC",
+                            "DZ_Cod",
+                            "CP_Cod",
+                            "FT_Cod",
+                            "Div1_Cod",
+                            "TotalSuprafata",
+                            "TotalFerestreUsi",
+                            "TotalTermopane",
+                            "TotalPaneluri",
+                            "TotalGeneralFerUsi",
+                            "TotalGeneralPret",
+                            "TotalRame",
+                            "NumeFisier",
+                            "SerieProfile",
+                            "Culoare",
+                            "AreFormeNereg",
+                            "AreFeronerieDeUsa",
+                            "CoduriToc",
+                            "CoduriCcv",
+                            "GrupeAccesorii",
+                            "SeturiFeronerie",
+                            "TipuriMontaj",
+                            "DeschisDe",
+                            "InLucru"};
+    QStringList coloane;
+    for (const QString& c : intregi)
+        coloane << c + QStringLiteral(" INT");
+    for (const QString& c : texte)
+        coloane << c + QStringLiteral(" VARCHAR(100)");
+    ADb.exec(QStringLiteral("CREATE TABLE ") + ATabel + QStringLiteral(" (") +
+             coloane.join(QStringLiteral(", ")) + u')');
+    for (int i = 1; i <= 3; ++i)
+        ADb.exec(
+            QStringLiteral("INSERT INTO ") + ATabel +
+                QStringLiteral(
+                    " (CodUnic, CodUnicOferta, CodCicluProd, NumeFisier, Nume) VALUES (:a, :b, :c, :d, :e)"),
+            {{QStringLiteral("a"), 100 + i},
+             {QStringLiteral("b"), 500 + i},
+             {QStringLiteral("c"), i == 3 ? QVariant(0) : QVariant(70 + i)},
+             {QStringLiteral("d"), QStringLiteral("CMD-%1").arg(i)},
+             {QStringLiteral("e"), QStringLiteral("Comanda %1").arg(i)}});
+}
+
+TEST_P(WatchLive, SummaryPagesAddAndRemoveCandidatesOfANewList) {
+    creeazaComenzi(db(), pg() ? QStringLiteral("Comenzi") : baza + QStringLiteral(".Comenzi"));
     auto f = fereastraLogata("admin");
+    PaginaCentr& p = f->Centr(TTipCentr::Comezi);
     f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    ASSERT_TRUE(p.uq->Active()) << mesajeFereastra.join(u'|').toStdString();
+    const int candidati = p.uq->RecordCount();
+    ASSERT_EQ(candidati, 3);
+
+    f->CentralizatorNou(p);
+    TFrameCentr& c = p.Frame->Centr();
+    ASSERT_TRUE(c.uqCentr().Active()) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_EQ(c.uqCentr().RecordCount(), 0);
+    p.uq->First();
+    const int cod = p.uq->FieldByName(u"CodUnic")->AsInteger();
+    f->AdaugaLaCentr(p);
+    EXPECT_EQ(p.uq->RecordCount(), candidati - 1) << "an order in a list is no candidate";
+    const auto inLista = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                        QStringLiteral("CentrComenzi WHERE Numar=:n AND CodUnicComanda=:c"),
+                    {{QStringLiteral("n"), c.NumarCentr()}, {QStringLiteral("c"), cod}})
+            .toInt();
+    };
+    EXPECT_EQ(inLista(), 1) << mesajeFereastra.join(u'|').toStdString();
+    ASSERT_EQ(c.uqCentr().RecordCount(), 1) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_EQ(c.uqCentr().FieldByName(u"CodUnicComanda")->AsInteger(), cod);
     imagine(*f, QStringLiteral("watch_summary_orders"));
+
+    f->StergeDinCentr(p);
+    EXPECT_EQ(inLista(), 0);
+    EXPECT_EQ(c.uqCentr().RecordCount(), 0);
+    EXPECT_EQ(p.uq->RecordCount(), candidati) << "a removed order is a candidate again";
+
+    // Cycles: no empty or zero cycle is offered.
+    PaginaCentr& pc = f->Centr(TTipCentr::Cicluri);
     f->PageControlUrmarire->setCurrentWidget(f->TabCentrCicluriProd);
+    ASSERT_TRUE(pc.uq->Active());
+    EXPECT_EQ(pc.uq->RecordCount(), 2);
+    for (pc.uq->First(); !pc.uq->Eof(); pc.uq->Next())
+        EXPECT_GT(pc.uq->FieldByName(u"CodCicluProd")->AsInteger(), 0);
     imagine(*f, QStringLiteral("watch_summary_cycles"));
     EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+TEST_P(WatchLive, WithoutRight31TheSummaryListsAreOnlyShown) {
+    auto f = fereastraLogata("birou");
+    PaginaCentr& p = f->Centr(TTipCentr::Comezi);
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    EXPECT_FALSE(p.dbgf->isVisible());
+    EXPECT_FALSE(p.pnlEdit->isVisible());
+    EXPECT_FALSE(p.uq->Active()) << "the candidates are never read";
+    EXPECT_TRUE(p.Frame->Centr().ReadOnly());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WatchLive, testing::liveDbServers(), testing::liveDbServerName);
