@@ -128,6 +128,11 @@ public:
     // From AAcum's year back, every year whose windows table exists, up to the first missing.
     QList<int> AniRasteleLivrare(const QDateTime& AAcum);
 
+    // The rows of an element of the order in the documents table its row names (AFerestre: a
+    // weekly windows documents table, else an accessories one, of the product database).
+    void IncarcaDocumente(TZRQuery& AQuery, const QString& ATabel, bool AFerestre,
+                          const QString& AIDUnicOferta, int ACodUnicElement);
+
     // ---- candidates of the summary lists ----
     // Orders of the main database in no order summary list, with the extra order fields the
     // logged user sees; a field name that is no plain identifier is left out.

@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 #include "tracking/ZROrvellWathBaza.h"
 
+#include <QRegularExpression>
+
 namespace zr {
 
 QStringList TZROrvellWathBaza::SqlListaLimitata(ServerType ATip, const QStringList& APartiSelect,
@@ -113,6 +115,31 @@ QList<int> TZROrvellWathBaza::AniRasteleLivrare(const QDateTime& AAcum) {
          d = d.addMonths(-12))
         ani << d.date().year();
     return ani;
+}
+
+void TZROrvellWathBaza::IncarcaDocumente(TZRQuery& AQuery, const QString& ATabel, bool AFerestre,
+                                         const QString& AIDUnicOferta, int ACodUnicElement) {
+    // The name comes from a data row: only a documents table of the element's kind is read.
+    static const QRegularExpression fer(QStringLiteral("^ferestre2_\\d{4}_\\d{1,2}$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression acc(QStringLiteral("^accesorii2_\\d{4}_\\d{1,2}$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString nume = ATabel.trimmed();
+    if (!(AFerestre ? fer : acc).match(nume).hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("The documents table %1 named by the element's row is not a documents "
+                           "table of this kind")
+                .arg(nume));
+    TZRConnection& c = FdmOrvellC.ZRConn();
+    const QString tabel = c.SQL_DB_Orvell() + nume;
+    if (!c.TableExists_Orvell(tabel, false) && !c.TableExists_Orvell(tabel, true))
+        throw EDatabaseError(QStringLiteral("The documents table %1 does not exist").arg(nume));
+    AQuery.ClearSQL();
+    AQuery.SQL() << QStringLiteral("SELECT * FROM ") + tabel +
+                        QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c");
+    AQuery.Params().set(QStringLiteral("i"), AIDUnicOferta);
+    AQuery.Params().set(QStringLiteral("c"), ACodUnicElement);
+    AQuery.Open();
 }
 
 } // namespace zr

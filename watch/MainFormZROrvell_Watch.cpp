@@ -1,4 +1,5 @@
 #include "watch/MainFormZROrvell_Watch.h"
+#include "watch/FormDocumente.h"
 
 #include "desktop/FormLogin.h"
 #include "desktop/PozitiaFormei.h"
@@ -299,7 +300,13 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     dbgPosturiFer = grilaDetaliu("dbgPosturiFer", nullptr);
     dbgListaFer = grilaDetaliu("dbgListaFer", nullptr);
     ferestre->addTab(dbgPosturiFer, QString::fromUtf8("Listă cu imagini"));
-    ferestre->addTab(dbgListaFer, QString::fromUtf8("Listă simplă"));
+    auto* simpla = new QWidget;
+    auto* ls = new QHBoxLayout(simpla);
+    ls->addWidget(dbgListaFer, 1);
+    btnDocFerUsa = numit(new QPushButton(QStringLiteral("Documente")), "btnDocFerUsa");
+    ls->addWidget(btnDocFerUsa, 0, Qt::AlignTop);
+    ferestre->addTab(simpla, QString::fromUtf8("Listă simplă"));
+    connect(btnDocFerUsa, &QPushButton::clicked, this, [this] { btnDocFerUsaClick(); });
     split->addWidget(ferestre);
 
     pnlDetaliiCom = numit(new QWidget, "pnlDetaliiCom");
@@ -309,7 +316,13 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     dbgTermopane = grilaDetaliu("dbgTermopane", nullptr);
     dbgRame = grilaDetaliu("dbgRame", nullptr);
     dbgProfileUnice = grilaDetaliu("dbgProfileUnice", nullptr);
-    PageControlDetaliiCom->addTab(dbgAccesorii, QStringLiteral("Accesorii"));
+    auto* acc = new QWidget;
+    auto* la = new QHBoxLayout(acc);
+    la->addWidget(dbgAccesorii, 1);
+    btnDocAcc = numit(new QPushButton(QStringLiteral("Documente")), "btnDocAcc");
+    la->addWidget(btnDocAcc, 0, Qt::AlignTop);
+    PageControlDetaliiCom->addTab(acc, QStringLiteral("Accesorii"));
+    connect(btnDocAcc, &QPushButton::clicked, this, [this] { btnDocAccClick(); });
     PageControlDetaliiCom->addTab(dbgTermopane, QStringLiteral("Termopane"));
     PageControlDetaliiCom->addTab(dbgRame, QStringLiteral("Rame"));
     PageControlDetaliiCom->addTab(dbgProfileUnice, QStringLiteral("Profile"));
@@ -351,6 +364,39 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
         Executa([this] { FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked()); });
     });
     return t;
+}
+
+void TFormZROrvell_Watch::AfiseazaDocumente(int ACodUnicElement, const QString& ATabel, bool AFerestre) {
+    if (ACodUnicElement == 0 || ATabel.trimmed().isEmpty() || !FWatchBaza->uqOferte().Active() ||
+        FWatchBaza->uqOferte().IsEmpty())
+        return;
+    Executa([&] {
+        TZRQuery q(&dmOrvellC->ZRConn().ucDL(), QStringLiteral("uqDocumente"));
+        FWatchBaza->IncarcaDocumente(q, ATabel, AFerestre,
+                                     FWatchBaza->uqOferte().FieldByName(u"IDUnicOferta")->AsString(),
+                                     ACodUnicElement);
+        TFormDocumente f(this);
+        f.Pregateste(&q, FFisierIni);
+        TranslateQtForm(dmOrvellC->TrsEngV2(), &f);
+        if (FOptiuni.ArataDocumente)
+            FOptiuni.ArataDocumente(f);
+        else
+            f.exec();
+    });
+}
+
+void TFormZROrvell_Watch::btnDocFerUsaClick() {
+    TZRQuery& l = FWatchBaza->uqListaFer();
+    if (l.Active() && !l.IsEmpty())
+        AfiseazaDocumente(l.FieldByName(u"CodUnicElement")->AsInteger(),
+                          l.FieldByName(u"NumeFisFerestre2")->AsString(), true);
+}
+
+void TFormZROrvell_Watch::btnDocAccClick() {
+    TZRQuery& a = FWatchBaza->uqAccesorii();
+    if (a.Active() && !a.IsEmpty())
+        AfiseazaDocumente(a.FieldByName(u"CodUnicElement")->AsInteger(),
+                          a.FieldByName(u"NumeFisAccesorii2")->AsString(), false);
 }
 
 QWidget* TFormZROrvell_Watch::ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,

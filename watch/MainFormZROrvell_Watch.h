@@ -34,6 +34,7 @@ namespace zr {
 class TDBGridFilter;
 class TZRQuery;
 class TDBGrid;
+class TFormDocumente;
 class TFormLogin;
 class TFrameCentrWidget;
 class TQKClientDataSet;
@@ -50,6 +51,7 @@ struct OptiuniWatch {
     std::function<bool(const QString&, TMsgDlgType)> Confirma;              // empty: a message box
     std::function<bool(const QString&, const QString&, QString&)> CereText; // empty: an input box
     std::function<bool(const QString&, QDate&)> CereData;                   // empty: the date dialog
+    std::function<void(TFormDocumente&)> ArataDocumente;                    // empty: shown modally
 };
 
 // One summary-list page: the frame, the candidates in no list and the buttons.
@@ -117,6 +119,10 @@ public:
     bool PoateMarcaComanda() const;
     void MarcheazaComandaCitita();
     void ModificaNumarulMaximDeArticole();
+    // ---- documents of the selected window or accessory
+    void AfiseazaDocumente(int ACodUnicElement, const QString& ATabel, bool AFerestre);
+    void btnDocFerUsaClick();
+    void btnDocAccClick();
     // ---- windows lists
     void RefreshFerCuTerm();
     void RefreshFerNescanate();
@@ -190,6 +196,8 @@ public:
     TDBGrid* dbgRame = nullptr;
     TDBGrid* dbgProfileUnice = nullptr;
     QCheckBox* cbxFiltruPerFerDetaliiCom = nullptr;
+    QPushButton* btnDocFerUsa = nullptr;
+    QPushButton* btnDocAcc = nullptr;
     // windows lists
     QComboBox* cboxPerioadaFerCuTerm = nullptr;
     QComboBox* cboxPostFerNescanate = nullptr;

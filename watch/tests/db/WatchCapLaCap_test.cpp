@@ -6,10 +6,16 @@
 #include "desktop/FormLogin.h"
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/PreviewImg.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "watch/FormDocumente.h"
 #include "watch/MainFormZROrvell_Watch.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +47,7 @@ protected:
     // Answers of the login dialog, one per showing: user and password, or empty to cancel.
     QList<QPair<QString, QString>> raspunsuri;
     int afisariLogin = 0;
+    std::function<void(TFormDocumente&)> laDocumente;
 
     void SetUp() override {
         CoreSchemaLive::SetUp();
@@ -65,6 +72,10 @@ protected:
         o.Core.CeasLocal = [] { return kAcum; };
         o.Mesaj = [this](const QString& t) { mesajeFereastra.append(t); };
         o.Confirma = [](const QString&, TMsgDlgType) { return true; };
+        o.ArataDocumente = [this](TFormDocumente& d) {
+            if (laDocumente)
+                laDocumente(d);
+        };
         o.CereData = [](const QString&, QDate& d) {
             d = QDate(2026, 3, 12);
             return true;
@@ -475,6 +486,104 @@ TEST_P(WatchLive, WithoutRight31TheSummaryListsAreOnlyShown) {
     EXPECT_FALSE(p.pnlEdit->isVisible());
     EXPECT_FALSE(p.uq->Active()) << "the candidates are never read";
     EXPECT_TRUE(p.Frame->Centr().ReadOnly());
+}
+
+// A green picture of 40 x 30 pixels as PNG.
+QByteArray pngVerde() {
+    QImage i(40, 30, QImage::Format_RGB32);
+    i.fill(QColor(0, 200, 0));
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    i.save(&buf, "PNG");
+    return b;
+}
+
+// An enhanced metafile of 60 x 40 pixels: its header, a blue solid brush selected, one filled
+// rectangle and the end record.
+QByteArray emfAlbastru() {
+    QByteArray corp;
+    const auto u32 = [](QByteArray& b, quint32 v) {
+        char r[4];
+        qToLittleEndian(v, r);
+        b.append(r, 4);
+    };
+    const auto record = [&](quint32 tip, std::initializer_list<quint32> date) {
+        u32(corp, tip);
+        u32(corp, 8 + 4 * static_cast<quint32>(date.size()));
+        for (quint32 v : date)
+            u32(corp, v);
+    };
+    record(39, {1, 0, 0xFF0000, 0}); // CREATEBRUSHINDIRECT: solid, blue (0x00BBGGRR)
+    record(37, {1});                 // SELECTOBJECT
+    record(43, {5, 5, 55, 35});      // RECTANGLE
+    record(14, {0, 16, 20});         // EOF
+    QByteArray h;
+    u32(h, 1);
+    u32(h, 88);
+    for (quint32 v : {0u, 0u, 59u, 39u, 0u, 0u, 1588u, 1058u})
+        u32(h, v);
+    u32(h, 0x464D4520u);
+    u32(h, 0x10000u);
+    u32(h, 88 + static_cast<quint32>(corp.size()));
+    u32(h, 5);
+    u32(h, 2);
+    for (quint32 v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
+        u32(h, v);
+    return h + corp;
+}
+
+TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
+    const DbResult w = db().query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement FROM ") +
+                                  T("ferestre") + QStringLiteral(" ORDER BY IDUnicOferta, CodUnicElement"));
+    ASSERT_GT(w.rowCount(), 0);
+    const QString id = w.value(0, u"IDUnicOferta").toString();
+    const int element = w.value(0, u"CodUnicElement").toInt();
+    const QString tabelDoc = docs("ferestre2");
+    db().exec(QStringLiteral("DELETE FROM ") + P() + tabelDoc +
+                  QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
+    db().exec(QStringLiteral("INSERT INTO ") + P() + tabelDoc +
+                  QStringLiteral(" (IDUnicOferta, CodUnicElement, Doc1, Doc2) VALUES (:i, :c, :d1, :d2)"),
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("c"), element},
+               {QStringLiteral("d1"), pngVerde()},
+               {QStringLiteral("d2"), emfAlbastru()}});
+
+    auto f = fereastraLogata("admin");
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Locate(QStringLiteral("IDUnicOferta"), id, {}));
+    int afisari = 0;
+    laDocumente = [&](TFormDocumente& d) {
+        ++afisari;
+        d.show();
+        EXPECT_EQ(d.Butoane.size(), 5) << "the documents table has Doc1 to Doc5";
+        const QImage& poza = d.FormPreview()->PaintBox1->Picture;
+        d.ButtonGroup1ButtonClicked(1);
+        ASSERT_FALSE(poza.isNull());
+        EXPECT_EQ(QColor(poza.pixel(poza.width() / 2, poza.height() / 2)), QColor(0, 200, 0));
+        imagine(d, QStringLiteral("watch_documents_png"));
+        d.ButtonGroup1ButtonClicked(2);
+        ASSERT_FALSE(poza.isNull());
+        EXPECT_EQ(QColor(poza.pixel(poza.width() / 2, poza.height() / 2)), QColor(0, 0, 255));
+        imagine(d, QStringLiteral("watch_documents_emf"));
+        // A document that is empty clears the preview.
+        d.ButtonGroup1ButtonClicked(3);
+        EXPECT_TRUE(poza.isNull());
+    };
+    f->AfiseazaDocumente(element, tabelDoc, true);
+    EXPECT_EQ(afisari, 1);
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+
+    // A name that is no windows documents table is refused before any SQL reads it.
+    mesajeFereastra.clear();
+    f->AfiseazaDocumente(element, QStringLiteral("ferestre_2026"), true);
+    ASSERT_EQ(mesajeFereastra.size(), 1);
+    EXPECT_TRUE(mesajeFereastra[0].contains(QStringLiteral("ferestre_2026")));
+    mesajeFereastra.clear();
+    f->AfiseazaDocumente(element, tabelDoc, false);
+    EXPECT_EQ(mesajeFereastra.size(), 1) << "a windows documents table is no accessories one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WatchLive, testing::liveDbServers(), testing::liveDbServerName);
