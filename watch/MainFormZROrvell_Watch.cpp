@@ -830,15 +830,37 @@ void TFormZROrvell_Watch::FormCreate() {
         dbgfOferteDupaFiltrare(AFiltruCuParam, AParam);
     };
     dbgfOferte->AfiseazaEroare = [this](const QString& AText) { Mesaj(AText); };
-    dbgfOferte->ExtDBGridDrawColumnCell = [this](QPainter& APainter, const QRect& ARect, int, Field* AField,
-                                                 bool) {
-        if (!AField || !FWatchBaza->uqOferte().Active())
+    // The drawing reads the painted row through a cursor of its own: moving the grid's cursor
+    // would load that order's details for every painted cell.
+    dbgfOferte->ExtDBGridDrawColumnCell = [this](QPainter& APainter, const QRect& ARect, int ARow,
+                                                 Field* AField, bool) {
+        ClientDataSet& o = FWatchBaza->uqOferte();
+        if (!AField || !o.Active() || ARow < 0 || ARow >= o.RecordCount())
             return;
+        ClientDataSet rand;
+        rand.CloneCursor(o, false, true);
+        rand.SetRecNo(ARow + 1);
         TQPainterCanvas cv(&APainter);
         FWatchBaza->DeseneazaCampListaOferte(
-            cv, FWatchBaza->uqOferte(), AField->FieldName(),
+            cv, rand, AField->FieldName(),
             {ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1});
     };
+    for (TDBGrid* g : {dbgListaFer, dbgPosturiFer, dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice}) {
+        const bool ferestre = g == dbgListaFer;
+        g->OnDrawColumnCell = [this, g, ferestre](QPainter& APainter, const QRect& ARect, int ARow,
+                                                  Field* AField, bool) {
+            ClientDataSet* ds = g->DataSet();
+            if (!AField || !ds || !ds->Active() || ARow < 0 || ARow >= ds->RecordCount())
+                return;
+            ClientDataSet rand;
+            rand.CloneCursor(*ds, false, true);
+            rand.SetRecNo(ARow + 1);
+            TQPainterCanvas cv(&APainter);
+            FWatchBaza->Deseneaza_Preview_2_PosturiDrawColumnCell(
+                cv, rand, AField->FieldName(),
+                {ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1}, ferestre, 0xFFFFFF);
+        };
+    }
     const auto leaga = [](std::unique_ptr<DataSetModel>&, TDBGrid* AGrila, ClientDataSet& ASet) {
         AGrila->SetDataSet(&ASet);
     };
