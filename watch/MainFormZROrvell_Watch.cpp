@@ -48,7 +48,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,6 +86,33 @@ bool coloanaCalculata(const QString& AFieldName) {
     return AFieldName.startsWith(QLatin1String("Final"), Qt::CaseInsensitive) ||
            AFieldName.compare(QLatin1String("TableYear"), Qt::CaseInsensitive) == 0;
 }
+
+// Draws each cell of the picture grid as the window whose number the cell stands for.
+class DelegatDesenFer : public QStyledItemDelegate {
+public:
+    DelegatDesenFer(TZROrvellWathBaza*& AW, QObject* AParent) : QStyledItemDelegate(AParent), FW(AW) {}
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOptiuni,
+               const QModelIndex& AIndex) const override {
+        if (!FW)
+            return;
+        const QRect r = AOptiuni.rect;
+        TQPainterCanvas cv(APainter);
+        bool selectat = false;
+        try {
+            FW->DeseneazaFereastra(cv, AIndex.column() + AIndex.row() * AIndex.model()->columnCount(),
+                                   {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, selectat);
+        } catch (const Exception&) {
+            // A picture that cannot be drawn leaves its cell empty.
+        }
+        if (AOptiuni.state & QStyle::State_Selected) {
+            APainter->setPen(QPen(Qt::blue, 2));
+            APainter->drawRect(r.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    TZROrvellWathBaza*& FW;
+};
 
 bool ParametriEgali(const SqlParams& A, const SqlParams& B) {
     if (A.names() != B.names())
@@ -299,7 +328,23 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     ferestre->setObjectName(QStringLiteral("PageControlFer2"));
     dbgPosturiFer = grilaDetaliu("dbgPosturiFer", nullptr);
     dbgListaFer = grilaDetaliu("dbgListaFer", nullptr);
-    ferestre->addTab(dbgPosturiFer, QString::fromUtf8("Listă cu imagini"));
+    auto* imagini = new QWidget;
+    auto* li = new QVBoxLayout(imagini);
+    dgDesenFer = numit(new QTableWidget, "dgDesenFer");
+    dgDesenFer->horizontalHeader()->hide();
+    dgDesenFer->verticalHeader()->hide();
+    dgDesenFer->horizontalHeader()->setDefaultSectionSize(190);
+    dgDesenFer->verticalHeader()->setDefaultSectionSize(160);
+    dgDesenFer->setSelectionMode(QAbstractItemView::SingleSelection);
+    dgDesenFer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgDesenFer->setItemDelegate(new DelegatDesenFer(FWatchBazaPtr, dgDesenFer));
+    dgDesenFer->hide();
+    li->addWidget(dgDesenFer, 1);
+    dbgPosturiFer->setFixedHeight(67);
+    li->addWidget(dbgPosturiFer);
+    ferestre->addTab(imagini, QString::fromUtf8("Listă cu imagini"));
+    connect(dgDesenFer, &QTableWidget::cellClicked, this,
+            [this](int r, int c) { dgDesenFerSelectCell(r, c); });
     auto* simpla = new QWidget;
     auto* ls = new QHBoxLayout(simpla);
     ls->addWidget(dbgListaFer, 1);
@@ -770,6 +815,7 @@ void TFormZROrvell_Watch::FormCreate() {
     if (!mesaje.isEmpty())
         Mesaj(mesaje.join(u'\n'));
     FWatchBaza = std::make_unique<TZROrvellWathBaza>(*dmOrvellC);
+    FWatchBazaPtr = FWatchBaza.get();
     FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked());
 
     QString root = FOptiuni.FolderDate.isEmpty() ? dmOrvellC->RootPath() : FOptiuni.FolderDate;
@@ -1054,6 +1100,7 @@ void TFormZROrvell_Watch::FormDestroy() {
     delete FCentrComenzi;
     delete FCentrCicluri;
     FCentrComenzi = FCentrCicluri = nullptr;
+    FWatchBazaPtr = nullptr;
     FWatchBaza.reset();
     dmOrvellC.reset();
     InstaleazaTraducereNumeCamp({});
@@ -1161,6 +1208,7 @@ void TFormZROrvell_Watch::btnRefresh_2Click() {
         bool& f;
         ~Sterge() { f = false; }
     } sterge{FWatchBaza->swRefresh_2};
+    dgDesenFer->hide();
     Executa([this] {
         SalveazaSetariDBGridFilter(dbgfOferte, QStringLiteral("dbgfOferte_2"), FFisierIni);
         FWatchBaza->PerioadaOf_TextTradus = cboxPerioadaOf->currentText();
@@ -1283,6 +1331,7 @@ void TFormZROrvell_Watch::dbgfOferteDupaFiltrare(const QString& AFiltruCuParam,
 }
 
 void TFormZROrvell_Watch::InainteDeScrollOferte() {
+    dgDesenFer->hide();
     Executa([this] {
         SalveazaColoaneDbGrid(dbgListaFer, QStringLiteral("dbgFerestre_2"), FFisierIni);
         SalveazaColoaneDbGrid(dbgPosturiFer, QStringLiteral("dbgPreview_2_Posturi"), FFisierIni);
@@ -1306,9 +1355,27 @@ void TFormZROrvell_Watch::DupaScrollOferte() {
                 SeteazaColoaneDBGridUrmarire(*g, *FWatchBaza);
         };
         pregateste(dbgListaFer, QStringLiteral("dbgFerestre_2"));
+        // One cell per window, as many 190-pixel columns as the grid holds (at least one).
+        const int coloane = qMax(1, dgDesenFer->parentWidget()->width() / 190);
+        const int nr = FWatchBaza->uqListaFer().Active() ? FWatchBaza->uqListaFer().RecordCount() : 0;
+        dgDesenFer->setColumnCount(coloane);
+        dgDesenFer->setRowCount(nr / coloane + 1);
+        dgDesenFer->setVisible(nr > 0);
+        dgDesenFer->viewport()->update();
         pregateste(dbgPosturiFer, QStringLiteral("dbgPreview_2_Posturi"));
         for (TDBGrid* g : {dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice})
             pregateste(g, g->objectName());
+    });
+}
+
+void TFormZROrvell_Watch::dgDesenFerSelectCell(int ARow, int ACol) {
+    Executa([&] {
+        TZRQuery& l = FWatchBaza->uqListaFer();
+        if (!l.Active())
+            return;
+        const int nr = ACol + ARow * dgDesenFer->columnCount();
+        if (!l.Locate(QStringLiteral("NrCrt"), nr, {}))
+            FWatchBaza->FiltreazaDetaliiDupaFereastra(nullptr);
     });
 }
 

@@ -27,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTimeEdit;
 
 namespace zr {
@@ -187,6 +188,8 @@ public:
     TDBGridFilter* dbgfOferte = nullptr;
     QMenu* PopupMenuCom2 = nullptr;
     QAction* actMarcheazaCitita = nullptr;
+    QTableWidget* dgDesenFer = nullptr;
+    void dgDesenFerSelectCell(int ARow, int ACol);
     TDBGrid* dbgListaFer = nullptr;
     TDBGrid* dbgPosturiFer = nullptr;
     QWidget* pnlDetaliiCom = nullptr;
@@ -243,6 +246,7 @@ private:
     OptiuniWatch FOptiuni;
     std::unique_ptr<TDataModuleOrvellClient> dmOrvellC;
     std::unique_ptr<TZROrvellWathBaza> FWatchBaza;
+    TZROrvellWathBaza* FWatchBazaPtr = nullptr; // for the picture grid's drawing
     QString sIni;
     QString FFisierIni;
     QString FFisierIniXML;

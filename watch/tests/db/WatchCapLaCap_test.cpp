@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -550,10 +551,26 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
                {QStringLiteral("d1"), pngVerde()},
                {QStringLiteral("d2"), emfAlbastru()}});
 
+    // The window's row names its documents table.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                  QStringLiteral(" SET NumeFisFerestre2=:t WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+              {{QStringLiteral("t"), tabelDoc}, {QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
     auto f = fereastraLogata("admin");
     refreshAnul(*f);
     TZRQuery& o = f->WatchBaza().uqOferte();
     ASSERT_TRUE(o.Locate(QStringLiteral("IDUnicOferta"), id, {}));
+    // The picture grid: a cell per window; a cell past the last window moves nothing.
+    TZRQuery& l = f->WatchBaza().uqListaFer();
+    ASSERT_TRUE(l.Active());
+    ASSERT_TRUE(f->dgDesenFer->isVisibleTo(f.get()));
+    EXPECT_EQ(f->dgDesenFer->columnCount(), qMax(1, f->dgDesenFer->parentWidget()->width() / 190));
+    f->dgDesenFerSelectCell(0, 0);
+    EXPECT_EQ(l.FieldByName(u"NrCrt")->AsInteger(), 0);
+    const int rand = l.RecNo();
+    f->dgDesenFerSelectCell(f->dgDesenFer->rowCount() - 1, f->dgDesenFer->columnCount() - 1);
+    EXPECT_EQ(l.RecNo(), rand);
+    imagine(*f, QStringLiteral("watch_orders_pictures"));
+    ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
     int afisari = 0;
     laDocumente = [&](TFormDocumente& d) {
         ++afisari;
@@ -572,7 +589,7 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
         d.ButtonGroup1ButtonClicked(3);
         EXPECT_TRUE(poza.isNull());
     };
-    f->AfiseazaDocumente(element, tabelDoc, true);
+    f->btnDocFerUsaClick();
     EXPECT_EQ(afisari, 1);
     EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
 
