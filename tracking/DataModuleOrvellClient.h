@@ -195,6 +195,11 @@ public:
     void LogLocal(const QDateTime& ALogTime, int ACodUnicOferta, const QString& AIDUnicOferta,
                   const QString& AObiect, const QString& ACodBare, const QString& AActiune,
                   const QString& AMsg, const QString& AMsgColor, const QString& AText);
+    // LogLocal with the operators named by the caller.
+    void LogLocalCu(const QString& AUser, const QString& AUserSec, const QDateTime& ALogTime,
+                    int ACodUnicOferta, const QString& AIDUnicOferta, const QString& AObiect,
+                    const QString& ACodBare, const QString& AActiune, const QString& AMsg,
+                    const QString& AMsgColor, const QString& AText);
     bool LoginZROrvell(const QString& sCodBare, bool swRefreshUserList);
     void LogOffZROrvell();
     bool LoginZR(const QString& sUser, const QString& sPass, TMesajLogin& AMesajLogin);
@@ -390,11 +395,6 @@ public:
 
 private:
     QDateTime AcumLocal() const;
-    // LogLocal with the operators named by the caller.
-    void LogLocalCu(const QString& AUser, const QString& AUserSec, const QDateTime& ALogTime,
-                    int ACodUnicOferta, const QString& AIDUnicOferta, const QString& AObiect,
-                    const QString& ACodBare, const QString& AActiune, const QString& AMsg,
-                    const QString& AMsgColor, const QString& AText);
     void AdunaCitiriPost(int ANrPost, const QDateTime& AStart, const QDateTime& AEnd,
                          const QDateTime& AMoment, const QString& ACoduriManopere, TTipCitiri ATip,
                          double& ASuma, double& ASumaSec);

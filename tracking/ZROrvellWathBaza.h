@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace zr {
 
+class TFrameCentr;
+
 // A station as the tracking summaries see it.
 struct TPostWatch {
     int Cod = 0;
@@ -91,6 +93,10 @@ public:
     TColor CuloarePostDinCampFinal(const QString& AFieldName) const;
     QString NumeTabelDinCampFinal(const QString& AFieldName, const QDateTime& AData) const;
     QString ListaCampuriSupOfCom(TTipListaComanda ATip);
+    // Marks every element of the order that the final column's station has not read as read
+    // there now by the logged office user, with one log row, all in one transaction. The number
+    // of elements marked; -1 (nothing written) when the column names no station or table.
+    int MarcheazaComandaCitita(const QString& AFieldName, const QString& AIDUnicOferta, int ATableYear);
 
     // ---- orders ----
     void Refresh_2(bool PtUrmarireClient);
@@ -104,6 +110,37 @@ public:
     // "TOP" in each SELECT on SQL Server and as one "LIMIT" after the union elsewhere.
     static QStringList SqlOferte(ServerType ATip, const QString& AListaCampuri,
                                  const QList<TSelectOferte>& ASelecturi, int ANrMax);
+
+    // ---- windows lists of the watch ----
+    // The parts' SELECT bodies (what follows "SELECT") joined by UNION ALL, in a stable order
+    // AOrdine, cut to ANrMax rows in all (0: no limit) on every server.
+    static QStringList SqlListaLimitata(ServerType ATip, const QStringList& APartiSelect,
+                                        const QString& AOrdine, int ANrMax);
+    // Windows in work since ADeLa with their glass units: this year's tables and last year's
+    // when its windows table exists.
+    void IncarcaFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa, int ANrMax);
+    // Windows not read at station APost, with their state at every station.
+    void IncarcaFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost, int ANrMax);
+    // The windows of a year with their delivery rack.
+    void IncarcaRasteleLivrare(TZRQuery& AQuery, int AAn, int ANrMax);
+    void ScrieRastelLivrare(int AAn, const QString& AIDUnicOferta, int ACodUnicElement,
+                            const QVariant& ARastel);
+    // From AAcum's year back, every year whose windows table exists, up to the first missing.
+    QList<int> AniRasteleLivrare(const QDateTime& AAcum);
+
+    // The rows of an element of the order in the documents table its row names (AFerestre: a
+    // weekly windows documents table, else an accessories one, of the product database).
+    void IncarcaDocumente(TZRQuery& AQuery, const QString& ATabel, bool AFerestre,
+                          const QString& AIDUnicOferta, int ACodUnicElement);
+
+    // ---- candidates of the summary lists ----
+    // Orders of the main database in no order summary list, with the extra order fields the
+    // logged user sees; a field name that is no plain identifier is left out.
+    void IncarcaCandidatiComenzi(TZRQuery& AQuery);
+    // Production cycles of the orders that are in no cycle summary list; 0 and empty are none.
+    void IncarcaCandidatiCicluri(TZRQuery& AQuery);
+    // Removes the current member of the frame's selected list, from the server and the rows.
+    static void StergeDinCentralizator(TFrameCentr& AFrame);
 
     // ---- order details ----
     void IncarcaDetaliiComanda(ClientDataSet& ADataSet);

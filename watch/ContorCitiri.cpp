@@ -1,0 +1,128 @@
+#include "watch/ContorCitiri.h"
+
+#include "foundation/ZRConnection.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "tracking/ZROrvellWathBaza.h"
+#include "watch/WatchReguli.h"
+
+#include <QPointer>
+
+namespace zr {
+
+void DefinesteTabelCitiri(ClientDataSet& ATabel, int ANrPosturi) {
+    ATabel.Close();
+    ATabel.FieldDefs().Clear();
+    ATabel.FieldDefs().Add(QStringLiteral("User"), FieldType::WideString, 20);
+    for (int i = 1; i <= ANrPosturi; ++i)
+        ATabel.FieldDefs().Add(QStringLiteral("Post%1").arg(i), FieldType::Float);
+    ATabel.CreateDataSet();
+    ATabel.SetLogChanges(false);
+}
+
+std::vector<TPlanCitiri> PregatesteCitiri(TZROrvellWathBaza& AW, const TOptiuniContor& AO) {
+    TDataModuleOrvellClient& core = AW.dmOrvellC();
+    core.SetVerificaSiPostSecundarLaContorCitiri(AO.SiSecundar);
+    core.SetVerificaPerStatieLaContorCitiri(false);
+    AW.Reset_uqTemp();
+    std::vector<TPlanCitiri> planuri;
+    const int nrInterogari = NrMaxPosturi.load();
+    const QList<int> ani = AniCitiri(AO.Start.date(), AO.End.date());
+    for (int i = 0; i <= AW.Posturi_High() && i < nrInterogari; ++i) {
+        const TPostWatch p = AW.GetPost(i);
+        if (p.TipCitiri != TTipCitiri::Fara && p.TipCitiri != AO.Tip)
+            continue;
+        const bool cuCoduri = !p.CoduriManopere.trimmed().isEmpty();
+        using T = TDataModuleOrvellClient::TTipTotalCitiri;
+        T mod = T::Numar;
+        if (AO.Ore && cuCoduri)
+            mod = T::Ore;
+        else if (AO.Pret && cuCoduri)
+            mod = T::Pret;
+        core.SetVerificaContorCitiri_TipTotal(mod);
+        TPlanCitiri plan;
+        plan.Index = i;
+        plan.NrPost = p.Cod;
+        plan.OreDinMinute = AO.Ore && !cuCoduri;
+        plan.MinuteManopera = p.MinuteManopera;
+        TZRQuery& q = AW.GetUqTemp(i);
+        const QString tara = AO.Tip == TTipCitiri::Ferestre ? AO.TaraLivrare : QString();
+        for (const int an : ani)
+            core.AdaugaLaSQLCitiri(q, QDateTime(QDate(an, 1, 1), QTime(0, 0)), AO.Tip, p.CoduriManopere,
+                                   p.Cod, QString(), QString(), tara, p.FiltruCitiri, AO.Start, AO.End, true);
+        plan.Sql = q.SQLText();
+        plan.Params = q.Params();
+        planuri.push_back(std::move(plan));
+    }
+    return planuri;
+}
+
+void AdunaCitiri(ClientDataSet& ATabel, const TPlanCitiri& APlan, ClientDataSet& ARanduri) {
+    Field* postX = ARanduri.FieldByName(u"PostX");
+    Field* nrUtiliz = ARanduri.FieldByName(u"NrUtiliz");
+    // A station without a column stops the count with the missing field's name.
+    Field* tinta = ATabel.FieldByName(QStringLiteral("Post%1").arg(APlan.NrPost));
+    for (ARanduri.First(); !ARanduri.Eof(); ARanduri.Next()) {
+        const double prima = ARanduri.Fields(0)->AsFloat();
+        const QString user = postX->AsString();
+        if (ATabel.FindKey({user})) {
+            ATabel.Edit();
+        } else {
+            ATabel.Append();
+            ATabel.FieldByName(u"User")->SetAsString(user);
+        }
+        if (prima > 0)
+            tinta->SetAsFloat(tinta->AsFloat() + ValoareCitire(prima, nrUtiliz->AsFloat(), APlan.OreDinMinute,
+                                                               APlan.MinuteManopera));
+        ATabel.Post();
+    }
+}
+
+TRulareCitiri::TRulareCitiri(QObject* AParent) : QObject(AParent) {}
+
+TRulareCitiri::~TRulareCitiri() {
+    if (FFir.joinable())
+        FFir.join();
+}
+
+bool TRulareCitiri::Porneste(const ConnectionSettings& ASetari, std::vector<TPlanCitiri> APlanuri,
+                             TGata AGata) {
+    if (FOcupat)
+        return false;
+    if (FFir.joinable())
+        FFir.join();
+    FOcupat = true;
+    QPointer<TRulareCitiri> self(this);
+    FFir = std::thread([this, self, ASetari, planuri = std::move(APlanuri), gata = std::move(AGata)]() {
+        std::vector<DbResult> rezultate;
+        QString eroare;
+        try {
+            DbConnection c(ASetari);
+            c.open();
+            for (const TPlanCitiri& p : planuri) {
+                // A station without a yearly table has no statement: opening it fails as the
+                // core's query does.
+                if (p.Sql.trimmed().isEmpty())
+                    throw EDatabaseError(QStringLiteral("SQL: empty statement"));
+                rezultate.push_back(c.query(p.Sql, p.Params));
+            }
+        } catch (const Exception& e) {
+            eroare = e.message();
+        } catch (const std::exception& e) {
+            eroare = QString::fromLocal8Bit(e.what());
+        }
+        // The destructor joins this thread, so the object outlives the queued call's posting.
+        QMetaObject::invokeMethod(
+            this,
+            [this, self, gata, rezultate = std::move(rezultate), eroare]() {
+                if (!self)
+                    return;
+                FOcupat = false;
+                gata(rezultate, eroare);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+} // namespace zr

@@ -1,0 +1,260 @@
+#pragma once
+
+// The office's watch window: the orders in production with their progress at the final
+// stations, the reading counters per station and user, the summary-list pages and the
+// settings page. The data and SQL belong to the tracking summaries; the window binds and drives.
+#include "foundation/DefinitiiGeneraleZR.h"
+#include "platform/dataset/DataSetModel.h"
+#include "tracking/DataModuleOrvellClient.h"
+#include "watch/ContorCitiri.h"
+#include "watch/WatchReguli.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTimeEdit;
+
+namespace zr {
+
+class TDBGridFilter;
+class TZRQuery;
+class TDBGrid;
+class TFormDocumente;
+class TFormLogin;
+class TFrameCentrWidget;
+class TQKClientDataSet;
+class TZROrvellWathBaza;
+class TcxGrid;
+class TcxGridDBTableView;
+
+// What the window asks of its surroundings; tests give their own.
+struct OptiuniWatch {
+    QString FolderDate;                                                     // empty: the per-user data folder
+    TOptiuniCoreOrvell Core;                                                // the business core's options
+    std::function<bool(TFormLogin&)> ArataLogin;                            // empty: the modal dialog
+    std::function<void(const QString&)> Mesaj;                              // empty: a message box
+    std::function<bool(const QString&, TMsgDlgType)> Confirma;              // empty: a message box
+    std::function<bool(const QString&, const QString&, QString&)> CereText; // empty: an input box
+    std::function<bool(const QString&, QDate&)> CereData;                   // empty: the date dialog
+    std::function<void(TFormDocumente&)> ArataDocumente;                    // empty: shown modally
+};
+
+// One summary-list page: the frame, the candidates in no list and the buttons.
+struct PaginaCentr {
+    TTipCentr Tip = TTipCentr::Comezi;
+    TFrameCentrWidget* Frame = nullptr;
+    QWidget* pnlAdd = nullptr;
+    QWidget* pnlEdit = nullptr;
+    TDBGridFilter* dbgf = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* btnNou = nullptr;
+    QPushButton* btnAdauga = nullptr;
+    QPushButton* btnSterge = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // cycles only: a cycle number typed in
+    std::unique_ptr<TZRQuery> uq;
+};
+
+// One counters tab: its controls, its table and its running count.
+struct TabCitiri {
+    TTipCitiri Tip = TTipCitiri::Ferestre;
+    QString Nume; // "Fer", "Rame", ... as the controls are named
+    QWidget* Tab = nullptr;
+    QDateEdit* dtpInceput = nullptr;
+    QTimeEdit* dtpInceputTIME = nullptr;
+    QDateEdit* dtpSfarsit = nullptr;
+    QTimeEdit* dtpSfarsitTIME = nullptr;
+    QCheckBox* cbxVerificaSiPostSec = nullptr;
+    QRadioButton* rbtnNrCitiri = nullptr;
+    QRadioButton* rbtnTotalOreManopera = nullptr;
+    QRadioButton* rbtnPretManopera = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QLineEdit* edtTaraLivrare = nullptr; // windows only
+    TcxGrid* cxg = nullptr;
+    TcxGridDBTableView* View = nullptr;
+    std::unique_ptr<TQKClientDataSet> cds;
+    std::unique_ptr<TRulareCitiri> Rulare;
+};
+
+class TFormZROrvell_Watch : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormZROrvell_Watch(OptiuniWatch AOptiuni = {}, QWidget* parent = nullptr);
+    ~TFormZROrvell_Watch() override;
+
+    // The showing steps: settings, login, position. False: the user gave up the login and the
+    // program ends.
+    bool FormShow();
+
+    TDataModuleOrvellClient& Core() { return *dmOrvellC; }
+    TZROrvellWathBaza& WatchBaza() { return *FWatchBaza; }
+    const QString& FisierIni() const { return FFisierIni; }
+    bool Conectat() const;
+
+    // ---- settings page and language
+    void SchimbaLimba(const QString& ANumeNativ);
+    void MemoPosturiFinalFerExit();
+    bool LoginUtilizator();
+    // ---- orders view
+    void btnRefresh_2Click();
+    void cbxDoarOferteleDinOrvellClick();
+    void cbxDoarNefinalizateLaPostXClick();
+    void cboxPostFerComNefinChange();
+    void TitluriColoaneFinale();
+    // Enabled state of the order-marking item for the grid's selected column.
+    bool PoateMarcaComanda() const;
+    void MarcheazaComandaCitita();
+    void ModificaNumarulMaximDeArticole();
+    // ---- documents of the selected window or accessory
+    void AfiseazaDocumente(int ACodUnicElement, const QString& ATabel, bool AFerestre);
+    void btnDocFerUsaClick();
+    void btnDocAccClick();
+    // ---- windows lists
+    void RefreshFerCuTerm();
+    void RefreshFerNescanate();
+    void RefreshRasteleLivrare();
+    TZRQuery& uqFerCuTerm() { return *FuqFerCuTerm; }
+    TZRQuery& uqFerNescanate() { return *FuqFerNescanate; }
+    TZRQuery& uqRasteleLivrare() { return *FuqRasteleLivrare; }
+    // ---- summary-list pages
+    PaginaCentr& Centr(TTipCentr ATip) { return ATip == TTipCentr::Comezi ? FPagComenzi : FPagCicluri; }
+    void RefreshCandidati(PaginaCentr& APag);
+    void CentralizatorNou(PaginaCentr& APag);
+    void AdaugaLaCentr(PaginaCentr& APag);
+    void AdaugaCicluDupaNumar();
+    void StergeDinCentr(PaginaCentr& APag);
+    void FormClose();
+    // ---- counters
+    TabCitiri& Citiri(TTipCitiri ATip);
+    void PageControlUrmarireChange();
+    void btnRefreshCititeClick(TabCitiri& ATab);
+    void ExportCititePerPost();
+    void dtpInceputChange(TabCitiri& ATab);
+    void dtpSfarsitChange(TabCitiri& ATab);
+
+    // Controls, named as the settings and the translation know them.
+    QTabWidget* PageControlBaza = nullptr;
+    QWidget* TabUrmarire = nullptr;
+    QWidget* TabSetari = nullptr;
+    QTabWidget* PageControlUrmarire = nullptr;
+    QWidget* TabUrmarire_2 = nullptr;
+    QWidget* TabFerCuTerm = nullptr;
+    QWidget* TabFerNescanate = nullptr;
+    QWidget* TabCentrComenzi = nullptr;
+    QWidget* TabCentrCicluriProd = nullptr;
+    QWidget* TabRasteleLivrare = nullptr;
+    QRadioButton* rbtnDateServerMySQL = nullptr;
+    QRadioButton* rbtnDateServerMicrosoft = nullptr;
+    QRadioButton* rbtnDateServerPostgreSQL = nullptr;
+    QLineEdit* edtNumeServer = nullptr;
+    QLineEdit* edtBazaDateTavermo = nullptr;
+    QLineEdit* edtUser = nullptr;
+    QLineEdit* edtParola = nullptr;
+    QLineEdit* edtPort = nullptr;
+    QLabel* lblVer = nullptr;
+    QComboBox* cbxLimba = nullptr;
+    QPlainTextEdit* MemoPosturiFinalFer = nullptr;
+    QPlainTextEdit* MemoPosturiFinalAcc = nullptr;
+    QPlainTextEdit* MemoPosturiFinalTerm = nullptr;
+    QPlainTextEdit* MemoPosturiFinalRame = nullptr;
+    QPlainTextEdit* MemoPosturiFinalPrUnic = nullptr;
+    QCheckBox* cbxAccVizibil = nullptr;
+    QCheckBox* cbxTermVizibil = nullptr;
+    QCheckBox* cbxRameVizibil = nullptr;
+    QCheckBox* cbxPrUnicVizibil = nullptr;
+    QCheckBox* cbxExAccLivratePeFer = nullptr;
+    QCheckBox* cbxExTermLivratePeFer = nullptr;
+    // orders
+    QComboBox* cboxPerioadaOf = nullptr;
+    QPushButton* btnRefresh_2 = nullptr;
+    QCheckBox* cbxDoarOferteleDinOrvell = nullptr;
+    QCheckBox* cbxDoarNefinalizateLaPostX = nullptr;
+    QComboBox* cboxPostFerComNefin = nullptr;
+    TDBGridFilter* dbgfOferte = nullptr;
+    QMenu* PopupMenuCom2 = nullptr;
+    QAction* actMarcheazaCitita = nullptr;
+    QTableWidget* dgDesenFer = nullptr;
+    void dgDesenFerSelectCell(int ARow, int ACol);
+    TDBGrid* dbgListaFer = nullptr;
+    TDBGrid* dbgPosturiFer = nullptr;
+    QWidget* pnlDetaliiCom = nullptr;
+    QTabWidget* PageControlDetaliiCom = nullptr;
+    TDBGrid* dbgAccesorii = nullptr;
+    TDBGrid* dbgTermopane = nullptr;
+    TDBGrid* dbgRame = nullptr;
+    TDBGrid* dbgProfileUnice = nullptr;
+    QCheckBox* cbxFiltruPerFerDetaliiCom = nullptr;
+    QPushButton* btnDocFerUsa = nullptr;
+    QPushButton* btnDocAcc = nullptr;
+    // windows lists
+    QComboBox* cboxPerioadaFerCuTerm = nullptr;
+    QComboBox* cboxPostFerNescanate = nullptr;
+    QComboBox* cboxAnRasteleLivrare = nullptr;
+    TDBGridFilter* dbgfFerCuTerm = nullptr;
+    TDBGridFilter* dbgfFerNescanate = nullptr;
+    TDBGridFilter* dbgfRasteleLivrare = nullptr;
+    // counters, in the order of their tabs
+    std::array<TabCitiri, 5> FCitiri;
+    // summary lists
+    TFrameCentrWidget* FCentrComenzi = nullptr;
+    TFrameCentrWidget* FCentrCicluri = nullptr;
+    PaginaCentr FPagComenzi, FPagCicluri;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void ConstruiesteFereastra();
+    QWidget* ConstruiesteTabSetari();
+    QWidget* ConstruiesteTabOferte();
+    void ConstruiesteTabCitiri(TabCitiri& ATab);
+    QWidget* ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
+                                  const char* ANumeCombo, TDBGridFilter*& AGrila, const char* ANumeGrila,
+                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)());
+    void FormCreate();
+    void FormDestroy();
+    void MigreazaSetariAdmin();
+    void CitesteRegistru();
+    void ScrieRegistru();
+    void InainteDeScrollOferte();
+    void DupaScrollOferte();
+    void dbgfOferteDupaFiltrare(const QString& AFiltruCuParam, const TArrayOfVariant& AParam);
+    void PrimaVizitaCitiri(TabCitiri& ATab);
+    void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
+    void DeschidePaginaCentr(PaginaCentr& APag);
+    void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,
+                    const std::vector<DbResult>& ARezultate, const QString& AEroare);
+    void Mesaj(const QString& AText);
+    bool ConfirmaMesaj(const QString& AText, TMsgDlgType ATip);
+    template <typename F> void Executa(F&& AFunctie);
+
+    OptiuniWatch FOptiuni;
+    std::unique_ptr<TDataModuleOrvellClient> dmOrvellC;
+    std::unique_ptr<TZROrvellWathBaza> FWatchBaza;
+    TZROrvellWathBaza* FWatchBazaPtr = nullptr; // for the picture grid's drawing
+    QString sIni;
+    QString FFisierIni;
+    QString FFisierIniXML;
+    TAcordConsola FAcordConsola;
+    std::unique_ptr<DataSetModel> FModelFer, FModelPosturi, FModelAcc, FModelTerm, FModelRame, FModelPrUnic;
+    std::unique_ptr<TZRQuery> FuqFerCuTerm, FuqFerNescanate, FuqRasteleLivrare;
+    int FAnRasteleLivrare = 0;
+    bool FStartOK = false;
+};
+
+} // namespace zr

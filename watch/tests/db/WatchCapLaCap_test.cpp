@@ -1,0 +1,609 @@
+// The watch as the office meets it, live on PostgreSQL and MariaDB: the real window offscreen
+// over the small demo factory, the login loop, the orders with their progress per final station
+// and a filter, a whole order marked read, and the reading counters worked out by hand.
+#include "tracking/tests/db/LiveCore.h"
+
+#include "desktop/FormLogin.h"
+#include "foundation/VerificaLoginZR.h"
+#include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/PreviewImg.h"
+#include "tracking/FrameCentralizator.h"
+#include "tracking/ZROrvellWathBaza.h"
+#include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "watch/FormDocumente.h"
+#include "watch/MainFormZROrvell_Watch.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace zr {
+namespace {
+
+using test::CoreSchemaLive;
+
+QString folderIesire() {
+    const QString d = QStringLiteral(ZR_TEST_OUTPUT_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+class WatchLive : public CoreSchemaLive {
+protected:
+    QStringList mesajeFereastra;
+    // Answers of the login dialog, one per showing: user and password, or empty to cancel.
+    QList<QPair<QString, QString>> raspunsuri;
+    int afisariLogin = 0;
+    std::function<void(TFormDocumente&)> laDocumente;
+
+    void SetUp() override {
+        CoreSchemaLive::SetUp();
+        if (IsSkipped())
+            return;
+        creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
+        ASSERT_FALSE(HasFatalFailure());
+        const schema::LoginKey k{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")};
+        SeteazaCheieLoginZR(k.key, k.marker);
+        creator->fillDemoSmall(k);
+        schema::DemoOptions o;
+        o.today = kAcum.date();
+        o.ordersPerYear = 6;
+        creator->fillDemoOrders(o);
+    }
+
+    std::unique_ptr<TFormZROrvell_Watch> fereastra() {
+        OptiuniWatch o;
+        o.FolderDate = prog.path();
+        o.Core.CaleProgram = prog.path();
+        o.Core.NumeCalculator = [] { return QStringLiteral("PC-BIROU"); };
+        o.Core.CeasLocal = [] { return kAcum; };
+        o.Mesaj = [this](const QString& t) { mesajeFereastra.append(t); };
+        o.Confirma = [](const QString&, TMsgDlgType) { return true; };
+        o.ArataDocumente = [this](TFormDocumente& d) {
+            if (laDocumente)
+                laDocumente(d);
+        };
+        o.CereData = [](const QString&, QDate& d) {
+            d = QDate(2026, 3, 12);
+            return true;
+        };
+        o.ArataLogin = [this](TFormLogin& f) {
+            ++afisariLogin;
+            if (raspunsuri.isEmpty() || raspunsuri.first().first.isEmpty())
+                return false;
+            const auto r = raspunsuri.takeFirst();
+            f.edtUserNameLogin->setText(r.first);
+            f.edtPasswordLogin->setText(r.second);
+            return true;
+        };
+        auto f = std::make_unique<TFormZROrvell_Watch>(o);
+        f->resize(1400, 900);
+        return f;
+    }
+
+    // Logged in as AUser with stations 3 and 4 as the windows' final stations.
+    std::unique_ptr<TFormZROrvell_Watch> fereastraLogata(const char* AUser) {
+        {
+            Registry r(RegistryRoot::CurrentUser);
+            EXPECT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Brendlor\\ZROrvell_Admin 7"), true));
+            r.WriteString(QStringLiteral("MemoPosturiFinal"), QStringLiteral("3\n4\nx\n99"));
+            r.WriteString(QStringLiteral("cboxPostFerComNefin"), QStringLiteral("4"));
+        }
+        raspunsuri = {{QLatin1String(AUser), QLatin1String(AUser)}};
+        auto f = fereastra();
+        EXPECT_TRUE(f->FormShow());
+        f->show();
+        return f;
+    }
+
+    void imagine(QWidget& AW, const QString& ANume) {
+        QApplication::processEvents();
+        const QString f = folderIesire() + u'/' + ANume +
+                          (pg() ? QStringLiteral("_PostgreSQL.png") : QStringLiteral("_MariaDB.png"));
+        EXPECT_TRUE(AW.grab().save(f)) << f.toStdString();
+    }
+
+    void refreshAnul(TFormZROrvell_Watch& f) {
+        const int i = f.cboxPerioadaOf->findText(QStringLiteral("2026"));
+        if (i >= 0 && f.cboxPerioadaOf->currentIndex() != i)
+            f.cboxPerioadaOf->setCurrentIndex(i); // runs the refresh
+        else
+            f.btnRefresh_2Click();
+        if (f.cboxPerioadaOf->currentText() != QStringLiteral("2026")) {
+            f.WatchBaza().PerioadaOf_TextTradus = QStringLiteral("2026");
+            f.WatchBaza().Refresh_2(false);
+        }
+    }
+
+    int necititeLa(const QString& AId, int APost) {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                        QStringLiteral(" WHERE IDUnicOferta=:i AND Post%1='NO'").arg(APost),
+                    {{QStringLiteral("i"), AId}})
+            .toInt();
+    }
+
+    // Runs a count on a counters tab and waits for the worker.
+    void numara(TFormZROrvell_Watch& f, TabCitiri& t, const QDateTime& AStart, const QDateTime& AEnd) {
+        f.PageControlUrmarire->setCurrentWidget(t.Tab);
+        t.dtpInceput->setDate(AStart.date());
+        t.dtpSfarsit->setDate(AEnd.date());
+        t.dtpInceputTIME->setTime(AStart.time());
+        t.dtpSfarsitTIME->setTime(AEnd.time());
+        t.btnRefresh->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.Rulare->Ocupat(); }, 30000));
+        QApplication::processEvents();
+    }
+
+    static double total(TabCitiri& t, const char* AUser, int APost) {
+        if (!t.cds->Locate(QStringLiteral("User"), QLatin1String(AUser), {}))
+            return -1;
+        return t.cds->FieldByName(QStringLiteral("Post%1").arg(APost))->AsFloat();
+    }
+};
+
+TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
+    // A wrong password, then the right one: one message, the dialog shown twice.
+    raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")},
+                  {QStringLiteral("birou"), QStringLiteral("birou")}};
+    {
+        auto f = fereastra();
+        ASSERT_TRUE(f->FormShow()) << mesajeFereastra.join(u'|').toStdString();
+        EXPECT_EQ(afisariLogin, 2);
+        ASSERT_EQ(mesajeFereastra.size(), 1) << mesajeFereastra.join(u'|').toStdString();
+        EXPECT_EQ(mesajeFereastra[0], f->Core().TS().rsUtilizatorSauParolaGresita);
+        // After a name-and-password login there is no operator name.
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("ZROrvell Watch - birou - "));
+        f->show();
+        imagine(*f, QStringLiteral("watch_main"));
+        f->PageControlBaza->setCurrentWidget(f->TabSetari);
+        imagine(*f, QStringLiteral("watch_settings"));
+        EXPECT_TRUE(f->rbtnDateServerPostgreSQL->isChecked() == pg());
+    }
+    // Giving up ends the program.
+    mesajeFereastra.clear();
+    afisariLogin = 0;
+    raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")}, {}};
+    auto f = fereastra();
+    EXPECT_FALSE(f->FormShow());
+    EXPECT_EQ(afisariLogin, 2);
+}
+
+TEST_P(WatchLive, OrdersShowProgressPerFinalStationFilterAndMarkAWholeOrderRead) {
+    auto f = fereastraLogata("admin");
+    // Only whole station numbers of the memo are offered for the unfinished filter.
+    QStringList oferite;
+    for (int i = 0; i < f->cboxPostFerComNefin->count(); ++i)
+        oferite << f->cboxPostFerComNefin->itemText(i);
+    EXPECT_EQ(oferite, (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(f->cboxPostFerComNefin->currentText(), QStringLiteral("4"));
+
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Active());
+    ASSERT_EQ(o.RecordCount(), 6);
+    Field* fin4 = o.FieldByName(u"FinalFer4");
+    // Titled with the column's name as the server spells it.
+    EXPECT_EQ(fin4->DisplayLabel(), QStringLiteral("Feronerie (") + fin4->FieldName() + u')');
+    Field* fin3 = o.FieldByName(u"FinalFer3");
+    EXPECT_EQ(fin3->DisplayLabel(), QString::fromUtf8("Curățare (") + fin3->FieldName() + u')');
+    imagine(*f, QStringLiteral("watch_orders"));
+
+    // An order with windows still open at station 4.
+    QString id;
+    for (o.First(); !o.Eof(); o.Next())
+        if (necititeLa(o.FieldByName(u"IDUnicOferta")->AsString(), 4) > 0) {
+            id = o.FieldByName(u"IDUnicOferta")->AsString();
+            break;
+        }
+    ASSERT_FALSE(id.isEmpty());
+    const int deMarcat = necititeLa(id, 4);
+
+    // The filter row: that order only, by a value bound as a parameter.
+    QWidget* ed = f->dbgfOferte->EditorJos(QStringLiteral("IDUnicOferta"));
+    ASSERT_NE(ed, nullptr);
+    TDBGridFilter::SeteazaTextEditor(ed, id);
+    QTest::mouseClick(f->dbgfOferte->ButtonFiltreaza(), Qt::LeftButton);
+    ASSERT_EQ(o.RecordCount(), 1) << o.SQLText().toStdString();
+    EXPECT_EQ(o.FieldByName(u"IDUnicOferta")->AsString(), id);
+    EXPECT_FALSE(o.SQLText().contains(id)) << "the typed value is a parameter";
+
+    // Marking needs right 43 and a final column.
+    TDBGrid* g = f->dbgfOferte->DBGrid();
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("IDUnicOferta")))));
+    EXPECT_FALSE(f->PoateMarcaComanda());
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("FinalFer4")))));
+    ASSERT_TRUE(f->PoateMarcaComanda());
+    f->MarcheazaComandaCitita();
+    // The office computer's station name, or its computer name when it is no station.
+    const QString statie =
+        f->Core().NumeStatie().isEmpty() ? QStringLiteral("PC-BIROU") : f->Core().NumeStatie();
+    EXPECT_EQ(necititeLa(id, 4), 0);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                        QStringLiteral(" WHERE IDUnicOferta=:i AND Post4='admin' AND Post4Secundar='NO' AND "
+                                       "Post4Data IS NOT NULL AND Post4Statie=:s"),
+                    {{QStringLiteral("i"), id}, {QStringLiteral("s"), statie}})
+            .toInt(),
+        deMarcat);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                              QStringLiteral(" WHERE IDUnicOferta=:i AND UserName='admin'"),
+                          {{QStringLiteral("i"), id}})
+                  .toInt(),
+              1);
+    ASSERT_TRUE(o.Active());
+    EXPECT_EQ(o.FieldByName(u"FinalFer4")->AsInteger(), 0) << "the view was refreshed";
+
+    // The counters count what was marked: today, at station 4, for the office user.
+    const QDate azi = QDate::currentDate();
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    numara(*f, t, QDateTime(azi, QTime(0, 0)), QDateTime(azi.addDays(1), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(total(t, "admin", 4), deMarcat) << mesajeFereastra.join(u'|').toStdString();
+    imagine(*f, QStringLiteral("watch_counters_windows"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+TEST_P(WatchLive, OfficeUserWithoutRight43CannotMarkAnOrder) {
+    auto f = fereastraLogata("birou");
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Active());
+    TDBGrid* g = f->dbgfOferte->DBGrid();
+    g->setCurrentIndex(
+        g->model()->index(0, g->ColumnLogical(g->ColumnPosition(QStringLiteral("FinalFer4")))));
+    EXPECT_FALSE(f->PoateMarcaComanda());
+}
+
+TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
+    // By hand: at station 3 (windows, no labour codes, 4.5 minutes per window) ion reads two
+    // windows alone and one together with ana, in a night hour nobody else worked.
+    const DbResult w = db().query(QStringLiteral("SELECT CodBare FROM ") + T("ferestre") +
+                                  QStringLiteral(" ORDER BY CodBare"));
+    ASSERT_GE(w.rowCount(), 3);
+    const QDateTime cand(QDate(2026, 1, 2), QTime(3, 15));
+    for (int i = 0; i < 3; ++i)
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                      QStringLiteral(" SET Post3='ion', Post3Data=:d, Post3Secundar=:s WHERE CodBare=:c"),
+                  {{QStringLiteral("d"), cand},
+                   {QStringLiteral("s"), i == 2 ? QStringLiteral("ana") : QStringLiteral("NO")},
+                   {QStringLiteral("c"), w.value(i, u"CodBare")}});
+
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    const QDateTime start(QDate(2026, 1, 2), QTime(3, 0)), end(QDate(2026, 1, 2), QTime(4, 0));
+    struct Caz {
+        const char* nume;
+        bool secundar;
+        QRadioButton* mod;
+        double ion, ana;
+    } cazuri[] = {
+        {"readings", false, t.rbtnNrCitiri, 2.5, -1},
+        {"readings with the second user", true, t.rbtnNrCitiri, 2.5, 0.5},
+        {"hours from minutes", true, t.rbtnTotalOreManopera, 2.5 * 4.5 / 60, 0.5 * 4.5 / 60},
+        {"price without labour codes", false, t.rbtnPretManopera, 2.5, -1},
+    };
+    for (const Caz& c : cazuri) {
+        t.cbxVerificaSiPostSec->setChecked(c.secundar);
+        c.mod->setChecked(true);
+        numara(*f, t, start, end);
+        EXPECT_NEAR(total(t, "ion", 3), c.ion, 1e-9) << c.nume;
+        EXPECT_NEAR(total(t, "ana", 3), c.ana, 1e-9) << c.nume;
+    }
+    // A frames tab never counts a windows station.
+    TabCitiri& r = f->Citiri(TTipCitiri::Rame);
+    numara(*f, r, start, end);
+    EXPECT_EQ(total(r, "ion", 3), -1);
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    imagine(*f, QStringLiteral("watch_counters_shared"));
+}
+
+TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
+    auto f = fereastraLogata("birou");
+    const int necitite = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                                     QStringLiteral(" WHERE Post4='NO'"))
+                             .toInt();
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
+    f->cboxPostFerNescanate->setCurrentIndex(3);
+    f->RefreshFerNescanate();
+    ASSERT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_GE(f->uqFerNescanate().RecordCount(), necitite) << "this year's windows and last year's";
+    for (f->uqFerNescanate().First(); !f->uqFerNescanate().Eof(); f->uqFerNescanate().Next())
+        EXPECT_EQ(f->uqFerNescanate().FieldByName(u"Post4")->AsString(), QStringLiteral("NO"));
+    imagine(*f, QStringLiteral("watch_unscanned"));
+
+    // The row limit cuts the whole list, whatever the years.
+    f->dbgfFerNescanate->SetNrArticoleMax(2);
+    f->RefreshFerNescanate();
+    EXPECT_EQ(f->uqFerNescanate().RecordCount(), 2);
+
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerCuTerm);
+    f->cboxPerioadaFerCuTerm->setCurrentIndex(4);
+    f->RefreshFerCuTerm();
+    EXPECT_TRUE(f->uqFerCuTerm().Active()) << mesajeFereastra.join(u'|').toStdString();
+    imagine(*f, QStringLiteral("watch_windows_glass"));
+
+    // The racks of this year load at the first visit; a typed rack is written to its window.
+    f->PageControlUrmarire->setCurrentWidget(f->TabRasteleLivrare);
+    TZRQuery& r = f->uqRasteleLivrare();
+    ASSERT_TRUE(r.Active()) << mesajeFereastra.join(u'|').toStdString();
+    ASSERT_GT(r.RecordCount(), 0);
+    EXPECT_TRUE(r.FieldByName(u"Denumire")->ReadOnly());
+    r.First();
+    const QString id = r.FieldByName(u"IDUnicOferta")->AsString();
+    const int element = r.FieldByName(u"CodUnicElement")->AsInteger();
+    r.Edit();
+    r.FieldByName(u"RastelLivrare")->SetAsString(QStringLiteral("R-17"));
+    r.Post();
+    const QString an = f->cboxAnRasteleLivrare->currentText();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT RastelLivrare FROM ") + T("ferestre", an.toInt()) +
+                              QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+                          {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}})
+                  .toString(),
+              QStringLiteral("R-17"));
+    imagine(*f, QStringLiteral("watch_racks"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+// The design program's orders list, which the schema tool does not make: the columns the
+// candidates read, and three orders, one of them without a production cycle.
+void creeazaComenzi(DbConnection& ADb, const QString& ATabel) {
+    const QStringList intregi{"CodUnic", "CodUnicOferta", "CodCicluProd"};
+    const QStringList texte{"CodIntern",
+                            "CodIntern2",
+                            "CreatDe",
+                            "TrimisDe",
+                            "IDUnicClient",
+                            "CodClient",
+                            "Nume",
+                            "NrOferta",
+                            "Elemente",
+                            "Obs",
+                            "TrecutInProdDe",
+                            "DataTrecutInProd",
+                            "DataModificare",
+                            "DataLivrareInitiala",
+                            "DataLivrare",
+                            "DataMontaj",
+                            "DataDeLansatExec",
+                            "DataLansareExec",
+                            "DocumenteListate",
+                            "ScazutDinStoc",
+                            "IDUnicOferta",
+                            "CodUnicGrupa",
+                            "CodPunctOfertare",
+                            "Dealer",
+                            "OrasLivrare",
+                            "TaraLivrare",
+                            "NrFisiereCNC",
+                            "DZ_Cod",
+                            "CP_Cod",
+                            "FT_Cod",
+                            "Div1_Cod",
+                            "TotalSuprafata",
+                            "TotalFerestreUsi",
+                            "TotalTermopane",
+                            "TotalPaneluri",
+                            "TotalGeneralFerUsi",
+                            "TotalGeneralPret",
+                            "TotalRame",
+                            "NumeFisier",
+                            "SerieProfile",
+                            "Culoare",
+                            "AreFormeNereg",
+                            "AreFeronerieDeUsa",
+                            "CoduriToc",
+                            "CoduriCcv",
+                            "GrupeAccesorii",
+                            "SeturiFeronerie",
+                            "TipuriMontaj",
+                            "DeschisDe",
+                            "InLucru"};
+    QStringList coloane;
+    for (const QString& c : intregi)
+        coloane << c + QStringLiteral(" INT");
+    for (const QString& c : texte)
+        coloane << c + QStringLiteral(" VARCHAR(100)");
+    ADb.exec(QStringLiteral("CREATE TABLE ") + ATabel + QStringLiteral(" (") +
+             coloane.join(QStringLiteral(", ")) + u')');
+    for (int i = 1; i <= 3; ++i)
+        ADb.exec(
+            QStringLiteral("INSERT INTO ") + ATabel +
+                QStringLiteral(
+                    " (CodUnic, CodUnicOferta, CodCicluProd, NumeFisier, Nume) VALUES (:a, :b, :c, :d, :e)"),
+            {{QStringLiteral("a"), 100 + i},
+             {QStringLiteral("b"), 500 + i},
+             {QStringLiteral("c"), i == 3 ? QVariant(0) : QVariant(70 + i)},
+             {QStringLiteral("d"), QStringLiteral("CMD-%1").arg(i)},
+             {QStringLiteral("e"), QStringLiteral("Comanda %1").arg(i)}});
+}
+
+TEST_P(WatchLive, SummaryPagesAddAndRemoveCandidatesOfANewList) {
+    creeazaComenzi(db(), pg() ? QStringLiteral("Comenzi") : baza + QStringLiteral(".Comenzi"));
+    auto f = fereastraLogata("admin");
+    PaginaCentr& p = f->Centr(TTipCentr::Comezi);
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    ASSERT_TRUE(p.uq->Active()) << mesajeFereastra.join(u'|').toStdString();
+    const int candidati = p.uq->RecordCount();
+    ASSERT_EQ(candidati, 3);
+
+    f->CentralizatorNou(p);
+    TFrameCentr& c = p.Frame->Centr();
+    ASSERT_TRUE(c.uqCentr().Active()) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_EQ(c.uqCentr().RecordCount(), 0);
+    p.uq->First();
+    const int cod = p.uq->FieldByName(u"CodUnic")->AsInteger();
+    f->AdaugaLaCentr(p);
+    EXPECT_EQ(p.uq->RecordCount(), candidati - 1) << "an order in a list is no candidate";
+    const auto inLista = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                        QStringLiteral("CentrComenzi WHERE Numar=:n AND CodUnicComanda=:c"),
+                    {{QStringLiteral("n"), c.NumarCentr()}, {QStringLiteral("c"), cod}})
+            .toInt();
+    };
+    EXPECT_EQ(inLista(), 1) << mesajeFereastra.join(u'|').toStdString();
+    ASSERT_EQ(c.uqCentr().RecordCount(), 1) << mesajeFereastra.join(u'|').toStdString();
+    EXPECT_EQ(c.uqCentr().FieldByName(u"CodUnicComanda")->AsInteger(), cod);
+    imagine(*f, QStringLiteral("watch_summary_orders"));
+
+    f->StergeDinCentr(p);
+    EXPECT_EQ(inLista(), 0);
+    EXPECT_EQ(c.uqCentr().RecordCount(), 0);
+    EXPECT_EQ(p.uq->RecordCount(), candidati) << "a removed order is a candidate again";
+
+    // Cycles: no empty or zero cycle is offered.
+    PaginaCentr& pc = f->Centr(TTipCentr::Cicluri);
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrCicluriProd);
+    ASSERT_TRUE(pc.uq->Active());
+    EXPECT_EQ(pc.uq->RecordCount(), 2);
+    for (pc.uq->First(); !pc.uq->Eof(); pc.uq->Next())
+        EXPECT_GT(pc.uq->FieldByName(u"CodCicluProd")->AsInteger(), 0);
+    imagine(*f, QStringLiteral("watch_summary_cycles"));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+TEST_P(WatchLive, WithoutRight31TheSummaryListsAreOnlyShown) {
+    auto f = fereastraLogata("birou");
+    PaginaCentr& p = f->Centr(TTipCentr::Comezi);
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    EXPECT_FALSE(p.dbgf->isVisible());
+    EXPECT_FALSE(p.pnlEdit->isVisible());
+    EXPECT_FALSE(p.uq->Active()) << "the candidates are never read";
+    EXPECT_TRUE(p.Frame->Centr().ReadOnly());
+}
+
+// A green picture of 40 x 30 pixels as PNG.
+QByteArray pngVerde() {
+    QImage i(40, 30, QImage::Format_RGB32);
+    i.fill(QColor(0, 200, 0));
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    i.save(&buf, "PNG");
+    return b;
+}
+
+// An enhanced metafile of 60 x 40 pixels: its header, a blue solid brush selected, one filled
+// rectangle and the end record.
+QByteArray emfAlbastru() {
+    QByteArray corp;
+    const auto u32 = [](QByteArray& b, quint32 v) {
+        char r[4];
+        qToLittleEndian(v, r);
+        b.append(r, 4);
+    };
+    const auto record = [&](quint32 tip, std::initializer_list<quint32> date) {
+        u32(corp, tip);
+        u32(corp, 8 + 4 * static_cast<quint32>(date.size()));
+        for (quint32 v : date)
+            u32(corp, v);
+    };
+    record(39, {1, 0, 0xFF0000, 0}); // CREATEBRUSHINDIRECT: solid, blue (0x00BBGGRR)
+    record(37, {1});                 // SELECTOBJECT
+    record(43, {5, 5, 55, 35});      // RECTANGLE
+    record(14, {0, 16, 20});         // EOF
+    QByteArray h;
+    u32(h, 1);
+    u32(h, 88);
+    for (quint32 v : {0u, 0u, 59u, 39u, 0u, 0u, 1588u, 1058u})
+        u32(h, v);
+    u32(h, 0x464D4520u);
+    u32(h, 0x10000u);
+    u32(h, 88 + static_cast<quint32>(corp.size()));
+    u32(h, 5);
+    u32(h, 2);
+    for (quint32 v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
+        u32(h, v);
+    return h + corp;
+}
+
+TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
+    const DbResult w = db().query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement FROM ") +
+                                  T("ferestre") + QStringLiteral(" ORDER BY IDUnicOferta, CodUnicElement"));
+    ASSERT_GT(w.rowCount(), 0);
+    const QString id = w.value(0, u"IDUnicOferta").toString();
+    const int element = w.value(0, u"CodUnicElement").toInt();
+    const QString tabelDoc = docs("ferestre2");
+    db().exec(QStringLiteral("DELETE FROM ") + P() + tabelDoc +
+                  QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
+    db().exec(QStringLiteral("INSERT INTO ") + P() + tabelDoc +
+                  QStringLiteral(" (IDUnicOferta, CodUnicElement, Doc1, Doc2) VALUES (:i, :c, :d1, :d2)"),
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("c"), element},
+               {QStringLiteral("d1"), pngVerde()},
+               {QStringLiteral("d2"), emfAlbastru()}});
+
+    // The window's row names its documents table.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                  QStringLiteral(" SET NumeFisFerestre2=:t WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
+              {{QStringLiteral("t"), tabelDoc}, {QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
+    auto f = fereastraLogata("admin");
+    refreshAnul(*f);
+    TZRQuery& o = f->WatchBaza().uqOferte();
+    ASSERT_TRUE(o.Locate(QStringLiteral("IDUnicOferta"), id, {}));
+    // The picture grid: a cell per window; a cell past the last window moves nothing.
+    TZRQuery& l = f->WatchBaza().uqListaFer();
+    ASSERT_TRUE(l.Active());
+    ASSERT_TRUE(f->dgDesenFer->isVisibleTo(f.get()));
+    EXPECT_EQ(f->dgDesenFer->columnCount(), qMax(1, f->dgDesenFer->parentWidget()->width() / 190));
+    f->dgDesenFerSelectCell(0, 0);
+    EXPECT_EQ(l.FieldByName(u"NrCrt")->AsInteger(), 0);
+    const int rand = l.RecNo();
+    f->dgDesenFerSelectCell(f->dgDesenFer->rowCount() - 1, f->dgDesenFer->columnCount() - 1);
+    EXPECT_EQ(l.RecNo(), rand);
+    imagine(*f, QStringLiteral("watch_orders_pictures"));
+    ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
+    int afisari = 0;
+    laDocumente = [&](TFormDocumente& d) {
+        ++afisari;
+        d.show();
+        EXPECT_EQ(d.Butoane.size(), 5) << "the documents table has Doc1 to Doc5";
+        const QImage& poza = d.FormPreview()->PaintBox1->Picture;
+        d.ButtonGroup1ButtonClicked(1);
+        ASSERT_FALSE(poza.isNull());
+        EXPECT_EQ(QColor(poza.pixel(poza.width() / 2, poza.height() / 2)), QColor(0, 200, 0));
+        imagine(d, QStringLiteral("watch_documents_png"));
+        d.ButtonGroup1ButtonClicked(2);
+        ASSERT_FALSE(poza.isNull());
+        EXPECT_EQ(QColor(poza.pixel(poza.width() / 2, poza.height() / 2)), QColor(0, 0, 255));
+        imagine(d, QStringLiteral("watch_documents_emf"));
+        // A document that is empty clears the preview.
+        d.ButtonGroup1ButtonClicked(3);
+        EXPECT_TRUE(poza.isNull());
+    };
+    f->btnDocFerUsaClick();
+    EXPECT_EQ(afisari, 1);
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+
+    // A name that is no windows documents table is refused before any SQL reads it.
+    mesajeFereastra.clear();
+    f->AfiseazaDocumente(element, QStringLiteral("ferestre_2026"), true);
+    ASSERT_EQ(mesajeFereastra.size(), 1);
+    EXPECT_TRUE(mesajeFereastra[0].contains(QStringLiteral("ferestre_2026")));
+    mesajeFereastra.clear();
+    f->AfiseazaDocumente(element, tabelDoc, false);
+    EXPECT_EQ(mesajeFereastra.size(), 1) << "a windows documents table is no accessories one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WatchLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
