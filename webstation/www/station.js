@@ -38,10 +38,16 @@ const agent = {
     const s = this.open();
     if (s && s.readyState === WebSocket.OPEN) return s.send(text);
     if (!s) return session.showMessage(offline);
-    const waitOpen = () => { s.removeEventListener('error', failed); s.send(text); };
-    const failed = () => { s.removeEventListener('open', waitOpen); session.showMessage(offline); };
+    const waitOpen = () => {
+      s.removeEventListener('close', failed);
+      s.send(text);
+    };
+    const failed = () => {
+      s.removeEventListener('open', waitOpen);
+      session.showMessage(offline);
+    };
     s.addEventListener('open', waitOpen, { once: true });
-    s.addEventListener('error', failed, { once: true });
+    s.addEventListener('close', failed, { once: true });
   },
   print(a) {
     this.send(JSON.stringify(a.order), a.offline);
