@@ -1,10 +1,13 @@
 #include "webstation/MainForm_UI.h"
 
+#include "foundation/FunctiiGeneraleCDS.h"
 #include "foundation/ZRConnection.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
+#include "platform/dataset/Field.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/DataModuleOrvellClient.h"
+#include "webstation/AgentTiparire.h"
 #include "webstation/MainModule.h"
 
 namespace zr {
@@ -72,9 +75,13 @@ void TMainForm::ConecteazaSloturile() {
     c.Proc_FormDiverseAfiseaza = [this] { FElementAfisat = true; };
     c.Proc_FormUrmarireAfiseaza = [] {};
     c.Proc_DOC1 = c.Proc_DOC2 = c.Proc_DOC3 = c.Proc_DOC4 = c.Proc_DOC5 = [] {};
-    c.Proc_PRINTDOC1 = c.Proc_PRINTDOC2 = c.Proc_PRINTDOC3 = c.Proc_PRINTDOC4 = c.Proc_PRINTDOC5 = [] {};
+    c.Proc_PRINTDOC1 = [this] { PrintDoc(0); };
+    c.Proc_PRINTDOC2 = [this] { PrintDoc(1); };
+    c.Proc_PRINTDOC3 = [this] { PrintDoc(2); };
+    c.Proc_PRINTDOC4 = [this] { PrintDoc(3); };
+    c.Proc_PRINTDOC5 = [this] { PrintDoc(4); };
     c.Proc_DOC_ = [](int) {};
-    c.Proc_PRINTDOC_ = [](int) {};
+    c.Proc_PRINTDOC_ = [this](int n) { PrintDoc(n - 1); };
     c.Proc_PGUP = c.Proc_PGDOWN = [] {};
     c.Proc_CANCEL = [this] { AfiseazaMesajWeb(); };
     // The browser station asks nothing: an empty defect text at once.
@@ -82,6 +89,29 @@ void TMainForm::ConecteazaSloturile() {
         Tip = TTipDefect::FerAccTerm;
         Info.clear();
     };
+}
+
+void TMainForm::PrintDoc(int AIndex) {
+    // Documents are printed only from a layout that shows them.
+    if (!FRaspuns || !AreFrame(1) || AIndex < 0 || AIndex >= 5)
+        return;
+    TDataModuleOrvellClient& c = FdmOrvellC;
+    TComandaTiparire comanda;
+    comanda.DocIndex = AIndex;
+    if (const Field* f = c.uqFerAccTerm().FindField(u"NrBucatiTotal"); f && !f->IsNull())
+        comanda.NrBucatiTotal = f->AsInteger();
+    if (FCerere)
+        comanda.Imprimanta =
+            TUniMainModule::CitesteCookie(*FCerere, QStringLiteral("Doc%1PrnName").arg(AIndex + 1));
+    if (const Field* f = c.BlobFieldDocument(AIndex))
+        comanda.Document = f->AsBytes();
+    comanda.TexteSupHex = CDSInTextHex(c.Post.cdsTexteSup.get(), false);
+    // Without an agent the page says so instead of dropping the order unseen.
+    FRaspuns->actions.add(
+        QStringLiteral("print"),
+        {{QStringLiteral("order"), ComandaTiparireJson(comanda)},
+         {QStringLiteral("offline"),
+          FModul.Tr(QStringLiteral("Imprimanta este offline: agentul de tipărire nu răspunde!"))}});
 }
 
 void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
@@ -254,9 +284,10 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
 }
 
 void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
-    (void)ARequest;
     if (AEvent.event == u"newbarcode") {
+        FCerere = &ARequest;
         ProceseazaCodWeb(AEvent.param(QStringLiteral("barcode")), AReply);
+        FCerere = nullptr;
     } else if (AEvent.event == u"setcolor") {
         if (AEvent.param(QStringLiteral("color")) == u"yellow")
             AReply.actions.setColor(QStringLiteral("edtInput"), kGalben);

@@ -45,10 +45,13 @@ private:
     void ArataForma();
     bool AreFrame(int APanelType) const { return FFrames.contains(APanelType); }
     bool EsteAdmin() const;
+    // Sends the print order of document AIndex (0-based) of the found element to the page's agent.
+    void PrintDoc(int AIndex);
 
     TUniMainModule& FModul;
     TDataModuleOrvellClient& FdmOrvellC;
-    WebReply* FRaspuns = nullptr; // the answer being built; the core's callbacks write into it
+    WebReply* FRaspuns = nullptr;        // the answer being built; the core's callbacks write into it
+    const WebRequest* FCerere = nullptr; // its request, for the cookies the callbacks read
     int FMinRamaseLogoff = 0;
     bool FTimerLogoff = false;
     std::chrono::steady_clock::time_point FUrmatorulMinut;

@@ -3,8 +3,56 @@
 import { ZrSession } from './webkit/zr.js';
 import { CodeCapture } from './webkit/capture.js';
 
-const session = new ZrSession({ actions: { layout: (a) => buildLayout(a.root) } });
+const session = new ZrSession({
+  actions: {
+    // The layout comes when the station screen is built: the agent's socket opens with it.
+    layout: (a) => {
+      buildLayout(a.root);
+      agent.open();
+    },
+    print: (a) => agent.print(a),
+  },
+});
 let capture = null;
+
+// The print agent on the browser's computer ("PrinterSrv" cookie, else this computer). A socket
+// that closed is opened again for the next order; an order that finds no agent is reported.
+const agent = {
+  socket: null,
+  host() {
+    const m = document.cookie.match(/(?:^|;\s*)ZROrvell_ClientSrv_PrinterSrv=([^;]*)/);
+    return (m && decodeURIComponent(m[1])) || 'localhost';
+  },
+  open() {
+    const s = this.socket;
+    if (s && (s.readyState === WebSocket.OPEN || s.readyState === WebSocket.CONNECTING)) return s;
+    try {
+      this.socket = new WebSocket(`ws://${this.host()}:56001`);
+    } catch {
+      this.socket = null;
+    }
+    window.zr_socket = this.socket;
+    return this.socket;
+  },
+  send(text, offline) {
+    const s = this.open();
+    if (s && s.readyState === WebSocket.OPEN) return s.send(text);
+    if (!s) return session.showMessage(offline);
+    const waitOpen = () => {
+      s.removeEventListener('close', failed);
+      s.send(text);
+    };
+    const failed = () => {
+      s.removeEventListener('open', waitOpen);
+      session.showMessage(offline);
+    };
+    s.addEventListener('open', waitOpen, { once: true });
+    s.addEventListener('close', failed, { once: true });
+  },
+  print(a) {
+    this.send(JSON.stringify(a.order), a.offline);
+  },
+};
 
 function input() {
   return session.control('edtInput');

@@ -1,6 +1,7 @@
 // A worker at a web station, in chromium: the login page on a first visit, a configuration
-// code, a badge typed by hand, an element and an unknown code at scanner speed, LOGOFF, the
-// idle log-off, and a browser the white list refuses. Screenshots go to the output folder.
+// code, a badge typed by hand, an element and an unknown code at scanner speed, its print order
+// at a fake print agent and the agent gone, LOGOFF, the idle log-off, and a browser the white list
+// refuses. Screenshots go to the output folder.
 // Argument: JSON {url, refusedUrl, out, conf, confName, badge, user, window, notFound, idleMs}.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -24,6 +25,13 @@ const browser = await launch();
 try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await ctx.newPage();
+  // The print agent of this computer: it keeps what it receives, or hangs up while it is down.
+  const agent = { orders: [], down: false, socket: null };
+  await page.routeWebSocket('ws://localhost:56001/', (ws) => {
+    if (agent.down) return ws.close();
+    agent.socket = ws;
+    ws.onMessage((m) => agent.orders.push(JSON.parse(m)));
+  });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   const login = page.locator('[data-page="login"]');
@@ -62,6 +70,26 @@ try {
   await page.waitForFunction(() => document.querySelector('[data-page="main"] [data-control="edtInput"]').style.backgroundColor === 'rgb(0, 255, 0)');
   check((await field(main, 'lblNrFerAzi').textContent()).length > 0, 'the reading counter is shown');
   await shot(page, 'main');
+
+  step('print');
+  await scan(page, 'PRINTDOC1');
+  for (let i = 0; i < 100 && agent.orders.length === 0; ++i) await page.waitForTimeout(100);
+  same(agent.orders.length, 1, 'the agent received one print order');
+  const order = agent.orders[0];
+  same([order.action, order.docIndex, order.PrnName], ['print', 0, ''], 'the order names document 1');
+  check(order.NrBucatiTotal >= 1 && typeof order.doc === 'string' && typeof order.cdsTexteSup === 'string', 'the order carries its fields');
+
+  step('agent gone');
+  // The agent hangs up and stays down: the next order is not dropped unseen.
+  agent.down = true;
+  await agent.socket.close();
+  await scan(page, 'PRINTDOC1');
+  await page.locator('#zrMessage').waitFor({ state: 'visible' });
+  check((await page.locator('#zrMessage p').textContent()).startsWith('Printer offline'), 'the page says the printer is offline');
+  same(agent.orders.length, 1, 'nothing more reached the agent');
+  await shot(page, 'printer-offline');
+  await page.locator('#zrMessage button').click();
+  await field(main, 'edtInput').focus();
 
   step('unknown code');
   await scan(page, a.notFound);

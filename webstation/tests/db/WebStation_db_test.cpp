@@ -1,6 +1,6 @@
 // The web station's road on live servers, through HTTP as a page drives it: first visit and its
 // cookies, a configuration by code, a badge, a reading, log-off; stations that ask questions;
-// the idle time-out and the log-off timer.
+// the idle time-out and the log-off timer; print orders for the agent.
 #include "support/WebStationLive.h"
 
 namespace zr::test {
@@ -142,6 +142,41 @@ TEST_P(WebStationHttp, StationThatAsksQuestionsRecordsNothingAndSaysSo) {
                         .toString()
                         .startsWith(QStringLiteral("The reading was not recorded")));
         EXPECT_EQ(citiri(w, 2, QStringLiteral("ion")), 0);
+    }
+}
+
+TEST_P(WebStationHttp, PrintCodesSendTheAgentTheOrderOfTheFoundElement) {
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc2PrnName"), QStringLiteral("HP"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    const QString w = fereastraNecitita(2);
+    ASSERT_FALSE(w.isEmpty());
+    p.Cod(w);
+    struct Case {
+        const char* cod;
+        int docIndex; // -1: no order
+        const char* prnName;
+    } cases[] = {{"PRINTDOC1", 0, ""}, {"PRINTDOC2", 1, "48005000"}, {"PRINTDOC9", -1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cod);
+        p.Cod(QLatin1String(c.cod));
+        const QJsonObject print = p.Ultima("print");
+        if (c.docIndex < 0) {
+            EXPECT_TRUE(print.isEmpty());
+            continue;
+        }
+        const QJsonObject o = print.value(QStringLiteral("order")).toObject();
+        EXPECT_EQ(o.value(QStringLiteral("action")).toString(), QStringLiteral("print"));
+        EXPECT_EQ(o.value(QStringLiteral("docIndex")).toInt(-1), c.docIndex);
+        EXPECT_GE(o.value(QStringLiteral("NrBucatiTotal")).toInt(), 1);
+        EXPECT_EQ(o.value(QStringLiteral("PrnName")).toString(), QLatin1String(c.prnName));
+        EXPECT_TRUE(o.value(QStringLiteral("doc")).isString());
+        EXPECT_TRUE(o.value(QStringLiteral("cdsTexteSup")).isString());
+        EXPECT_EQ(print.value(QStringLiteral("offline")).toString(),
+                  QStringLiteral("Printer offline: the print agent does not answer!"));
     }
 }
 
