@@ -68,6 +68,8 @@ public:
     // True: knocks the configured ports, then opens (raises EDatabaseError with the server's
     // text on failure); false: closes.
     void SetConnected(bool AValue);
+    // What the next opening hands to the database connection.
+    ConnectionSettings SetariConexiune() const;
     void SaveSettings(bool swWebServer, QString& sErr);
     bool TableExists_DL(const QString& TableName, bool swListaProaspata);
     bool TableExists_Orvell(const QString& TableName, bool swListaProaspata);
@@ -150,6 +152,11 @@ public:
     const QList<int>& PortKnockingList() const { return FPortKnockingList; }
     int IntarzierePornire() const { return FIntarzierePornire; }
     void SetIntarzierePornire(int v) { FIntarzierePornire = v; }
+    // Seconds; the registry values "TimeoutConectare", "TimeoutCitire" (0 = wait for ever) and
+    // "KeepAliveSecunde". A value outside its range reads as the default.
+    int TimeoutConectare() const { return FTimeoutConectare; }
+    int TimeoutCitire() const { return FTimeoutCitire; }
+    int KeepAliveSecunde() const { return FKeepAliveSecunde; }
 
     int PortWebServer() const { return FPortWebServer; }
     void SetPortWebServer(int v) { FPortWebServer = v; }
@@ -218,7 +225,6 @@ private:
     void DeschideSetariOrvell();
     void ReincarcaListaTabeleOrvell();
     void ReincarcaListaTabeleDL();
-    ConnectionSettings SetariConexiune() const;
     QDateTime AcumLocal() const;
     bool TableExists(QStringList& ALista, QDateTime& AUltima, QDateTime& AUrmatoareaVerificare, bool AOrvell,
                      const QString& TableName, bool swListaProaspata);
@@ -237,6 +243,9 @@ private:
     std::unique_ptr<TSetariDateCDS> FSetariZROrvell;
     ZRMessages* FTrsEngine = nullptr;
     int FIntarzierePornire = 0;
+    int FTimeoutConectare = ConnectionSettings{}.connectTimeoutSeconds;
+    int FTimeoutCitire = ConnectionSettings{}.readTimeoutSeconds;
+    int FKeepAliveSecunde = ConnectionSettings{}.keepAliveIdleSeconds;
     QDateTime FLastRefreshTblNames_DL;
     QDateTime FLastRefreshTblNames_Orvell;
     QDateTime FNextLocalTimeRefreshTblNames_DL;

@@ -130,6 +130,42 @@ TEST_F(ZRConn, SettingsReadWithDefaultsAndRangeChecks) {
     EXPECT_EQ(c.ClientSrv_SessionTimeout(), 1);
 }
 
+TEST_F(ZRConn, TimeOutSettingsReachTheConnectionAndBadValuesFallBack) {
+    const ConnectionSettings implicit;
+    struct Case {
+        const char* value;
+        int connect, read, keepAlive; // expected; -1: the default
+    } cases[] = {
+        {nullptr, -1, -1, -1},    // missing
+        {"40", 40, 40, 40},       // in range everywhere
+        {"0", -1, 0, -1},         // 0 is "wait for ever" only for reading
+        {"-5", -1, -1, -1},       // negative
+        {"abc", -1, -1, -1},      // not a number
+        {"100000", -1, -1, -1},   // above every bound
+        {"3000", -1, 3000, 3000}, // too long to wait for a connection
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value ? k.value : "(missing)");
+        {
+            Registry r(RegistryRoot::CurrentUser);
+            r.DeleteKey(kCheieRegistryZROrvell);
+        }
+        scrie(RegistryRoot::CurrentUser, {{QStringLiteral("ServerType"), QStringLiteral("PostgreSQL")}});
+        if (k.value)
+            scrie(RegistryRoot::CurrentUser,
+                  {{QStringLiteral("TimeoutConectare"), QString::fromLatin1(k.value)},
+                   {QStringLiteral("TimeoutCitire"), QString::fromLatin1(k.value)},
+                   {QStringLiteral("KeepAliveSecunde"), QString::fromLatin1(k.value)}});
+        QString err;
+        TZRConnection c(false, nullptr, err);
+        EXPECT_EQ(err, QString());
+        const ConnectionSettings s = c.SetariConexiune();
+        EXPECT_EQ(s.connectTimeoutSeconds, k.connect < 0 ? implicit.connectTimeoutSeconds : k.connect);
+        EXPECT_EQ(s.readTimeoutSeconds, k.read < 0 ? implicit.readTimeoutSeconds : k.read);
+        EXPECT_EQ(s.keepAliveIdleSeconds, k.keepAlive < 0 ? implicit.keepAliveIdleSeconds : k.keepAlive);
+    }
+}
+
 TEST_F(ZRConn, PortNumIsTheListWhenPortNumStrIsMissing) {
     struct Case {
         const char* serverType;
