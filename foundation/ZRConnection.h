@@ -68,8 +68,6 @@ public:
     // True: knocks the configured ports, then opens (raises EDatabaseError with the server's
     // text on failure); false: closes.
     void SetConnected(bool AValue);
-    // What the next opening hands to the database connection.
-    ConnectionSettings SetariConexiune() const;
     void SaveSettings(bool swWebServer, QString& sErr);
     bool TableExists_DL(const QString& TableName, bool swListaProaspata);
     bool TableExists_Orvell(const QString& TableName, bool swListaProaspata);
@@ -225,6 +223,7 @@ private:
     void DeschideSetariOrvell();
     void ReincarcaListaTabeleOrvell();
     void ReincarcaListaTabeleDL();
+    ConnectionSettings SetariConexiune() const;
     QDateTime AcumLocal() const;
     bool TableExists(QStringList& ALista, QDateTime& AUltima, QDateTime& AUrmatoareaVerificare, bool AOrvell,
                      const QString& TableName, bool swListaProaspata);
