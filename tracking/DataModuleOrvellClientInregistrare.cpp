@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <exception>
 
 namespace zr {
 
@@ -288,11 +289,18 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             else
                 tranzactie.commit();
         } catch (const EDatabaseCommitOutcomeUnknown&) {
-            // A server still out of reach raises here: the outcome stays unknown, as that error says.
-            const bool inregistrata =
-                E ? CitireaAFostInregistrata(FElement.FerAccTerm, FElement.ConditieElement(), dataVecheE)
-                  : P && CitireaAFostInregistrata(FElement.ProfileUnice, FElement.ConditieProfilUnic(),
-                                                  dataVecheP);
+            const std::exception_ptr comitere = std::current_exception();
+            bool inregistrata = false;
+            try {
+                inregistrata =
+                    E ? CitireaAFostInregistrata(FElement.FerAccTerm, FElement.ConditieElement(), dataVecheE)
+                      : P && CitireaAFostInregistrata(FElement.ProfileUnice, FElement.ConditieProfilUnic(),
+                                                      dataVecheP);
+            } catch (const Exception&) {
+                // The server is still out of reach: the outcome stays unknown, and the operator
+                // must read that rather than a plain connection error.
+                std::rethrow_exception(comitere);
+            }
             if (!inregistrata) {
                 pnlMesajMare.Text = FTrsEngV2->TranslateText(
                     QStringLiteral("Legătura cu serverul s-a întrerupt: citirea nu a fost înregistrată. "
@@ -357,7 +365,8 @@ bool TDataModuleOrvellClient::CitireaAFostInregistrata(const QString& ATabel, co
     p.set(QStringLiteral("Cod"), FElement.CodBare.left(20));
     p.set(QStringLiteral("Pid"), static_cast<qint64>(FProcessId));
     p.set(QStringLiteral("Post"), FNrPost);
-    p.set(QStringLiteral("Data"), data);
+    // A second's slack: the driver may round the fraction of the date it read back.
+    p.set(QStringLiteral("Data"), data.toDateTime().addSecs(-1));
     ClientDataSet randLog;
     openQuery(
         db, randLog,
