@@ -48,13 +48,13 @@ bool areCamp(ClientDataSet& ds, const QString& nume) {
     return ds.FindField(nume) != nullptr;
 }
 
-// A switch column: a Boolean column as it is, a text one when not empty; missing = off.
 // A time-out setting in seconds; missing, not a number or outside [min, max] reads as the default.
 int secundeDinRegistry(const Registry& reg, const QString& nume, int implicit, int minim, int maxim) {
     const int v = reg.ReadInteger(nume, implicit);
     return v < minim || v > maxim ? implicit : v;
 }
 
+// A switch column: a Boolean column as it is, a text one when not empty; missing = off.
 bool comutator(ClientDataSet& ds, const QString& nume) {
     Field* f = ds.FindField(nume);
     if (!f || f->IsNull())

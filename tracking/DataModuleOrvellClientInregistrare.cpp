@@ -292,10 +292,17 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             const std::exception_ptr comitere = std::current_exception();
             bool inregistrata = false;
             try {
-                inregistrata =
-                    E ? CitireaAFostInregistrata(FElement.FerAccTerm, FElement.ConditieElement(), dataVecheE)
-                      : P && CitireaAFostInregistrata(FElement.ProfileUnice, FElement.ConditieProfilUnic(),
-                                                      dataVecheP);
+                // The row of the statement that ran: the element's, else the frame's (a frame
+                // station), else the unique profile's. A frame row's earlier date is not at hand.
+                if (E && !sql.Element.Gol())
+                    inregistrata =
+                        CitireaAFostInregistrata(FElement.FerAccTerm, FElement.ConditieElement(), dataVecheE);
+                else if (E && !sql.Rame.Gol())
+                    inregistrata =
+                        CitireaAFostInregistrata(FElement.Rame, FElement.ConditieRama(false), QVariant());
+                else if (P && !sql.ProfileUnice.Gol())
+                    inregistrata = CitireaAFostInregistrata(FElement.ProfileUnice,
+                                                            FElement.ConditieProfilUnic(), dataVecheP);
             } catch (const Exception&) {
                 // The server is still out of reach: the outcome stays unknown, and the operator
                 // must read that rather than a plain connection error.
