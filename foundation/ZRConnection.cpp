@@ -48,6 +48,12 @@ bool areCamp(ClientDataSet& ds, const QString& nume) {
     return ds.FindField(nume) != nullptr;
 }
 
+// A time-out setting in seconds; missing, not a number or outside [min, max] reads as the default.
+int secundeDinRegistry(const Registry& reg, const QString& nume, int implicit, int minim, int maxim) {
+    const int v = reg.ReadInteger(nume, implicit);
+    return v < minim || v > maxim ? implicit : v;
+}
+
 // A switch column: a Boolean column as it is, a text one when not empty; missing = off.
 bool comutator(ClientDataSet& ds, const QString& nume) {
     Field* f = ds.FindField(nume);
@@ -140,6 +146,12 @@ void TZRConnection::LoadSettings(bool swWebServer, QString& sErr) {
         if (FServerType == QLatin1String("PostgreSQL") && FPort == 0)
             FPort = 5432;
         FIntarzierePornire = reg.ReadInteger(QStringLiteral("IntarzierePornire"), 0);
+        FTimeoutConectare = secundeDinRegistry(reg, QStringLiteral("TimeoutConectare"),
+                                               ConnectionSettings{}.connectTimeoutSeconds, 1, 600);
+        FTimeoutCitire = secundeDinRegistry(reg, QStringLiteral("TimeoutCitire"),
+                                            ConnectionSettings{}.readTimeoutSeconds, 0, 86400);
+        FKeepAliveSecunde = secundeDinRegistry(reg, QStringLiteral("KeepAliveSecunde"),
+                                               ConnectionSettings{}.keepAliveIdleSeconds, 1, 3600);
 
         Registry m(RegistryRoot::LocalMachine);
         m.OpenKeyReadOnly(kCheieRegistryZROrvell);
@@ -216,6 +228,9 @@ void TZRConnection::ScrieValoriConexiune(Registry& AReg) {
     AReg.WriteString(QStringLiteral("PortNumStr"), FPortList);
     AReg.WriteInteger(QStringLiteral("PortNum"), FPort);
     AReg.WriteInteger(QStringLiteral("IntarzierePornire"), FIntarzierePornire);
+    AReg.WriteInteger(QStringLiteral("TimeoutConectare"), FTimeoutConectare);
+    AReg.WriteInteger(QStringLiteral("TimeoutCitire"), FTimeoutCitire);
+    AReg.WriteInteger(QStringLiteral("KeepAliveSecunde"), FKeepAliveSecunde);
 }
 
 void TZRConnection::SaveSettings(bool swWebServer, QString& sErr) {
@@ -287,6 +302,9 @@ ConnectionSettings TZRConnection::SetariConexiune() const {
     s.user = FUserN;
     s.password = FPassword;
     s.port = FPort;
+    s.connectTimeoutSeconds = FTimeoutConectare;
+    s.readTimeoutSeconds = FTimeoutCitire;
+    s.keepAliveIdleSeconds = FKeepAliveSecunde;
     if (s.serverType == ServerType::PostgreSQL)
         s.schema = kSchemaPrincipala;
     if (s.serverType == ServerType::SQLServer || s.serverType == ServerType::PostgreSQL)

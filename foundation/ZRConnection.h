@@ -150,6 +150,11 @@ public:
     const QList<int>& PortKnockingList() const { return FPortKnockingList; }
     int IntarzierePornire() const { return FIntarzierePornire; }
     void SetIntarzierePornire(int v) { FIntarzierePornire = v; }
+    // Seconds; the registry values "TimeoutConectare", "TimeoutCitire" (0 = wait for ever) and
+    // "KeepAliveSecunde". A value outside its range reads as the default.
+    int TimeoutConectare() const { return FTimeoutConectare; }
+    int TimeoutCitire() const { return FTimeoutCitire; }
+    int KeepAliveSecunde() const { return FKeepAliveSecunde; }
 
     int PortWebServer() const { return FPortWebServer; }
     void SetPortWebServer(int v) { FPortWebServer = v; }
@@ -237,6 +242,9 @@ private:
     std::unique_ptr<TSetariDateCDS> FSetariZROrvell;
     ZRMessages* FTrsEngine = nullptr;
     int FIntarzierePornire = 0;
+    int FTimeoutConectare = ConnectionSettings{}.connectTimeoutSeconds;
+    int FTimeoutCitire = ConnectionSettings{}.readTimeoutSeconds;
+    int FKeepAliveSecunde = ConnectionSettings{}.keepAliveIdleSeconds;
     QDateTime FLastRefreshTblNames_DL;
     QDateTime FLastRefreshTblNames_Orvell;
     QDateTime FNextLocalTimeRefreshTblNames_DL;

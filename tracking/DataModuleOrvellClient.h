@@ -85,6 +85,8 @@ void InitializeazaPost(TPost& APost);
 // Frees the extra-texts table and empties the lists.
 void ElibereazaPost(TPost& APost);
 
+class DbTransaction;
+
 // What a test or a host may put in place of the machine: clocks, computer name, program.
 struct TOptiuniCoreOrvell {
     QString CaleProgram;                     // the program's folder; empty: the running program's
@@ -92,6 +94,9 @@ struct TOptiuniCoreOrvell {
     std::function<QDateTime()> CeasLocal;    // empty: the computer's clock
     std::function<QDateTime()> CeasServer;   // empty: asks the database server
     std::function<QString()> NumeCalculator; // empty: the computer's name
+    // Commits a reading's transaction; empty: a plain commit. Lets a test lose the connection
+    // during COMMIT, before or after the server committed.
+    std::function<void(DbTransaction&)> CommitCitire;
 };
 
 // The business core of every program that tracks production: one per desktop program, one
@@ -173,6 +178,8 @@ public:
     QString NumeTabelProfile(const QDateTime& AData) const;
     QString NumeTabelConsumElement(const QDateTime& AData) const;
     QString NumeTabelLog(const QDateTime& AData) const;
+    // The log table a row of AData goes to: its year's, else last year's; empty when neither exists.
+    QString TabelLogPentru(const QDateTime& AData);
     QString NumeTabelFerestre2(const QDateTime& AData) const;
     QString NumeTabelAccesorii2(const QDateTime& AData) const;
     static QString NumeTabelOferte(const QDateTime& AData);
@@ -573,6 +580,10 @@ private:
     void ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie, const QString& ALocatie);
     // The automatic print of a committed reading; its failure becomes the big message.
     void TiparesteDupaCitire();
+    // After a COMMIT whose outcome is unknown: reconnects and tells whether this reading's rows
+    // (the station column rewritten by this operator and its log row) are on the server.
+    bool CitireaAFostInregistrata(const QString& ATabel, const TConditieSQL& ACond,
+                                  const QVariant& ADataVeche);
     // The element row's name for log rows: "Denumire (NrBucataFereastra)".
     QString ObiectElement();
     void ScrieBarcodeTXT();

@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <exception>
 
 namespace zr {
 
@@ -253,6 +254,11 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             CitesteMiscareContor(c.Tabel, c.Where, c.Params, contor);
             db.exec(c.Text(), c.TotiParametrii());
         };
+        // What the station's column held before: a rewritten date tells our reading from an older one.
+        const QVariant dataVecheE =
+            E ? FuqFerAccTerm->FieldByName(pN + QStringLiteral("Data"))->Value() : QVariant();
+        const QVariant dataVecheP =
+            P ? FuqProfileUnice->FieldByName(pN + QStringLiteral("Data"))->Value() : QVariant();
         DbTransaction tranzactie(db);
         // The places go first: a statement's condition may test the station's column.
         if (E) {
@@ -277,7 +283,47 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                      textCamp(*FuqProfileUnice, u"Denumire"), FElement.CodBare,
                      QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(), TextStatie());
         }
-        tranzactie.commit();
+        try {
+            if (FOptiuni.CommitCitire)
+                FOptiuni.CommitCitire(tranzactie);
+            else
+                tranzactie.commit();
+        } catch (const EDatabaseCommitOutcomeUnknown&) {
+            const std::exception_ptr comitere = std::current_exception();
+            bool inregistrata = false;
+            try {
+                // The row of the statement that ran: the element's, else the frame's (a frame
+                // station), else the unique profile's. A frame row's earlier date is not at hand.
+                if (E && !sql.Element.Gol())
+                    inregistrata =
+                        CitireaAFostInregistrata(FElement.FerAccTerm, FElement.ConditieElement(), dataVecheE);
+                else if (E && !sql.Rame.Gol())
+                    inregistrata =
+                        CitireaAFostInregistrata(FElement.Rame, FElement.ConditieRama(false), QVariant());
+                else if (P && !sql.ProfileUnice.Gol())
+                    inregistrata = CitireaAFostInregistrata(FElement.ProfileUnice,
+                                                            FElement.ConditieProfilUnic(), dataVecheP);
+            } catch (const Exception&) {
+                // The server is still out of reach: the outcome stays unknown, and the operator
+                // must read that rather than a plain connection error.
+                std::rethrow_exception(comitere);
+            }
+            if (!inregistrata) {
+                pnlMesajMare.Text = FTrsEngV2->TranslateText(
+                    QStringLiteral("Legătura cu serverul s-a întrerupt: citirea nu a fost înregistrată. "
+                                   "Scanați din nou."));
+                pnlMesajMare.OutColor = 2;
+                pnlMesajMare.Visible = true;
+                pnlMesajMare.InParteaDeJos = false;
+                ScrieBarcodeTXT();
+                return;
+            }
+            pnlMesajMare.Text = FTrsEngV2->TranslateText(
+                QStringLiteral("Legătura cu serverul s-a întrerupt, dar citirea a fost înregistrată."));
+            pnlMesajMare.OutColor = 1;
+            pnlMesajMare.Visible = true;
+            pnlMesajMare.InParteaDeJos = true;
+        }
         AplicaMiscareContor(contor);
         Apeleaza(Proc_ExecutaSunetOK);
         if (PrintDocXAuto > 0)
@@ -301,6 +347,41 @@ void TDataModuleOrvellClient::TiparesteDupaCitire() {
         pnlMesajMare.Visible = true;
         pnlMesajMare.InParteaDeJos = true;
     }
+}
+
+bool TDataModuleOrvellClient::CitireaAFostInregistrata(const QString& ATabel, const TConditieSQL& ACond,
+                                                       const QVariant& ADataVeche) {
+    VerificaConectareaLaServer();
+    DbConnection& db = FZRConn->ucDL();
+    const QString pN = post(FNrPost);
+    ClientDataSet rand;
+    openQuery(db, rand,
+              QStringLiteral("SELECT ") + pN + QStringLiteral(", ") + pN + QStringLiteral("Data FROM ") +
+                  ATabel + QStringLiteral(" WHERE ") + ACond.Where,
+              ACond.Params);
+    if (rand.IsEmpty())
+        return false;
+    const QVariant data = rand.FieldByName(pN + QStringLiteral("Data"))->Value();
+    if (rand.FieldByName(pN)->AsString() != FZRConn->UserNameOrvell() || data.isNull() || data == ADataVeche)
+        return false;
+    // The log row went in with the same transaction, at that time or later.
+    const QString log = TabelLogPentru(AcumLocal());
+    if (log.isEmpty())
+        return true;
+    SqlParams p;
+    p.set(QStringLiteral("Cod"), FElement.CodBare.left(20));
+    p.set(QStringLiteral("Pid"), static_cast<qint64>(FProcessId));
+    p.set(QStringLiteral("Post"), FNrPost);
+    // A second's slack: the driver may round the fraction of the date it read back.
+    p.set(QStringLiteral("Data"), data.toDateTime().addSecs(-1));
+    ClientDataSet randLog;
+    openQuery(
+        db, randLog,
+        QStringLiteral("SELECT COUNT(*) AS N FROM ") + log +
+            QStringLiteral(" WHERE CodBare=:Cod AND Actiune='InregistreazaCitirea' AND ProcessId=:Pid AND "
+                           "Post=:Post AND Data>=:Data"),
+        p);
+    return randLog.Fields(0)->AsInteger() > 0;
 }
 
 QString TDataModuleOrvellClient::ObiectElement() {

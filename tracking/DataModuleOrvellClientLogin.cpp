@@ -39,6 +39,13 @@ QString TDataModuleOrvellClient::TextStatie() const {
            QStringLiteral(", Post=") + QString::number(FNrPost);
 }
 
+QString TDataModuleOrvellClient::TabelLogPentru(const QDateTime& AData) {
+    for (const QDateTime& t : {AData, AData.addMonths(-12)})
+        if (FZRConn->TableExists_Orvell(NumeTabelLog(t), false))
+            return NumeTabelLog(t);
+    return {};
+}
+
 void TDataModuleOrvellClient::LogLocal(const QDateTime& ALogTime, int ACodUnicOferta,
                                        const QString& AIDUnicOferta, const QString& AObiect,
                                        const QString& ACodBare, const QString& AActiune, const QString& AMsg,
@@ -54,13 +61,9 @@ void TDataModuleOrvellClient::LogLocalCu(const QString& AUser, const QString& AU
                                          const QString& AMsg, const QString& AMsgColor,
                                          const QString& AText) {
     const bool cuTimp = ALogTime.isValid();
-    const QDateTime t = cuTimp ? ALogTime : AcumLocal();
-    QString tabel = NumeTabelLog(t);
-    if (!FZRConn->TableExists_Orvell(tabel, false)) {
-        tabel = NumeTabelLog(t.addMonths(-12));
-        if (!FZRConn->TableExists_Orvell(tabel, false))
-            return;
-    }
+    const QString tabel = TabelLogPentru(cuTimp ? ALogTime : AcumLocal());
+    if (tabel.isEmpty())
+        return;
     SqlParams p;
     if (cuTimp)
         p.set(QStringLiteral("1"), ALogTime);

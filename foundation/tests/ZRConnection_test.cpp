@@ -130,6 +130,54 @@ TEST_F(ZRConn, SettingsReadWithDefaultsAndRangeChecks) {
     EXPECT_EQ(c.ClientSrv_SessionTimeout(), 1);
 }
 
+TEST_F(ZRConn, TimeOutSettingsReachTheConnectionAndBadValuesFallBack) {
+    const ConnectionSettings implicit;
+    struct Case {
+        const char* value;
+        int connect, read, keepAlive; // expected; -1: the default
+    } cases[] = {
+        {nullptr, -1, -1, -1},    // missing
+        {"40", 40, 40, 40},       // in range everywhere
+        {"0", -1, 0, -1},         // 0 is "wait for ever" only for reading
+        {"-5", -1, -1, -1},       // negative
+        {"abc", -1, -1, -1},      // not a number
+        {"100000", -1, -1, -1},   // above every bound
+        {"3000", -1, 3000, 3000}, // too long to wait for a connection
+    };
+    // A port nobody listens on: the opening is refused at once.
+    int portInchis = 0;
+    {
+        QTcpServer liber;
+        ASSERT_TRUE(liber.listen(QHostAddress::LocalHost));
+        portInchis = liber.serverPort();
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value ? k.value : "(missing)");
+        {
+            Registry r(RegistryRoot::CurrentUser);
+            r.DeleteKey(kCheieRegistryZROrvell);
+        }
+        scrie(RegistryRoot::CurrentUser, {{QStringLiteral("ServerType"), QStringLiteral("PostgreSQL")},
+                                          {QStringLiteral("HostName"), QStringLiteral("127.0.0.1")},
+                                          {QStringLiteral("PortNum"), QString::number(portInchis)}});
+        if (k.value)
+            scrie(RegistryRoot::CurrentUser,
+                  {{QStringLiteral("TimeoutConectare"), QString::fromLatin1(k.value)},
+                   {QStringLiteral("TimeoutCitire"), QString::fromLatin1(k.value)},
+                   {QStringLiteral("KeepAliveSecunde"), QString::fromLatin1(k.value)}});
+        QString err;
+        TZRConnection c(false, nullptr, err);
+        EXPECT_EQ(err, QString());
+        // What the database connection was given when the opening was tried.
+        c.Connect(err);
+        EXPECT_FALSE(c.Connected());
+        const ConnectionSettings& s = c.ucDL().settings();
+        EXPECT_EQ(s.connectTimeoutSeconds, k.connect < 0 ? implicit.connectTimeoutSeconds : k.connect);
+        EXPECT_EQ(s.readTimeoutSeconds, k.read < 0 ? implicit.readTimeoutSeconds : k.read);
+        EXPECT_EQ(s.keepAliveIdleSeconds, k.keepAlive < 0 ? implicit.keepAliveIdleSeconds : k.keepAlive);
+    }
+}
+
 TEST_F(ZRConn, PortNumIsTheListWhenPortNumStrIsMissing) {
     struct Case {
         const char* serverType;

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace zr::test {
@@ -115,13 +117,15 @@ protected:
     }
 
     // The core of station 3 at kAcum, the operator with the badge logged in.
-    void pornesteCore(const QString& ecuson) {
+    void pornesteCore(const QString& ecuson, const std::function<void(TOptiuniCoreOrvell&)>& ajusteaza = {}) {
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();
         o.NumeProgram = QStringLiteral("ZROrvellClient");
         o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
         o.CeasLocal = [] { return kAcum; };
         o.CeasServer = [] { return kAcum; };
+        if (ajusteaza)
+            ajusteaza(o);
         core =
             std::make_unique<Core>(Core::TProcIntarziereStart{}, TFunctMsgDlg{}, mesaje, QString(), false, o);
         ASSERT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();

@@ -5,10 +5,12 @@
 #include "foundation/QKDefs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/SqlTrace.h"
 #include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,8 +35,8 @@ protected:
     }
 
     // The core of station 3, operator "ion" logged in, with counting callbacks.
-    void porneste() {
-        pornesteCore(QStringLiteral("OP1111"));
+    void porneste(const std::function<void(TOptiuniCoreOrvell&)>& ajusteaza = {}) {
+        pornesteCore(QStringLiteral("OP1111"), ajusteaza);
         if (HasFatalFailure())
             return;
         core->Proc_ExecutaSunetOK = [this] { ++sunete; };
@@ -345,6 +347,72 @@ TEST_P(ScanRoadLive, FailingWriteLeavesNothingBehind) {
     EXPECT_TRUE(val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1).toString().isEmpty());
     EXPECT_EQ(sunete, 0);
     EXPECT_FALSE(core->ZRConn().ucDL().inTransaction());
+}
+
+TEST_P(ScanRoadLive, ConnectionLostAtCommitIsCheckedBeforeAskingForAnotherScan) {
+    const struct {
+        bool comisa;       // the server committed before the connection went
+        bool serverAbsent; // and the server cannot be reached again
+        const char* post3;
+        int randuriLog, sunete;
+        const char* mesaj; // nullptr: the outcome stays unknown and is raised
+        int culoare;
+    } cazuri[] = {
+        {true, false, "ion", 1, 1, "citirea a fost înregistrată", 1},
+        {false, false, "NO", 0, 0, "Scanați din nou", 2},
+        {true, true, "ion", 1, 0, nullptr, 0},
+    };
+    int portInchis = 0;
+    {
+        QTcpServer liber;
+        ASSERT_TRUE(liber.listen(QHostAddress::LocalHost));
+        portInchis = liber.serverPort();
+    }
+    for (const auto& k : cazuri) {
+        SCOPED_TRACE(::testing::Message()
+                     << "committed " << k.comisa << ", server absent " << k.serverAbsent);
+        db().exec(QStringLiteral("DELETE FROM ") + T("ferestre", 2026));
+        db().exec(QStringLiteral("DELETE FROM ") + T("profile", 2026));
+        db().exec(QStringLiteral("DELETE FROM ") + T("log", 2026));
+        fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+        cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1);
+        sunete = 0;
+        // The connection dies during COMMIT, before or after the server committed.
+        porneste([this, &k, portInchis](TOptiuniCoreOrvell& o) {
+            o.CommitCitire = [this, &k, portInchis](DbTransaction& t) {
+                if (k.comisa)
+                    t.commit();
+                core->ZRConn().ucDL().close();
+                if (k.serverAbsent) {
+                    core->ZRConn().SetHostN(QStringLiteral("127.0.0.1"));
+                    core->ZRConn().SetPort(portInchis);
+                }
+                throw EDatabaseCommitOutcomeUnknown(QStringLiteral("lost during COMMIT"));
+            };
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        if (!k.mesaj) {
+            EXPECT_THROW(core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001")),
+                         EDatabaseCommitOutcomeUnknown);
+            EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+                      QLatin1String(k.post3));
+            EXPECT_EQ(sunete, 0);
+            core.reset();
+            continue;
+        }
+        core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001"));
+        EXPECT_TRUE(core->ZRConn().Connected());
+        EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+                  QLatin1String(k.post3));
+        EXPECT_EQ(citiriLog().rowCount(), k.randuriLog);
+        EXPECT_EQ(sunete, k.sunete);
+        EXPECT_TRUE(core->pnlMesajMare.Visible);
+        EXPECT_TRUE(core->pnlMesajMare.Text.contains(QString::fromUtf8(k.mesaj)))
+            << core->pnlMesajMare.Text.toStdString();
+        EXPECT_EQ(core->pnlMesajMare.OutColor, k.culoare);
+        EXPECT_FALSE(core->ZRConn().ucDL().inTransaction());
+        core.reset();
+    }
 }
 
 TEST_P(ScanRoadLive, EachElementKindWritesItsOwnRows) {
