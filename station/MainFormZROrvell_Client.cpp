@@ -487,19 +487,7 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     pnlSetari->hide();
 
     // Change handlers.
-    const std::pair<QCheckBox*, const char*> ferestre[] = {{cbxImg1, "FormImagine1"},
-                                                           {cbxImg2, "FormImagine2"},
-                                                           {cbxDocument, "FormDocument"},
-                                                           {cbxTabel, "FormTabel"},
-                                                           {cbxTabel3Acc, "FormTabel3Acc"},
-                                                           {cbxTabelBuffer, "FormTabelBuffer"},
-                                                           {cbxText, "FormText"},
-                                                           {cbxModifText20, "FormModifText20"},
-                                                           {cbxTabFerRamase, "FormTabFerRamase"},
-                                                           {cbxUrmarire, "FormUrmarire"},
-                                                           {cbxCentralizator, "FormCentralizator"},
-                                                           {cbxTabelContorCitiri, "FormTabelContorCitiri"},
-                                                           {cbxWndCode, "FormWndCode"}};
+    const auto ferestre = CasuteFerestre();
     for (const auto& [cb, nume] : ferestre) {
         const QString n = QString::fromLatin1(nume);
         connect(cb, &QCheckBox::toggled, this, [this, n](bool b) { ComutaFereastra(n, b); });
@@ -845,20 +833,24 @@ void TFormZROrvell::DeschidePortulScaner() {
     FPortScaner->Deschide(qkcboxInputPort->currentText());
 }
 
+std::vector<std::pair<QCheckBox*, const char*>> TFormZROrvell::CasuteFerestre() const {
+    return {{cbxImg1, "FormImagine1"},
+            {cbxImg2, "FormImagine2"},
+            {cbxDocument, "FormDocument"},
+            {cbxTabel, "FormTabel"},
+            {cbxTabel3Acc, "FormTabel3Acc"},
+            {cbxTabelBuffer, "FormTabelBuffer"},
+            {cbxText, "FormText"},
+            {cbxModifText20, "FormModifText20"},
+            {cbxTabFerRamase, "FormTabFerRamase"},
+            {cbxUrmarire, "FormUrmarire"},
+            {cbxCentralizator, "FormCentralizator"},
+            {cbxTabelContorCitiri, "FormTabelContorCitiri"},
+            {cbxWndCode, "FormWndCode"}};
+}
+
 void TFormZROrvell::CreeazaFerestreleBifate() {
-    const std::pair<QCheckBox*, const char*> ferestre[] = {{cbxImg1, "FormImagine1"},
-                                                           {cbxImg2, "FormImagine2"},
-                                                           {cbxDocument, "FormDocument"},
-                                                           {cbxTabel, "FormTabel"},
-                                                           {cbxTabel3Acc, "FormTabel3Acc"},
-                                                           {cbxTabelBuffer, "FormTabelBuffer"},
-                                                           {cbxText, "FormText"},
-                                                           {cbxModifText20, "FormModifText20"},
-                                                           {cbxTabFerRamase, "FormTabFerRamase"},
-                                                           {cbxUrmarire, "FormUrmarire"},
-                                                           {cbxCentralizator, "FormCentralizator"},
-                                                           {cbxTabelContorCitiri, "FormTabelContorCitiri"},
-                                                           {cbxWndCode, "FormWndCode"}};
+    const auto ferestre = CasuteFerestre();
     for (const auto& [cb, nume] : ferestre) {
         if (cb->isChecked())
             FFerestre.Comuta(QString::fromLatin1(nume), true);

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -124,6 +126,8 @@ private:
     void PreiaSetarile();
     TSetariStatie SetariDinControale() const;
     void DeschidePortulScaner();
+    // The settings page's window boxes and the child window each one switches on.
+    std::vector<std::pair<QCheckBox*, const char*>> CasuteFerestre() const;
     void CreeazaFerestreleBifate();
     void cbxLimbaChange();
     void TraduceTot();
