@@ -2,14 +2,22 @@
 
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbResult.h"
 
 namespace zr {
 
-QByteArray CitesteSetariOrvellWebServer(DbConnection& ADb, const QString& AUserName) {
-    return ADb
-        .scalar(QStringLiteral("SELECT SetariOrvellWebServer FROM UsersList WHERE UserName=:1"),
-                {{QStringLiteral("1"), AUserName}})
-        .toByteArray();
+TRandUtilizatorWeb CitesteUtilizatorWeb(DbConnection& ADb, const QString& AUserName) {
+    // Every column: databases without a dealer column serve users without a dealer.
+    const DbResult r = ADb.query(QStringLiteral("SELECT * FROM UsersList WHERE UserName=:1"),
+                                 {{QStringLiteral("1"), AUserName}});
+    TRandUtilizatorWeb u;
+    if (r.rowCount() == 0)
+        return u;
+    u.Gasit = true;
+    if (r.fieldIndex(u"Dealer") >= 0)
+        u.Dealer = r.value(0, u"Dealer").toString().trimmed();
+    u.SetariOrvellWebServer = r.value(0, u"SetariOrvellWebServer").toByteArray();
+    return u;
 }
 
 void SalveazaSetariOrvellWebServer(DbConnection& ADb, const QString& AUserName, const QByteArray& ASetari) {

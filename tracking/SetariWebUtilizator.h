@@ -7,8 +7,14 @@ namespace zr {
 
 class DbConnection;
 
-// The web watch's per-user view settings, a blob in the user's row of UsersList.
-QByteArray CitesteSetariOrvellWebServer(DbConnection& ADb, const QString& AUserName);
+// What the web watch reads of the logged-in user's row of UsersList.
+struct TRandUtilizatorWeb {
+    bool Gasit = false;
+    QString Dealer;
+    QByteArray SetariOrvellWebServer; // the per-user view settings
+};
+
+TRandUtilizatorWeb CitesteUtilizatorWeb(DbConnection& ADb, const QString& AUserName);
 // Raises when the row cannot be written.
 void SalveazaSetariOrvellWebServer(DbConnection& ADb, const QString& AUserName, const QByteArray& ASetari);
 

@@ -1,6 +1,6 @@
 // The users' view settings in UsersList, live on both servers: the blob written for one user is
 // read back for that user only, and a missing user is an error, not a silent loss.
-#include "tracking/tests/db/LiveCore.h"
+#include "support/BazaWebWatch.h"
 
 #include "platform/Exceptions.h"
 #include "tracking/SetariWebUtilizator.h"
@@ -9,14 +9,11 @@
 namespace zr {
 namespace {
 
-class SetariUtilizatorLive : public test::CoreSchemaLive {
+class SetariUtilizatorLive : public test::BazaWebWatch {
 protected:
     void SetUp() override {
-        CoreSchemaLive::SetUp();
-        if (IsSkipped())
+        if (!creeazaBazaWebWatch())
             return;
-        creeazaBazele(QStringLiteral("zr_webwatch"), {2026});
-        ASSERT_FALSE(HasFatalFailure());
         pornesteCore(QStringLiteral("OP1111"));
     }
     DbConnection& principal() { return core->ZRConn().ucDL(); }
@@ -29,12 +26,12 @@ TEST_P(SetariUtilizatorLive, SavedSettingsComeBackForTheirUserOnly) {
     s.SalveazaSetari(principal(), QStringLiteral("birou"));
 
     TSetariUtilizatorWeb citit;
-    citit.IncarcaSetari(CitesteSetariOrvellWebServer(principal(), QStringLiteral("birou")));
+    citit.IncarcaSetari(CitesteUtilizatorWeb(principal(), QStringLiteral("birou")).SetariOrvellWebServer);
     EXPECT_EQ(citit.ListaCampuri, s.ListaCampuri);
     EXPECT_EQ(citit.NrMaxLinii, 250);
 
     TSetariUtilizatorWeb altul;
-    altul.IncarcaSetari(CitesteSetariOrvellWebServer(principal(), QStringLiteral("livrare")));
+    altul.IncarcaSetari(CitesteUtilizatorWeb(principal(), QStringLiteral("livrare")).SetariOrvellWebServer);
     EXPECT_EQ(altul.ListaCampuri, QStringList{QStringLiteral("NumeFisier")});
     EXPECT_EQ(altul.NrMaxLinii, 100);
 }
@@ -43,7 +40,10 @@ TEST_P(SetariUtilizatorLive, AMissingUserIsAnError) {
     TSetariUtilizatorWeb s;
     s.ListaCampuri = {QStringLiteral("Client")};
     EXPECT_THROW(s.SalveazaSetari(principal(), QStringLiteral("nimeni' OR '1'='1")), Exception);
-    EXPECT_TRUE(CitesteSetariOrvellWebServer(principal(), QStringLiteral("admin")).isEmpty());
+    const TRandUtilizatorWeb admin = CitesteUtilizatorWeb(principal(), QStringLiteral("admin"));
+    EXPECT_TRUE(admin.Gasit);
+    EXPECT_TRUE(admin.SetariOrvellWebServer.isEmpty());
+    EXPECT_FALSE(CitesteUtilizatorWeb(principal(), QStringLiteral("nimeni")).Gasit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SetariUtilizatorLive, testing::liveDbServers(), testing::liveDbServerName);
