@@ -1,6 +1,7 @@
 // ZROrvell_WebServer: the web watch. Every browser that opens its address logs in with a user of
 // UsersList and follows the orders' progress, each session with its own core and database
 // connection. Runs until SIGTERM or SIGINT (systemd stops it so).
+#include "foundation/VerificaLoginZR.h"
 #include "platform/web/WebServer.h"
 #include "webwatch/LimitareLogin.h"
 #include "webwatch/ServerController.h"
@@ -46,6 +47,17 @@ int main(int argc, char** argv) {
                                                QStringLiteral(ZR_NODE_MODULES_DEFAULT));
     if (cli.isSet(bindOpt))
         w.bindAddress = cli.value(bindOpt);
+
+    // The users' stored passwords are checked with the login key of the installation.
+    if (qEnvironmentVariableIsSet("ZR_LOGIN_KEY")) {
+        try {
+            SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"),
+                                qEnvironmentVariable("ZR_LOGIN_MARKER"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", kNumeWebServer, e.what());
+            return 1;
+        }
+    }
 
     TLimitareLogin limitare;
     TOptiuniWebWatch o;
