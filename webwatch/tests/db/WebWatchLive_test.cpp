@@ -1,61 +1,15 @@
 // The web watch's server on loopback with the real session module, live on both servers: the
 // login page, wrong and right passwords, and the throttle that stops password guessing.
 #include "support/BazaWebWatch.h"
+#include "support/TabWebWatch.h"
 
 #include "platform/web/WebServer.h"
 #include "webwatch/LimitareLogin.h"
 #include "webwatch/ServerController.h"
 #include "webwatch/UserSessionUnit.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <httplib.h>
-
 namespace zr {
 namespace {
-
-// One browser tab: its session token and the actions of the last answer.
-struct Tab {
-    int port = 0;
-    QString token;
-    QJsonArray actiuni;
-
-    QJsonArray post(const char* ACale, const QJsonObject& ACorp) {
-        httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(30, 0);
-        httplib::Headers h;
-        if (!token.isEmpty())
-            h.emplace(WebServer::kSessionHeader, token.toStdString());
-        auto r = c.Post(ACale, h, QJsonDocument(ACorp).toJson().toStdString(), "application/json");
-        const QJsonObject o =
-            r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
-        if (token.isEmpty())
-            token = o.value(QStringLiteral("token")).toString();
-        actiuni = o.value(QStringLiteral("actions")).toArray();
-        return actiuni;
-    }
-    void login(const QString& AUser, const QString& AParola) {
-        post("/api/event", {{QStringLiteral("event"), QStringLiteral("click")},
-                            {QStringLiteral("control"), QStringLiteral("IWButtonLogin")},
-                            {QStringLiteral("params"), QJsonObject{{QStringLiteral("user"), AUser},
-                                                                   {QStringLiteral("password"), AParola}}}});
-    }
-    // The value of the last action of a type for a control; empty when there is none.
-    QString ultim(const char* ATip, const QString& AControl, const char* ACamp) const {
-        QString gasit;
-        for (const QJsonValue& v : actiuni) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("type")).toString() == QLatin1String(ATip) &&
-                (AControl.isEmpty() || o.value(QStringLiteral("control")).toString() == AControl))
-                gasit = o.value(QLatin1String(ACamp)).toString();
-        }
-        return gasit;
-    }
-    QString mesaj() const { return ultim("text", QStringLiteral("IWLabelMesaj"), "text"); }
-    QString pagina() const { return ultim("page", {}, "name"); }
-};
 
 class WebWatchLive : public test::BazaWebWatch {
 protected:
@@ -92,8 +46,8 @@ protected:
         web.reset();
         CoreSchemaLive::TearDown();
     }
-    Tab tab() {
-        Tab t;
+    test::Tab tab() {
+        test::Tab t;
         t.port = web->port();
         t.post("/api/session", {});
         return t;
@@ -101,7 +55,7 @@ protected:
 };
 
 TEST_P(WebWatchLive, WrongPasswordStaysOnTheLoginPageAndTheRightOneOpensTheWatch) {
-    Tab t = tab();
+    test::Tab t = tab();
     ASSERT_FALSE(t.token.isEmpty());
     EXPECT_EQ(t.pagina(), QStringLiteral("login"));
     t.login(QStringLiteral("birou"), QStringLiteral("gresit"));
@@ -113,7 +67,7 @@ TEST_P(WebWatchLive, WrongPasswordStaysOnTheLoginPageAndTheRightOneOpensTheWatch
 }
 
 TEST_P(WebWatchLive, RepeatedFailuresLockTheUserEvenWithTheRightPassword) {
-    Tab t = tab();
+    test::Tab t = tab();
     for (int i = 0; i < 3; ++i)
         t.login(QStringLiteral("birou"), QStringLiteral("ghicit%1").arg(i));
     t.login(QStringLiteral("birou"), QStringLiteral("birou"));
@@ -121,7 +75,7 @@ TEST_P(WebWatchLive, RepeatedFailuresLockTheUserEvenWithTheRightPassword) {
     EXPECT_FALSE(t.mesaj().isEmpty());
     EXPECT_TRUE(t.pagina().isEmpty());
     // Another browser is locked out for that user too, not for the others.
-    Tab alt = tab();
+    test::Tab alt = tab();
     alt.login(QStringLiteral("birou"), QStringLiteral("birou"));
     EXPECT_TRUE(alt.pagina().isEmpty());
     alt.login(QStringLiteral("admin"), QStringLiteral("admin"));
