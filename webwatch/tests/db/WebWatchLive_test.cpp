@@ -8,6 +8,10 @@
 #include "webwatch/ServerController.h"
 #include "webwatch/UserSessionUnit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 namespace zr {
 namespace {
 
@@ -25,7 +29,7 @@ protected:
         test::scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);
         limitare = std::make_unique<TLimitareLogin>(3, std::chrono::seconds(60));
         TOptiuniWebWatch o;
-        o.OptiuniCore.CaleProgram = prog.path();
+        o.OptiuniCore.CaleProgram = QStringLiteral(ZR_WEBWATCH_DIR);
         o.OptiuniCore.NumeProgram = QString::fromLatin1(kNumeWebServer);
         o.OptiuniCore.NumeCalculator = [] { return QStringLiteral("PC-WEB"); };
         o.Limitare = limitare.get();
@@ -33,7 +37,10 @@ protected:
             std::lock_guard lock(jurnalLock);
             jurnal.append(t);
         };
-        WebServerSettings w = SetariServerWebWatch(TSetariWebServer{}, prog.path(), prog.path(), prog.path());
+        const QString dir = QStringLiteral(ZR_WEBWATCH_DIR);
+        WebServerSettings w =
+            SetariServerWebWatch(TSetariWebServer{}, dir, QDir(dir).filePath(QStringLiteral("webkit")),
+                                 QStringLiteral(ZR_NODE_MODULES));
         w.bindAddress = QStringLiteral("127.0.0.1");
         w.port = 0;
         w.tempFolder = prog.filePath(QStringLiteral("temp"));
@@ -80,6 +87,33 @@ TEST_P(WebWatchLive, RepeatedFailuresLockTheUserEvenWithTheRightPassword) {
     EXPECT_TRUE(alt.pagina().isEmpty());
     alt.login(QStringLiteral("admin"), QStringLiteral("admin"));
     EXPECT_TRUE(alt.pagina().isEmpty()) << "the address is locked as well";
+}
+
+TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("user"), QStringLiteral("birou")},
+                          {QStringLiteral("password"), QStringLiteral("birou")}};
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/login.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(node.waitForStarted());
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        FAIL() << "the browser script did not finish";
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/watch.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebWatchLive, testing::liveDbServers(), testing::liveDbServerName);
