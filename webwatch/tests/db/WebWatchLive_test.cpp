@@ -12,12 +12,16 @@
 #include <QFile>
 #include <QProcess>
 
+#include <thread>
+
 namespace zr {
 namespace {
 
 class WebWatchLive : public test::BazaWebWatch {
 protected:
     std::unique_ptr<TLimitareLogin> limitare;
+    TOptiuniWebWatch optiuni;
+    WebServerSettings setari;
     std::unique_ptr<WebServer> web;
     std::mutex jurnalLock;
     QStringList jurnal;
@@ -28,7 +32,7 @@ protected:
         // The server reads the local machine's connection values.
         test::scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);
         limitare = std::make_unique<TLimitareLogin>(3, std::chrono::seconds(60));
-        TOptiuniWebWatch o;
+        TOptiuniWebWatch& o = optiuni;
         o.OptiuniCore.CaleProgram = QStringLiteral(ZR_WEBWATCH_DIR);
         o.OptiuniCore.NumeProgram = QString::fromLatin1(kNumeWebServer);
         o.OptiuniCore.NumeCalculator = [] { return QStringLiteral("PC-WEB"); };
@@ -38,16 +42,29 @@ protected:
             jurnal.append(t);
         };
         const QString dir = QStringLiteral(ZR_WEBWATCH_DIR);
-        WebServerSettings w =
-            SetariServerWebWatch(TSetariWebServer{}, dir, QDir(dir).filePath(QStringLiteral("webkit")),
+        WebServerSettings& w = setari;
+        w = SetariServerWebWatch(TSetariWebServer{}, dir, QDir(dir).filePath(QStringLiteral("webkit")),
                                  QStringLiteral(ZR_NODE_MODULES));
         w.bindAddress = QStringLiteral("127.0.0.1");
         w.port = 0;
         w.tempFolder = prog.filePath(QStringLiteral("temp"));
         w.reaperIntervalMs = 50;
+        porneste();
+    }
+    void porneste() {
+        web.reset();
         web = std::make_unique<WebServer>(
-            w, [o](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); }, o.Jurnal);
+            setari, [o = optiuni](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); },
+            optiuni.Jurnal);
         ASSERT_TRUE(web->start());
+    }
+    // The server's connections to the test's database.
+    int conexiuni() {
+        return db()
+            .scalar(pg() ? QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname=:b")
+                         : QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE db=:b"),
+                    {{QStringLiteral("b"), baza}})
+            .toInt();
     }
     void TearDown() override {
         web.reset();
@@ -87,6 +104,22 @@ TEST_P(WebWatchLive, RepeatedFailuresLockTheUserEvenWithTheRightPassword) {
     EXPECT_TRUE(alt.pagina().isEmpty());
     alt.login(QStringLiteral("admin"), QStringLiteral("admin"));
     EXPECT_TRUE(alt.pagina().isEmpty()) << "the address is locked as well";
+}
+
+TEST_P(WebWatchLive, AnExpiredSessionFreesItsConnection) {
+    setari.sessionTimeoutMs = 400;
+    porneste();
+    const int inainte = conexiuni();
+    test::Tab t = tab();
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(t.pagina(), QStringLiteral("watch"));
+    EXPECT_GT(conexiuni(), inainte);
+    const auto limita = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((web->sessions().count() > 0 || conexiuni() > inainte) &&
+           std::chrono::steady_clock::now() < limita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(web->sessions().count(), 0);
+    EXPECT_EQ(conexiuni(), inainte);
 }
 
 TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
