@@ -1,0 +1,164 @@
+#include "webwatch/UserSessionUnit.h"
+
+#include "foundation/ZRConnection.h"
+#include "tracking/SetariWebUtilizator.h"
+#include "translation/TZRTrsEngineV2.h"
+#include "translation/TrsLanguages.h"
+#include "webwatch/LimitareLogin.h"
+#include "webwatch/ServerController.h"
+
+#include <QDir>
+
+namespace zr {
+
+namespace {
+const QString kLogin = QStringLiteral("login");
+const QString kMesaj = QStringLiteral("IWLabelMesaj");
+} // namespace
+
+TIWUserSession::TIWUserSession(const WebSessionInfo& AInfo, const TOptiuniWebWatch& AOptiuni)
+    : FOptiuni(AOptiuni), FFolderSesiune(AInfo.folderName) {
+    InitializariInainteDeConectare();
+}
+
+TIWUserSession::~TIWUserSession() {
+    FdmOrvellC.reset();
+    FTrsEngV2.reset();
+}
+
+void TIWUserSession::InitializariInainteDeConectare() {
+    FPosturiFinal = CitestePosturiFinal(QStringLiteral("PosturiFinal"));
+    FPosturiFinalAcc = CitestePosturiFinal(QStringLiteral("PosturiFinalAcc"));
+}
+
+void TIWUserSession::Creaza_dmOrvellC_DacaNuExista() {
+    if (FdmOrvellC)
+        return;
+    // Nobody to ask in a browser session: every question of the core is answered "no".
+    const TFunctMsgDlg faraIntrebari = [](const QString&, TMsgDlgType) { return false; };
+    FMesajeCreare.clear();
+    FdmOrvellC = std::make_unique<TDataModuleOrvellClient>(TDataModuleOrvellClient::TProcIntarziereStart{},
+                                                           faraIntrebari, FMesajeCreare, QString(), true,
+                                                           FOptiuni.OptiuniCore);
+    for (const QString& m : FMesajeCreare)
+        Jurnal(QStringLiteral("session %1: %2").arg(FFolderSesiune, m));
+    FSetari.ListaCampuri.clear();
+    FSetari.NrMaxLinii = TSetariUtilizatorWeb::kNrMaxLiniiImplicit;
+}
+
+void TIWUserSession::IncarcaTraducerea(const WebRequest& ARequest) {
+    FTrsPath = QDir(FOptiuni.OptiuniCore.CaleProgram).filePath(QStringLiteral("Translation")) + u'/';
+    FListaLimbi.clear();
+    ListTrsLanguages(FTrsPath, FListaLimbi);
+    FLangASCII = ARequest.cookies.value(QString::fromLatin1(kCookieLimbaWebServer));
+    // A cookie is outside input: only an installed language is taken from it.
+    if (!FListaLimbi.isEmpty() && !FListaLimbi.contains(NumeLimbaNativ(FLangASCII)))
+        FLangASCII = QStringLiteral("English");
+    FTrsEngV2 = std::make_unique<TZRTrsEngineV2>(FTrsPath, FListaLimbi.isEmpty() ? QString() : FLangASCII);
+}
+
+void TIWUserSession::SaveLang(WebReply& AReply) const {
+    // Only this cookie is set: the session's own stay as they are.
+    AReply.cookies.append(WebCookie{QString::fromLatin1(kCookieLimbaWebServer), FTrsEngV2->LangASCIIName(),
+                                    false, 999LL * 24 * 3600, false});
+}
+
+QString TIWUserSession::Tr(const QString& ARomana) {
+    return FTrsEngV2->TranslateText(ARomana);
+}
+
+void TIWUserSession::Jurnal(const QString& AText) const {
+    if (FOptiuni.Jurnal)
+        FOptiuni.Jurnal(AText);
+    else
+        qWarning("%s", qUtf8Printable(AText));
+}
+
+void TIWUserSession::Mesaj(WebReply& AReply, const QString& ARomana) {
+    AReply.actions.setText(kMesaj, ARomana.isEmpty() ? QString() : Tr(ARomana));
+}
+
+void TIWUserSession::TraducePagina(WebReply& AReply) {
+    WebActions& a = AReply.actions;
+    for (const auto& [control, text] : {std::pair{"IWLabelTitlu", "Autentificare Tavermo"},
+                                        {"IWLabelLimba", "Limbă"},
+                                        {"IWLabelUser", "Utilizator"},
+                                        {"IWLabelPassword", "Parolă"},
+                                        {"IWButtonLogin", "Login"}})
+        a.setText(QLatin1String(control), Tr(QString::fromUtf8(text)));
+}
+
+void TIWUserSession::opened(const WebRequest& ARequest, WebReply& AReply) {
+    IncarcaTraducerea(ARequest);
+    AReply.actions.showPage(kLogin);
+    AReply.actions.setOptions(QStringLiteral("iwcbxLimba"), FListaLimbi, NumeLimbaNativ(FLangASCII));
+    TraducePagina(AReply);
+}
+
+void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    if (AEvent.control == u"iwcbxLimba")
+        SchimbaLimba(AEvent, AReply);
+    else if (!FConectat && AEvent.control == u"IWButtonLogin")
+        Login(AEvent, ARequest, AReply);
+}
+
+void TIWUserSession::SchimbaLimba(const WebEvent& AEvent, WebReply& AReply) {
+    const QString nativ = AEvent.param(QStringLiteral("value"));
+    if (!FListaLimbi.contains(nativ))
+        return;
+    FTrsEngV2->SetLangASCIIName(NumeLimbaASCII(nativ));
+    FLangASCII = FTrsEngV2->LangASCIIName();
+    TraducePagina(AReply);
+    SaveLang(AReply);
+}
+
+void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    Mesaj(AReply, {});
+    const QString user = AEvent.param(QStringLiteral("user"));
+    const QString parola = AEvent.param(QStringLiteral("password"));
+    TLimitareLogin* limitare = FOptiuni.Limitare;
+    if (limitare && !limitare->Permis(ARequest.remoteAddress, user)) {
+        Mesaj(AReply, QStringLiteral("Prea multe încercări. Încercați din nou peste un minut."));
+        return;
+    }
+    TMesajLogin raspuns = mlUserParolaGresita;
+    try {
+        Creaza_dmOrvellC_DacaNuExista();
+        FdmOrvellC->ZRConn().SetConnected(true);
+        FdmOrvellC->LoginZR(user, parola, raspuns);
+    } catch (const std::exception& e) {
+        // The details are for the administrator; the browser gets no database text before login.
+        Jurnal(QStringLiteral("session %1: login: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
+        if (FdmOrvellC)
+            FdmOrvellC->ZRConn().SetConnected(false);
+        Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
+        return;
+    }
+    if (raspuns != mlOK) {
+        if (limitare)
+            limitare->Esec(ARequest.remoteAddress, user);
+        FdmOrvellC->ZRConn().SetConnected(false);
+        Mesaj(AReply, raspuns == mlUserDezactivat ? QStringLiteral("Utilizator dezactivat temporar")
+                                                  : QStringLiteral("Utilizator sau parola gresita"));
+        return;
+    }
+    if (limitare)
+        limitare->Succes(ARequest.remoteAddress, user);
+    try {
+        const TRandUtilizatorWeb rand =
+            CitesteUtilizatorWeb(FdmOrvellC->ZRConn().ucDL(), FdmOrvellC->ZRConn().UserNameZR());
+        if (rand.Gasit) {
+            SetDealer(rand.Dealer);
+            FSetari.IncarcaSetari(rand.SetariOrvellWebServer);
+        }
+    } catch (const std::exception& e) {
+        Jurnal(QStringLiteral("session %1: user row: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
+        FdmOrvellC->ZRConn().SetConnected(false);
+        Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
+        return;
+    }
+    FConectat = true;
+    AReply.actions.showPage(QStringLiteral("watch"));
+}
+
+} // namespace zr

@@ -1,0 +1,71 @@
+#pragma once
+
+// One browser session of the web watch: its translation engine, and from the first login attempt
+// its business core object with the session's own database connection.
+#include "platform/web/WebSessionStore.h"
+#include "tracking/DataModuleOrvellClient.h"
+#include "webwatch/DrepturiWeb.h"
+#include "webwatch/SetariUtilizator.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace zr {
+
+class TLimitareLogin;
+class TZRTrsEngineV2;
+
+struct TOptiuniWebWatch {
+    TOptiuniCoreOrvell OptiuniCore;
+    TCheieDrepturi CheieDrepturi;
+    TLimitareLogin* Limitare = nullptr; // shared by every session of the server; not owned
+    WebLogger Jurnal;                   // database errors in full, never shown to the browser
+};
+
+class TIWUserSession : public WebSessionHandler {
+public:
+    TIWUserSession(const WebSessionInfo& AInfo, const TOptiuniWebWatch& AOptiuni);
+    ~TIWUserSession() override;
+
+    void opened(const WebRequest& ARequest, WebReply& AReply) override;
+    void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
+
+    void InitializariInainteDeConectare();
+    void Creaza_dmOrvellC_DacaNuExista();
+    void IncarcaTraducerea(const WebRequest& ARequest);
+    void SaveLang(WebReply& AReply) const;
+    void SetDealer(const QString& ADealer) { FDealer = ADealer; }
+
+    bool Conectat() const { return FConectat; }
+    TDataModuleOrvellClient* dmOrvellC() { return FdmOrvellC.get(); }
+    const QStringList& PosturiFinal() const { return FPosturiFinal; }
+    const QStringList& PosturiFinalAcc() const { return FPosturiFinalAcc; }
+    const QString& Dealer() const { return FDealer; }
+    TSetariUtilizatorWeb& Setari() { return FSetari; }
+    const QString& LangASCII() const { return FLangASCII; }
+    const QStringList& ListaLimbi() const { return FListaLimbi; }
+    TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
+    QString Tr(const QString& ARomana);
+    void Jurnal(const QString& AText) const;
+
+private:
+    void TraducePagina(WebReply& AReply);
+    void Login(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply);
+    void SchimbaLimba(const WebEvent& AEvent, WebReply& AReply);
+    void Mesaj(WebReply& AReply, const QString& ARomana);
+
+    TOptiuniWebWatch FOptiuni;
+    QString FFolderSesiune;
+    std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
+    QStringList FMesajeCreare;
+    QStringList FPosturiFinal, FPosturiFinalAcc;
+    QString FDealer;
+    TSetariUtilizatorWeb FSetari;
+    QString FTrsPath, FLangASCII;
+    QStringList FListaLimbi;
+    std::unique_ptr<TZRTrsEngineV2> FTrsEngV2;
+    bool FConectat = false;
+};
+
+} // namespace zr
