@@ -2,6 +2,7 @@
 
 #include "foundation/VerificaLoginZR.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/DataSet2Excel.h"
 #include "mobileserver/DispLivrareSQL.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -10,6 +11,10 @@
 #include "platform/db/DbTransaction.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "translation/TZRTrsEngineV2.h"
+
+#include <QBuffer>
+
+#include <algorithm>
 
 namespace zr {
 
@@ -418,6 +423,124 @@ void TDispLivBaza::StergeCutiaCuDiverseAccLaOfertaSel(TNrCutieDiverseComp ANrCut
                        {QStringLiteral("E"), element}});
     ExecutaPost();
     redeschideElemente(false, true, false);
+}
+
+QString TDispLivBaza::ObservatiiDispLiv() const {
+    if (!FuqDispLiv.Active() || FuqDispLiv.IsEmpty())
+        return QString();
+    return FuqDispLiv.FieldByName(u"Observatii")->AsString();
+}
+
+QList<int> TDispLivBaza::aniPerioada() {
+    QDateTime anComplet, start, sfarsit;
+    int anStart = 0, anSfarsit = 0;
+    FdmOrvellC.Perioada(FPerioada, anComplet, start, sfarsit, anStart, anSfarsit);
+    if (!start.isValid()) {
+        anSfarsit = FdmOrvellC.DataDePeServer().date().year();
+        anStart = anSfarsit - 1;
+    }
+    QList<int> ani;
+    for (int an = anSfarsit; an >= anStart; --an)
+        ani.append(an);
+    return ani;
+}
+
+QString TDispLivBaza::ExportXLSPerElement(QIODevice& AStream) {
+    const int nr = NrDispLiv();
+    if (nr == 0)
+        throw EDatabaseError(FdmOrvellC.TS().rsNuEsteSelectataNiciODispozitieDeLivrare);
+    TZRConnection& c = FdmOrvellC.ZRConn();
+
+    struct Element {
+        QString id, denumire, tip, locatie, pachet, tabelOferte;
+    };
+    std::vector<Element> elemente;
+    for (int an : aniPerioada()) {
+        const QDateTime d = inceputAn(an);
+        const QString oferte = TDataModuleOrvellClient::NumeTabelOferte(d);
+        const std::pair<bool, QString> tipuri[] = {{FFerestreChecked, FdmOrvellC.NumeTabelFerestre(d)},
+                                                   {FAccesoriiChecked, FdmOrvellC.NumeTabelAccesorii(d)},
+                                                   {FTermopaneChecked, FdmOrvellC.NumeTabelTermopane(d)}};
+        const char* numeTip[] = {"Tamplarie", "Accesorii", "Termopan"};
+        QStringList sel;
+        for (int k = 0; k < 3; ++k)
+            if (tipuri[k].first && c.TableExists_Orvell(tipuri[k].second, false))
+                sel.append(QStringLiteral("SELECT IDUnicOferta, Denumire, Locatie, Pachet, '%1' AS Tip FROM ")
+                               .arg(QLatin1String(numeTip[k])) +
+                           tipuri[k].second + QStringLiteral(" WHERE NrDispLivrare=:N"));
+        if (sel.isEmpty())
+            continue;
+        const DbResult r =
+            c.ucDL().query(sel.join(QStringLiteral(" UNION ALL ")), {{QStringLiteral("N"), nr}});
+        for (const auto& rand : r.rows)
+            elemente.push_back({rand[0].toString(), rand[1].toString(), rand[4].toString(),
+                                rand[2].toString(), rand[3].toString(), oferte});
+    }
+    std::stable_sort(elemente.begin(), elemente.end(), [](const Element& a, const Element& b) {
+        return a.id != b.id ? a.id < b.id : a.denumire < b.denumire;
+    });
+
+    // One lookup per orders table, each order once.
+    QHash<QString, std::pair<QString, QString>> oferte;
+    QHash<QString, QStringList> cheiPeTabel;
+    for (const Element& e : elemente)
+        if (!cheiPeTabel[e.tabelOferte].contains(e.id))
+            cheiPeTabel[e.tabelOferte].append(e.id);
+    for (auto it = cheiPeTabel.cbegin(); it != cheiPeTabel.cend(); ++it) {
+        if (!c.TableExists_DL(it.key(), false))
+            continue;
+        SqlParams p;
+        QStringList nume;
+        for (int i = 0; i < it.value().size(); ++i) {
+            nume.append(QStringLiteral(":K%1").arg(i));
+            p.set(QStringLiteral("K%1").arg(i), it.value()[i]);
+        }
+        const DbResult r =
+            c.ucDL().query(QStringLiteral("SELECT IDUnicOferta, CodIntern, NumeFisier FROM ") + it.key() +
+                               QStringLiteral(" WHERE IDUnicOferta IN (") + nume.join(u',') + u')',
+                           p);
+        for (const auto& rand : r.rows)
+            oferte.insert(rand[0].toString(), {rand[1].toString(), rand[2].toString()});
+    }
+
+    ClientDataSet t;
+    t.FieldDefs().Add(QStringLiteral("NrDispLivrare"), FieldType::Integer);
+    t.FieldDefs().Add(QStringLiteral("CodIntern"), FieldType::String, 50);
+    t.FieldDefs().Add(QStringLiteral("NumeFisier"), FieldType::String, 200);
+    t.FieldDefs().Add(QStringLiteral("Denumire"), FieldType::String, 100);
+    t.FieldDefs().Add(QStringLiteral("Tip"), FieldType::String, 20);
+    t.FieldDefs().Add(QStringLiteral("Locatie"), FieldType::String, 20);
+    t.FieldDefs().Add(QStringLiteral("Pachet"), FieldType::String, 20);
+    t.CreateDataSet();
+    for (const Element& e : elemente) {
+        t.Append();
+        t.FieldByName(u"NrDispLivrare")->SetAsInteger(nr);
+        const auto o = oferte.constFind(e.id);
+        if (o != oferte.cend()) {
+            t.FieldByName(u"CodIntern")->SetAsString(o->first);
+            t.FieldByName(u"NumeFisier")->SetAsString(o->second);
+        }
+        t.FieldByName(u"Denumire")->SetAsString(e.denumire);
+        t.FieldByName(u"Tip")->SetAsString(e.tip);
+        t.FieldByName(u"Locatie")->SetAsString(e.locatie);
+        t.FieldByName(u"Pachet")->SetAsString(e.pachet);
+        t.Post();
+    }
+    FdmOrvellC.TS().TraduceCampurileCDS(t);
+    QStringList campuri;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        campuri.append(t.Fields(i)->FieldName());
+    // Built whole first: a failure halfway must not reach the browser as a broken download.
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    ExportDataSet2ExcelStream(t, tampon, campuri, true, ObservatiiDispLiv());
+    if (AStream.write(tampon.data()) != tampon.data().size())
+        throw EWriteError(AStream.errorString());
+    return QStringLiteral("DispLiv %1.xlsx").arg(nr);
+}
+
+QString TDispLivBaza::ExportXLSPerComanda(QIODevice&) {
+    return QString();
 }
 
 } // namespace zr

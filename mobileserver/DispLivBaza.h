@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace zr {
 
 class TDataModuleOrvellClient;
@@ -69,6 +71,14 @@ public:
     void StergeCutiaCuDiverseAccLaOfertaSel(TNrCutieDiverseComp ANrCutie);
     void RefreshComplet();
 
+    // The current disposition's elements as a workbook, one row per element of the kinds
+    // ticked, looked for in every year of the period (this year and the last without one).
+    // The workbook reaches AStream whole or not at all; errors are raised. Returns the
+    // download name.
+    QString ExportXLSPerElement(QIODevice& AStream);
+    // No per-order workbook is wanted yet: an empty name, AStream untouched.
+    QString ExportXLSPerComanda(QIODevice& AStream);
+
     // Table names of the selected order's year (empty before an order is selected).
     const QString& TabelFer() const { return FTabelFer; }
     const QString& TabelAcc() const { return FTabelAcc; }
@@ -80,6 +90,8 @@ private:
     void SeteazaNrDispLivrareElemente(bool AExclude);
     void ActualizeazaDispLivrareOferta(int AAn, const QString& AIDUnicOferta);
     bool DispozitieLivrata() const;
+    QString ObservatiiDispLiv() const;
+    QList<int> aniPerioada();
     void uqOferteAfterScroll();
     void DeschideElemente(TZRQuery& AQuery, const QString& ATabel, bool AswFaraLivrarePeFer);
     void CompleteazaUltimaScanare(TZRQuery& AQuery);

@@ -7,6 +7,10 @@
 #include "tracking/tests/db/LiveCore.h"
 #include "translation/TZRTrsEngineV2.h"
 
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -343,6 +347,94 @@ TEST_P(DispLivBazaLive, DeletingAComponentBoxRemovesOnlyThatBoxOfTheSelectedOrde
     EXPECT_TRUE(m->uqAcc().Locate(QStringLiteral("CodUnicElement"), 600001));
     EXPECT_THROW(m->StergeCutiaCuDiverseAccLaOfertaSel(static_cast<TDispLivBaza::TNrCutieDiverseComp>(7)),
                  EArgumentOutOfRange);
+}
+
+// The workbook's rows as texts, read back by Debian's openpyxl.
+QList<QStringList> randuriXlsx(const QByteArray& AXlsx) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("d.xlsx"));
+    QFile out(f);
+    if (!out.open(QIODevice::WriteOnly) || out.write(AXlsx) != AXlsx.size())
+        return {};
+    out.close();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys,openpyxl\n"
+                            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "print(json.dumps([['' if v is None else str(v) for v in r] for r in "
+                            "ws.iter_rows(values_only=True)]))"),
+             f});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QStringList> r;
+    for (const QJsonValue& rand : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList s;
+        for (const QJsonValue& v : rand.toArray())
+            s.append(v.toString());
+        r.append(s);
+    }
+    return r;
+}
+
+TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWithTheirOrder) {
+    deschide("livrare");
+    m->SetAccesoriiChecked(true);
+    m->InclExclOfertaSelInLivrare(TDispLivBaza::TInclExclToataOf::Include);
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("DispLivrare SET Observatii='Camion 2' WHERE Numar=101"));
+    m->DeschideTabele();
+    ASSERT_TRUE(m->uqDispLiv().Locate(QStringLiteral("Numar"), 101));
+    // Accessories that travel mounted on their window are in the disposition too, though not in the grid.
+    const int fer = m->uqFer().RecordCount();
+    const int acc = scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("accesorii") +
+                           QStringLiteral(" WHERE IDUnicOferta=:i AND NrDispLivrare=101"))
+                        .toInt();
+    ASSERT_GT(acc, 0);
+
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_EQ(m->ExportXLSPerElement(b), QStringLiteral("DispLiv 101.xlsx"));
+    QList<QStringList> r = randuriXlsx(b.data());
+    ASSERT_EQ(r.size(), 3 + fer + acc);
+    EXPECT_EQ(r[0].value(0), QStringLiteral("Camion 2"));
+    EXPECT_EQ(r[1], (QStringList{"NrDispLivrare", "CodIntern", "NumeFisier", "Denumire", "Tip", "Locatie",
+                                 "Pachet"}));
+    QMap<QString, int> tipuri;
+    for (int i = 3; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].value(0), QStringLiteral("101"));
+        EXPECT_EQ(r[i].value(1), kCodIntern) << i;
+        EXPECT_FALSE(r[i].value(2).isEmpty());
+        if (i > 3) {
+            EXPECT_LE(r[i - 1].value(3), r[i].value(3)) << "sorted by name within the order";
+        }
+        ++tipuri[r[i].value(4)];
+    }
+    EXPECT_EQ(tipuri,
+              (QMap<QString, int>{{QStringLiteral("Tamplarie"), fer}, {QStringLiteral("Accesorii"), acc}}));
+
+    // Windows only, no remark: the names are the first row.
+    m->SetAccesoriiChecked(false);
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("DispLivrare SET Observatii=NULL WHERE Numar=101"));
+    m->DeschideTabele();
+    ASSERT_TRUE(m->uqDispLiv().Locate(QStringLiteral("Numar"), 101));
+    QBuffer b2;
+    b2.open(QIODevice::WriteOnly);
+    m->ExportXLSPerElement(b2);
+    r = randuriXlsx(b2.data());
+    ASSERT_EQ(r.size(), 2 + fer);
+    EXPECT_EQ(r[0].value(0), QStringLiteral("NrDispLivrare"));
+
+    // Without a current disposition the user is told; nothing is downloaded.
+    m->uqDispLiv().Close();
+    QBuffer b3;
+    b3.open(QIODevice::WriteOnly);
+    EXPECT_THROW(m->ExportXLSPerElement(b3), EDatabaseError);
+    EXPECT_TRUE(b3.data().isEmpty());
+    EXPECT_EQ(m->ExportXLSPerComanda(b3), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DispLivBazaLive, testing::liveDbServers(), testing::liveDbServerName);
