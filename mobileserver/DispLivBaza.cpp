@@ -37,6 +37,10 @@ TDispLivBaza::TDispLivBaza(TDataModuleOrvellClient& AdmOrvellC)
       FuqTerm(&AdmOrvellC.ZRConn().ucDL()), FuqFer(&AdmOrvellC.ZRConn().ucDL()),
       FuqAcc(&AdmOrvellC.ZRConn().ucDL()), FuqPosturi(&AdmOrvellC.ZRConn().ucDL()) {
     FuqOferte.AfterScroll = [this](ClientDataSet&) { uqOferteAfterScroll(); };
+    for (TZRQuery* q : {&FuqFer, &FuqAcc, &FuqTerm}) {
+        q->BeforeEdit = [this, q](ClientDataSet&) { uqElementeBeforeEdit(*q); };
+        q->BeforePost = [this, q](ClientDataSet&) { uqElementeBeforePost(*q); };
+    }
 }
 
 TDispLivBaza::~TDispLivBaza() {
@@ -214,9 +218,17 @@ void TDispLivBaza::DeschideElemente(TZRQuery& AQuery, const QString& ATabel, boo
     }
     if (AswFaraLivrarePeFer)
         AQuery.SQL().append(QStringLiteral("AND (LivrarePeFer='' OR LivrarePeFer IS NULL)"));
-    AQuery.Open();
-    AQuery.FieldByName(kUltimaScanare)->SetReadOnly(false);
-    CompleteazaUltimaScanare(AQuery);
+    // Loading and the last-scan fill write the rows in memory only.
+    FUmplere = true;
+    try {
+        AQuery.Open();
+        AQuery.FieldByName(kUltimaScanare)->SetReadOnly(false);
+        CompleteazaUltimaScanare(AQuery);
+    } catch (...) {
+        FUmplere = false;
+        throw;
+    }
+    FUmplere = false;
 }
 
 void TDispLivBaza::CompleteazaUltimaScanare(TZRQuery& AQuery) {
@@ -253,6 +265,66 @@ void TDispLivBaza::CompleteazaUltimaScanare(TZRQuery& AQuery) {
     AQuery.MergeChangeLog();
     AQuery.First();
     AQuery.EnableControls();
+}
+
+void TDispLivBaza::uqElementeBeforeEdit(TZRQuery& AQuery) {
+    FValoriVechi.clear();
+    for (int i = 0; i < AQuery.FieldCount(); ++i)
+        FValoriVechi.append(AQuery.Fields(i)->Value());
+}
+
+void TDispLivBaza::uqElementeBeforePost(TZRQuery& AQuery) {
+    if (FUmplere)
+        return;
+    if (AQuery.State() != DataSetState::Edit || FValoriVechi.size() != AQuery.FieldCount())
+        throw EDatabaseError(FdmOrvellC.TS().rsNuAvetiDreptulDeAModificaDispozitiileDeLivrare);
+    // Only these columns are edited in the grids; anything else arriving is refused whole.
+    QStringList editabile{QStringLiteral("NrDispLivrare"), QStringLiteral("Pachet")};
+    if (&AQuery == &FuqFer)
+        editabile.append(QStringLiteral("RastelLivrare"));
+    SqlParams p;
+    QStringList set;
+    bool disp = false;
+    for (int i = 0; i < AQuery.FieldCount(); ++i) {
+        const Field* f = AQuery.Fields(i);
+        const QVariant v = f->Value();
+        if (f->FieldName().compare(kUltimaScanare, Qt::CaseInsensitive) == 0 ||
+            (v == FValoriVechi[i] && v.isNull() == FValoriVechi[i].isNull()))
+            continue;
+        const auto camp = std::find_if(editabile.cbegin(), editabile.cend(), [&](const QString& e) {
+            return e.compare(f->FieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (camp == editabile.cend())
+            throw EDatabaseError(FdmOrvellC.TS().rsNuAvetiDreptulDeAModificaDispozitiileDeLivrare);
+        set.append(*camp + QStringLiteral("=:") + *camp);
+        p.set(*camp, v);
+        disp = disp || *camp == QStringLiteral("NrDispLivrare");
+    }
+    if (set.isEmpty())
+        return;
+    verificaScriere(true);
+    const QString tabel = &AQuery == &FuqFer ? FTabelFer : &AQuery == &FuqAcc ? FTabelAcc : FTabelTerm;
+    QString where;
+    auto cheie = [&](const QString& ACamp) {
+        const int i = AQuery.FieldByName(ACamp)->Index();
+        AdaugaConditie(where, ACamp + QStringLiteral("=:K_") + ACamp);
+        p.set(QStringLiteral("K_") + ACamp, FValoriVechi[i]);
+    };
+    if (&AQuery == &FuqTerm) {
+        cheie(QStringLiteral("CodBare"));
+    } else {
+        cheie(QStringLiteral("IDUnicOferta"));
+        cheie(QStringLiteral("CodUnicElement"));
+    }
+    DbConnection& db = FdmOrvellC.ZRConn().ucDL();
+    DbTransaction tr(db);
+    db.exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                QStringLiteral(" WHERE ") + where,
+            p);
+    if (disp)
+        ActualizeazaDispLivrareOferta(FuqOferte.FieldByName(u"AnOferta")->AsInteger(),
+                                      FuqOferte.FieldByName(u"IDUnicOferta")->AsString());
+    tr.commit();
 }
 
 void TDispLivBaza::redeschideElemente(bool AFer, bool AAcc, bool ATerm) {

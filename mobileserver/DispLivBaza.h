@@ -98,6 +98,8 @@ private:
     void redeschideElemente(bool AFer, bool AAcc, bool ATerm);
     void includeDupaColoana(const QString& AColoana, const QStringList& ALista, QString& AListaMesaje);
     void inchideElemente();
+    void uqElementeBeforeEdit(TZRQuery& AQuery);
+    void uqElementeBeforePost(TZRQuery& AQuery);
 
     TDataModuleOrvellClient& FdmOrvellC;
     TZRQuery FuqDispLiv, FuqOferte, FuqTerm, FuqFer, FuqAcc, FuqPosturi;
@@ -108,6 +110,10 @@ private:
     bool FTermopaneChecked = false;
     bool FAccesoriiChecked = false;
     QString FTabelFer, FTabelAcc, FTabelTerm;
+    // The row as it was when its edit began: what a post compares against.
+    QVariantList FValoriVechi;
+    // Rows being loaded or filled are written in memory only.
+    bool FUmplere = false;
 };
 
 } // namespace zr

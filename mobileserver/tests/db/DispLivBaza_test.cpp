@@ -349,6 +349,48 @@ TEST_P(DispLivBazaLive, DeletingAComponentBoxRemovesOnlyThatBoxOfTheSelectedOrde
                  EArgumentOutOfRange);
 }
 
+TEST_P(DispLivBazaLive, GridEditsWriteOnlyTheEditableColumnsOfAnUnlockedDisposition) {
+    deschide("livrare");
+    TZRQuery& f = m->uqFer();
+    ASSERT_TRUE(f.Locate(QStringLiteral("CodUnicElement"), 1));
+    f.Edit();
+    f.FieldByName(u"Pachet")->SetAsString(QStringLiteral("PK-9"));
+    f.FieldByName(u"NrDispLivrare")->SetAsInteger(102);
+    f.Post();
+    const QString unu = QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Pachet FROM ") + T("ferestre") + unu).toString(),
+              QStringLiteral("PK-9"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NrDispLivrare FROM ") + T("ferestre") + unu).toInt(), 102);
+    // The order's summary follows the moved element.
+    EXPECT_TRUE(rezumatOferta().split(QStringLiteral(", ")).contains(QStringLiteral("102")))
+        << rezumatOferta().toStdString();
+
+    struct Caz {
+        const char* ce;
+        std::function<void()> pregateste;
+        const char* camp;
+        QVariant valoare;
+    };
+    const Caz cazuri[] = {
+        {"a read-only column", [] {}, "Denumire", QStringLiteral("Alta")},
+        {"a delivered disposition", [&] { livreazaDispozitia(101); }, "Pachet", QStringLiteral("PK-X")},
+    };
+    for (const Caz& c : cazuri) {
+        c.pregateste();
+        ASSERT_TRUE(f.Locate(QStringLiteral("CodUnicElement"), 1));
+        const QVariant inainte = scalar(QStringLiteral("SELECT ") + QLatin1String(c.camp) +
+                                        QStringLiteral(" FROM ") + T("ferestre") + unu);
+        f.Edit();
+        f.FieldByName(QString::fromLatin1(c.camp))->SetAsString(c.valoare.toString());
+        EXPECT_THROW(f.Post(), EDatabaseError) << c.ce;
+        f.Cancel();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ") + QLatin1String(c.camp) + QStringLiteral(" FROM ") +
+                         T("ferestre") + unu),
+                  inainte)
+            << c.ce;
+    }
+}
+
 // The workbook's rows as texts, read back by Debian's openpyxl.
 QList<QStringList> randuriXlsx(const QByteArray& AXlsx) {
     QTemporaryDir dir;
