@@ -145,7 +145,7 @@ int latimeText(const QString& s) {
 } // namespace
 
 void ExportDataSet2ExcelFisier(ClientDataSet& ADataSet, const QString& AFisier, const QStringList& ACampuri,
-                               bool ACapTabelDublu) {
+                               bool ACapTabelDublu, const QString& ATitlu) {
     const QByteArray nume = AFisier.toUtf8();
     lxw_workbook* wb = workbook_new(nume.constData());
     if (!wb)
@@ -167,6 +167,9 @@ void ExportDataSet2ExcelFisier(ClientDataSet& ADataSet, const QString& AFisier, 
         worksheet_set_header_opt(ws, "", &zero);
         worksheet_set_footer_opt(ws, "", &zero);
 
+        const lxw_row_t cap = ATitlu.isEmpty() ? 0 : 1;
+        if (cap > 0)
+            verifica(worksheet_write_string(ws, 0, 0, ATitlu.toUtf8().constData(), nullptr), AFisier);
         const QList<Field*> campuri = campuriAlese(ADataSet, ACampuri);
         std::vector<int> latimi(static_cast<size_t>(campuri.size()), 0);
         for (int c = 0; c < campuri.size(); ++c) {
@@ -174,17 +177,18 @@ void ExportDataSet2ExcelFisier(ClientDataSet& ADataSet, const QString& AFisier, 
             if (!f)
                 continue;
             const lxw_col_t col = static_cast<lxw_col_t>(c);
-            verifica(worksheet_write_string(ws, 0, col, f->FieldName().toUtf8().constData(), nullptr),
+            verifica(worksheet_write_string(ws, cap, col, f->FieldName().toUtf8().constData(), nullptr),
                      AFisier);
             latimi[static_cast<size_t>(c)] = static_cast<int>(f->FieldName().size());
             if (ACapTabelDublu) {
-                verifica(worksheet_write_string(ws, 1, col, f->DisplayLabel().toUtf8().constData(), fCap),
-                         AFisier);
+                verifica(
+                    worksheet_write_string(ws, cap + 1, col, f->DisplayLabel().toUtf8().constData(), fCap),
+                    AFisier);
                 latimi[static_cast<size_t>(c)] =
                     std::max(latimi[static_cast<size_t>(c)], static_cast<int>(f->DisplayLabel().size()));
             }
         }
-        lxw_row_t rand = ACapTabelDublu ? 2 : 1;
+        lxw_row_t rand = cap + (ACapTabelDublu ? 2 : 1);
         peFiecareInregistrare(ADataSet, [&] {
             for (int c = 0; c < campuri.size(); ++c) {
                 const Field* f = campuri[c];
@@ -229,13 +233,13 @@ void ExportDataSet2ExcelFisier(ClientDataSet& ADataSet, const QString& AFisier, 
 }
 
 void ExportDataSet2ExcelStream(ClientDataSet& ADataSet, QIODevice& AStream, const QStringList& ACampuri,
-                               bool ACapTabelDublu) {
+                               bool ACapTabelDublu, const QString& ATitlu) {
     // The library writes files only: the workbook is made in a private folder and copied.
     QTemporaryDir dir;
     if (!dir.isValid())
         throw EFCreateError(dir.errorString());
     const QString fisier = dir.filePath(QStringLiteral("export.xlsx"));
-    ExportDataSet2ExcelFisier(ADataSet, fisier, ACampuri, ACapTabelDublu);
+    ExportDataSet2ExcelFisier(ADataSet, fisier, ACampuri, ACapTabelDublu, ATitlu);
     QFile f(fisier);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(f.errorString());

@@ -46,11 +46,12 @@ QString NumeFisierXlsx(const QString& AFisier);
 // names in row 1, with the double header the display labels in row 2 (bold, medium bottom
 // border), then one row per record; numbers as numbers, dates as dates ("DD/MM/YYYY"), blobs
 // as Base64 text, Null as an empty cell. A4 paper, 0.4 inch margins. The table is put back on
-// the record it was on. Raises EWriteError with the reason when the workbook cannot be made.
+// the record it was on. A title, when given, takes row 1 and moves everything one row down.
+// Raises EWriteError with the reason when the workbook cannot be made.
 void ExportDataSet2ExcelStream(ClientDataSet& ADataSet, QIODevice& AStream, const QStringList& ACampuri,
-                               bool ACapTabelDublu);
+                               bool ACapTabelDublu, const QString& ATitlu = QString());
 void ExportDataSet2ExcelFisier(ClientDataSet& ADataSet, const QString& AFisier, const QStringList& ACampuri,
-                               bool ACapTabelDublu);
+                               bool ACapTabelDublu, const QString& ATitlu = QString());
 
 // dBase field names: the first 10 characters in upper case; a name already given gets a counter
 // in place of its last characters ("DENUMIREAB", "DENUMIREA1", ...).
