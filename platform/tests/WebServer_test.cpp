@@ -479,12 +479,14 @@ TEST_F(WebServerTest, StaticFilesStayInsideTheirRoots) {
 }
 
 TEST_F(WebServerTest, CertificateTurnsOnHttpsAndSecureCookies) {
-    const QString key = tmp.filePath(QStringLiteral("key.pem")), cert = tmp.filePath(QStringLiteral("cert.pem"));
+    const QString key = tmp.filePath(QStringLiteral("key.pem")),
+                  cert = tmp.filePath(QStringLiteral("cert.pem"));
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                                              QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("1"),
-                                              QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         GTEST_SKIP() << "no openssl command to make a certificate";
     WebServerSettings s = settings();
@@ -497,21 +499,25 @@ TEST_F(WebServerTest, CertificateTurnsOnHttpsAndSecureCookies) {
     auto r = c.Post("/api/session", "", "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    auto e = c.Post("/api/event", {{WebServer::kSessionHeader, QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
-                                                                  .object()
-                                                                  .value(QStringLiteral("token"))
-                                                                  .toString()
-                                                                  .toStdString()}},
+    auto e = c.Post("/api/event",
+                    {{WebServer::kSessionHeader, QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
+                                                     .object()
+                                                     .value(QStringLiteral("token"))
+                                                     .toString()
+                                                     .toStdString()}},
                     R"({"event":"cookie","params":{"v":"x"}})", "application/json");
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->get_header_value("Set-Cookie"), "T_Lang=x; Path=/; Max-Age=1000; HttpOnly; Secure; SameSite=Strict");
+    EXPECT_EQ(e->get_header_value("Set-Cookie"),
+              "T_Lang=x; Path=/; Max-Age=1000; HttpOnly; Secure; SameSite=Strict");
     httplib::Client plain("127.0.0.1", server->port());
     EXPECT_FALSE(plain.Get("/")) << "no plain HTTP on the TLS port";
 
     // A key that cannot be read: the server does not start.
     server.reset();
     s.keyFile = tmp.filePath(QStringLiteral("missing.pem"));
-    WebServer bad(s, [this](const WebSessionInfo& i) { return std::make_unique<TestHandler>(journal, i); }, [](const QString&) {});
+    WebServer bad(
+        s, [this](const WebSessionInfo& i) { return std::make_unique<TestHandler>(journal, i); },
+        [](const QString&) {});
     EXPECT_FALSE(bad.start());
 }
 

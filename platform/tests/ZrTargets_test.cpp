@@ -26,7 +26,8 @@ TEST(ZrTargets, SourcesArePickedInsideTheFolderWhateverTheCheckoutPath) {
     for (const char* checkout : {"plain", "work/tests/fuzz/bench/testing/widgets/c++ (copy)"}) {
         const QString root = tmp.filePath(QLatin1String(checkout));
         writeFile(root + QStringLiteral("/CMakeLists.txt"),
-                  "cmake_minimum_required(VERSION 3.20)\nproject(probe CXX)\nadd_library(Qt6::Widgets INTERFACE IMPORTED)\n"
+                  "cmake_minimum_required(VERSION 3.20)\nproject(probe CXX)\nadd_library(Qt6::Widgets "
+                  "INTERFACE IMPORTED)\n"
                   "include(\"" +
                       rules.toUtf8() + "\")\nadd_subdirectory(lib)\n");
         writeFile(root + QStringLiteral("/lib/CMakeLists.txt"),

@@ -21,24 +21,27 @@ TEST_P(WebStationBrowser, WorkerLogsInByBadgeAndRecordsAReading) {
 
     const QString fer = fereastraNecitita(2);
     ASSERT_FALSE(fer.isEmpty());
-    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webstation-") + (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
-    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
-                          {QStringLiteral("refusedUrl"), QStringLiteral("http://127.0.0.1:%1/").arg(refuzat.port())},
-                          {QStringLiteral("out"), out},
-                          {QStringLiteral("conf"), QStringLiteral("CONF:W1")},
-                          {QStringLiteral("confName"), QStringLiteral("Post web sudură")},
-                          {QStringLiteral("badge"), QStringLiteral("OP1111")},
-                          {QStringLiteral("user"), QStringLiteral("ion")},
-                          {QStringLiteral("window"), fer},
-                          {QStringLiteral("notFound"), QStringLiteral("ZZ99999999")},
-                          {QStringLiteral("idleMs"), w.sessionTimeoutMs}};
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webstation-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QJsonObject arg{
+        {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+        {QStringLiteral("refusedUrl"), QStringLiteral("http://127.0.0.1:%1/").arg(refuzat.port())},
+        {QStringLiteral("out"), out},
+        {QStringLiteral("conf"), QStringLiteral("CONF:W1")},
+        {QStringLiteral("confName"), QStringLiteral("Post web sudură")},
+        {QStringLiteral("badge"), QStringLiteral("OP1111")},
+        {QStringLiteral("user"), QStringLiteral("ion")},
+        {QStringLiteral("window"), fer},
+        {QStringLiteral("notFound"), QStringLiteral("ZZ99999999")},
+        {QStringLiteral("idleMs"), w.sessionTimeoutMs}};
     QProcess node;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
     node.setProcessEnvironment(env);
     node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"), {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/station.e2e.mjs"),
-                                        QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/station.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(node.waitForStarted());
     ASSERT_TRUE(node.waitForFinished(180000));
     const QString log = QString::fromUtf8(node.readAll());
