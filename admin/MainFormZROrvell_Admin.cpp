@@ -6,6 +6,7 @@
 #include "desktop/PozitiaFormei.h"
 #include "desktop/SetariFisier.h"
 #include "foundation/FunctiiGenerale.h"
+#include "foundation/FunctiiGeneraleZR.h"
 #include "foundation/TabeleAdmin.h"
 #include "foundation/ZRConnection.h"
 #include "graphics/DBGridFilterConditii.h"
@@ -16,6 +17,7 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "translation/GlobalTrsEngine.h"
@@ -45,13 +47,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QSysInfo>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -136,6 +138,33 @@ public:
 private:
     QStringList FItems;
 };
+
+// Columns without a saved width get room for their title and values, up to 300 pixels: the
+// default width of a date or of a short name cuts them off.
+void LatimiCitibile(TDBGrid* AGrila, const QString& ASectiune, const QString& AFisier) {
+    QSet<QString> memorate;
+    for (const TColPtSalvare& c : ColoaneMemorateDbGrid(AGrila, ASectiune, AFisier))
+        memorate.insert(c.Name.toUpper());
+    const QAbstractItemModel* m = AGrila->model();
+    const QFontMetrics titlu(AGrila->horizontalHeader()->font());
+    const QFontMetrics text(AGrila->font());
+    const int randuri = std::min(m->rowCount(), 200);
+    for (int p = 0; p < AGrila->ColumnCount(); ++p) {
+        const Field* f = AGrila->ColumnField(p);
+        if (!f || memorate.contains(f->FieldName().toUpper()))
+            continue;
+        const int col = AGrila->ColumnLogical(p);
+        int latime = titlu.horizontalAdvance(m->headerData(col, Qt::Horizontal).toString());
+        for (int r = 0; r < randuri; ++r) {
+            const QModelIndex i = m->index(r, col);
+            // What the cell shows: a masked password is as wide as its mask.
+            auto* d = qobject_cast<QStyledItemDelegate*>(AGrila->itemDelegateForIndex(i));
+            const QString t = d ? d->displayText(i.data(Qt::DisplayRole), QLocale()) : i.data().toString();
+            latime = std::max(latime, text.horizontalAdvance(t));
+        }
+        AGrila->SetColumnWidth(p, std::max(AGrila->ColumnWidth(p), std::min(latime + 16, 300)));
+    }
+}
 
 QSpinBox* spin(const char* nume, int min, int max) {
     auto* s = new QSpinBox;
@@ -250,17 +279,15 @@ void TFormZROrvell_Admin::ConstruiesteFereastra() {
 }
 
 QWidget* TFormZROrvell_Admin::BaraGrila(GrilaAdmin& AGrila) {
-    AGrila.Grila = new QTableView;
-    AGrila.Grila->setModel(&AGrila.Model);
+    AGrila.Grila = new TDBGrid;
+    // The rows are edited in place, cell by cell.
     AGrila.Grila->setSelectionBehavior(QAbstractItemView::SelectItems);
-    AGrila.Grila->setSelectionMode(QAbstractItemView::SingleSelection);
+    AGrila.Grila->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    AGrila.Grila->setShowGrid(true);
     AGrila.Grila->verticalHeader()->setDefaultSectionSize(22);
-    connect(&AGrila.Model, &DataSetModel::editFailed, this, [this](const QString& m) { Mesaj(m); });
-    // The table's cursor follows the grid, so the panels beside it show the chosen row.
-    connect(AGrila.Grila, &QTableView::clicked, this, [&AGrila](const QModelIndex& i) {
-        if (AGrila.Set.Active() && i.isValid())
-            AGrila.Set.SetRecNo(i.row() + 1);
-    });
+    connect(AGrila.Grila->GridModel()->SourceModel(), &DataSetModel::editFailed, this,
+            [this](const QString& m) { Mesaj(m); });
     auto* bara = new QWidget;
     auto* h = new QHBoxLayout(bara);
     h->setContentsMargins(0, 0, 0, 0);
@@ -401,7 +428,7 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabSetari() {
     uqPosturi.Set.AfterScroll = [this](ClientDataSet&) { ArataMemoStatie(); };
     // Long texts and colours open their editors from a double click on the cell.
     for (GrilaAdmin* gr : {&uqUser, &uqPosturi})
-        connect(gr->Grila, &QTableView::doubleClicked, this, [this, gr](const QModelIndex& i) {
+        connect(gr->Grila, &TDBGrid::doubleClicked, this, [this, gr](const QModelIndex& i) {
             if (!gr->Set.Active() || !i.isValid())
                 return;
             gr->Set.SetRecNo(i.row() + 1);
@@ -619,14 +646,25 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabExport() {
     h->addWidget(btnErrQVXPallomar);
     h->addStretch();
     v->addLayout(h);
-    dbgfErrExportWndCode = new QTableView;
+    dbgfErrExportWndCode = new TDBGridFilter;
     dbgfErrExportWndCode->setObjectName(QStringLiteral("dbgfErrExportWndCode"));
-    dsErrExportWndCode.setDataSet(&uqErrExportWndCode);
-    dbgfErrExportWndCode->setModel(&dsErrExportWndCode);
-    dbgfErrExportWndCode->installEventFilter(this);
+    dbgfErrExportWndCode->AfiseazaEroare = [this](const QString& m) { Mesaj(m); };
+    dbgfErrExportWndCode->SetCDS(&uqErrExportWndCode);
+    dbgfErrExportWndCode->SetFilterVisible(true);
+    // The failed exports are few: the bar filters what was read.
+    dbgfErrExportWndCode->SetFiltrareLocalaPeCDS(true);
+    dbgfErrExportWndCode->SetNrArticoleMax(5000);
+    dbgfErrExportWndCode->SetButtonFilterText(QStringLiteral("Filtrează"));
+    dbgfErrExportWndCode->SetArticoleMaxText(QStringLiteral("Max."));
+    dbgfErrExportWndCode->EnableEditing();
+    dbgfErrExportWndCode->OnKeyDown = [this](QKeyEvent* k) {
+        if (k->key() == Qt::Key_F12)
+            CopiazaInRandulUrmator();
+    };
     v->addWidget(dbgfErrExportWndCode);
     connect(btnErrQVXPallomar, &QPushButton::clicked, this, &TFormZROrvell_Admin::btnErrQVXPallomarClick);
-    connect(&dsErrExportWndCode, &DataSetModel::editFailed, this, [this](const QString& m) { Mesaj(m); });
+    connect(dbgfErrExportWndCode->DBGrid()->GridModel()->SourceModel(), &DataSetModel::editFailed, this,
+            [this](const QString& m) { Mesaj(m); });
     uqErrExportWndCode.BeforePost = [this](ClientDataSet& ds) {
         ScrieRandAdmin(FZRConn->ucDL(), FZRConn->TblNames().IDUnicOferta, QStringLiteral("IDUnicOferta"), ds,
                        {QStringLiteral("ExportQVXBrovax")});
@@ -690,6 +728,11 @@ void TFormZROrvell_Admin::FormCreate() {
     cbxLimba->setCurrentIndex(i >= 0 ? i : 0);
     if (limbi.isEmpty())
         SchimbaLimba(QString());
+
+    // Grid titles speak the engine's language.
+    InstaleazaTraducereNumeCamp([](const QString& ANume) {
+        return GlobalTrsEngine ? GlobalTrsEngine->TranslateFieldName(ANume) : ANume;
+    });
 
     const QFileInfo prog(QCoreApplication::applicationFilePath());
     if (prog.exists())
@@ -794,13 +837,19 @@ void TFormZROrvell_Admin::FormDestroy() {
         SalveazaSetariServicii(false);
         try {
             SalveazaPozitiaFormei(this, objectName(), FFisierIni);
-            SalveazaSetariDBGridFilter(dbgfLog, dbgfLog->objectName(), kFisierSetariBirou);
+            for (GrilaAdmin* g :
+                 {&uqUser, &uqPosturi, &uqConfigPendar, &uqCampuriCentrComenzi, &uqCampuriCentrCicluri})
+                SalveazaColoaneGrila(g->Grila);
+            for (TDBGridFilter* b : {dbgfLog, dbgfErrExportWndCode})
+                SalveazaSetariDBGridFilter(b, b->objectName(), kFisierSetariBirou);
         } catch (const Exception&) {
         }
     }
     dbgfLog->SetCDS(nullptr);
+    dbgfErrExportWndCode->SetCDS(nullptr);
     QKDBComboBox1->SetDataSet(nullptr, QString());
     FZRConn.reset();
+    InstaleazaTraducereNumeCamp({});
     FreeGlobalTrsEngine();
     SeteazaFolderRadacinaSetari(QString());
 }
@@ -848,11 +897,14 @@ void TFormZROrvell_Admin::SchimbaLimba(const QString& ANumeNativ) {
          {&uqUser, &uqPosturi, &uqCampuriCentrCicluri, &uqCampuriCentrComenzi, &uqConfigPendar})
         if (g->Set.Active()) {
             TitluriColoane(g->Set);
-            g->Grila->horizontalHeader()->viewport()->update();
+            TraduceTitluriColoaneDbGrid(g->Grila);
             g->Grila->viewport()->update();
         }
-    if (uqLog.Active())
-        TitluriColoane(uqLog);
+    for (TDBGridFilter* b : {dbgfLog, dbgfErrExportWndCode})
+        if (b->CDS() && b->CDS()->Active()) {
+            TitluriColoane(*b->CDS());
+            TraduceTitluriColoaneDbGrid(b->DBGrid());
+        }
     if (QKDBComboBox1)
         QKDBComboBox1->SetExt_TraduceLocal(QKDBComboBox1->Ext_TraduceLocal());
     if (!sRootPath.isEmpty()) {
@@ -919,7 +971,9 @@ private:
 } // namespace
 
 void TFormZROrvell_Admin::DeschideGrila(GrilaAdmin& AGrila) {
-    AGrila.Model.setDataSet(nullptr);
+    if (AGrila.Set.Active())
+        SalveazaColoaneGrila(AGrila.Grila);
+    AGrila.Grila->SetDataSet(nullptr);
     {
         const FaraScriere f(AGrila.Set);
         CitesteTabelAdmin(FZRConn->ucDL(), AGrila.Tabel, AGrila.Set);
@@ -930,7 +984,33 @@ void TFormZROrvell_Admin::DeschideGrila(GrilaAdmin& AGrila) {
     TitluriColoane(AGrila.Set);
     if (&AGrila == &uqUser && AGrila.Set.FieldCount() > 0)
         AGrila.Set.Fields(0)->SetReadOnly(true);
-    AGrila.Model.setDataSet(&AGrila.Set);
+    AGrila.Grila->SetDataSet(&AGrila.Set);
+    RefaColoaneGrila(AGrila.Grila);
+}
+
+void TFormZROrvell_Admin::LatimeInainteDeAfisare(TDBGrid* AGrila) {
+    // Until its page is laid out a grid has the width of a new widget, and a layout takes
+    // its limits from the grid's width: the window's width stands in for it until then.
+    if (!AGrila->testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    QWidget* v = AGrila->viewport();
+    v->resize(std::max(v->width(), width() - 60), v->height());
+}
+
+void TFormZROrvell_Admin::RefaColoaneGrila(TDBGrid* AGrila) {
+    LatimeInainteDeAfisare(AGrila);
+    IncarcaColoaneDbGrid(AGrila, AGrila->objectName(), FFisierIni);
+    LatimiCitibile(AGrila, AGrila->objectName(), FFisierIni);
+}
+
+void TFormZROrvell_Admin::RefaSetariBara(TDBGridFilter* ABara) {
+    LatimeInainteDeAfisare(ABara->DBGrid());
+    IncarcaSetariDBGridFilter(ABara, ABara->objectName(), QString(kFisierSetariBirou));
+    LatimiCitibile(ABara->DBGrid(), ABara->objectName(), QString(kFisierSetariBirou));
+}
+
+void TFormZROrvell_Admin::SalveazaColoaneGrila(TDBGrid* AGrila) {
+    SalveazaColoaneDbGrid(AGrila, AGrila->objectName(), FFisierIni);
 }
 
 bool TFormZROrvell_Admin::AdaugaRand(GrilaAdmin& AGrila, const QString& ACheie) {
@@ -963,7 +1043,7 @@ bool TFormZROrvell_Admin::AdaugaRand(GrilaAdmin& AGrila, const QString& ACheie) 
         cheie->SetValue(valoare);
         cheie->SetReadOnly(ro);
         AGrila.Set.Post();
-        const QModelIndex i = AGrila.Model.index(AGrila.Set.RecNo() - 1, cheie->Index());
+        const QModelIndex i = AGrila.Model()->index(AGrila.Set.RecNo() - 1, cheie->Index());
         AGrila.Grila->setCurrentIndex(i);
         AGrila.Grila->scrollTo(i);
         return true;
@@ -1230,12 +1310,13 @@ void TFormZROrvell_Admin::DeschideLog() {
     }
     // Opening an open bar keeps what the filter row holds.
     dbgfLog->Open();
-    IncarcaSetariDBGridFilter(dbgfLog, sectiune, QString(kFisierSetariBirou));
+    RefaSetariBara(dbgfLog);
 }
 
 void TFormZROrvell_Admin::btnErrQVXPallomarClick() {
-    dsErrExportWndCode.setDataSet(nullptr);
-    uqErrExportWndCode.Close();
+    SalveazaSetariDBGridFilter(dbgfErrExportWndCode, dbgfErrExportWndCode->objectName(),
+                               QString(kFisierSetariBirou));
+    dbgfErrExportWndCode->Close();
     if (!Conectat())
         return;
     try {
@@ -1249,21 +1330,26 @@ void TFormZROrvell_Admin::btnErrQVXPallomarClick() {
             f->SetReadOnly(!sameFieldName(f->FieldName(), u"ExportQVXBrovax"));
         }
     } catch (const Exception& e) {
-        uqErrExportWndCode.Close();
+        dbgfErrExportWndCode->Close();
         Mesaj(e.message());
+        return;
     }
-    dsErrExportWndCode.setDataSet(&uqErrExportWndCode);
+    // Only the export status is editable: the bar's columns follow the fields.
+    dbgfErrExportWndCode->Open();
+    RefaSetariBara(dbgfErrExportWndCode);
 }
 
 void TFormZROrvell_Admin::CopiazaInRandulUrmator() {
-    const QModelIndex i = dbgfErrExportWndCode->currentIndex();
+    TDBGrid* g = dbgfErrExportWndCode->DBGrid();
+    QAbstractItemModel* m = g->model();
+    const QModelIndex i = g->currentIndex();
     if (!i.isValid() || !uqErrExportWndCode.Active())
         return;
-    const QVariant v = dsErrExportWndCode.data(i, Qt::EditRole);
-    const int urm = std::min(i.row() + 1, dsErrExportWndCode.rowCount() - 1);
-    const QModelIndex tinta = dsErrExportWndCode.index(urm, i.column());
-    if (dsErrExportWndCode.setData(tinta, v))
-        dbgfErrExportWndCode->setCurrentIndex(tinta);
+    const QVariant v = m->data(i, Qt::EditRole);
+    const int urm = std::min(i.row() + 1, m->rowCount() - 1);
+    const QModelIndex tinta = m->index(urm, i.column());
+    if (m->setData(tinta, v))
+        g->setCurrentIndex(tinta);
 }
 
 // ---- keys --------------------------------------------------------------------------------------
@@ -1328,10 +1414,6 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (obj == dbgfErrExportWndCode && k->key() == Qt::Key_F12) {
-            CopiazaInRandulUrmator();
-            return true;
-        }
         // Only keys meant for this window count towards the chord.
         auto* w = qobject_cast<QWidget*>(obj);
         if (w && w->window() == this && obj == QApplication::focusWidget()) {

@@ -3,8 +3,8 @@
 // The admin tool's main window: connection and server settings, users, work stations, summary
 // fields, mobile configurations, the action log and the orders whose export failed.
 #include "admin/AdminReguli.h"
+#include "graphics/widgets/DBGridPatch.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetModel.h"
 
 #include <QMainWindow>
 #include <QUrl>
@@ -22,7 +22,6 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class QTableView;
 
 namespace zr {
 
@@ -49,8 +48,8 @@ struct GrilaAdmin {
     QString Tabel;
     QString Cheie;
     ClientDataSet Set;
-    DataSetModel Model;
-    QTableView* Grila = nullptr;
+    TDBGrid* Grila = nullptr;
+    QAbstractItemModel* Model() const { return Grila->model(); }
 };
 
 class TFormZROrvell_Admin : public QMainWindow {
@@ -132,9 +131,8 @@ public:
 
     GrilaAdmin uqUser, uqPosturi, uqCampuriCentrComenzi, uqCampuriCentrCicluri, uqConfigPendar;
     ClientDataSet uqLog, uqErrExportWndCode;
-    DataSetModel dsErrExportWndCode;
     TDBGridFilter* dbgfLog = nullptr;
-    QTableView* dbgfErrExportWndCode = nullptr;
+    TDBGridFilter* dbgfErrExportWndCode = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -158,6 +156,10 @@ private:
                          const QString& AOrdine);
     void DeschideGrila(GrilaAdmin& AGrila);
     void TitluriColoane(ClientDataSet& ASet);
+    void LatimeInainteDeAfisare(TDBGrid* AGrila);
+    void RefaColoaneGrila(TDBGrid* AGrila);
+    void SalveazaColoaneGrila(TDBGrid* AGrila);
+    void RefaSetariBara(TDBGridFilter* ABara);
     void CompleteazaAniLog();
     void ArataMemoStatie();
     void ScrieMemoStatie(QPlainTextEdit* AMemo, const QString& ACamp);

@@ -24,7 +24,25 @@ QString numeGrila(const TDBGrid* Grid) {
     return Grid->objectName();
 }
 
+QList<TColPtSalvare> coloaneMemorate(const IniFile& ini, const QString& Sectiune, const QString& G) {
+    QList<TColPtSalvare> r;
+    for (int i = 0;; ++i) {
+        const QString name = ini.ReadString(Sectiune, cheieColoana(G, i, "FieldName"), QString());
+        if (name.isEmpty())
+            break;
+        r.append({name, ini.ReadInteger(Sectiune, cheieColoana(G, i, "Width"), 50)});
+    }
+    return r;
+}
+
 } // namespace
+
+QList<TColPtSalvare> ColoaneMemorateDbGrid(const TDBGrid* Grid, const QString& Sectiune,
+                                           const QString& Fisier) {
+    if (CaleSetariGriduri.isEmpty() || !Grid)
+        return {};
+    return coloaneMemorate(*CreeazaMemIniFile(FisierSetariGriduri(Fisier)), Sectiune, numeGrila(Grid));
+}
 
 QWidget* ControlDimensiuneGrila(QWidget* AGrid) {
     QWidget* parent = AGrid->parentWidget();
@@ -59,13 +77,7 @@ void SalveazaSetariDbGrid(TDBGrid* Grid, const QString& Sectiune, const QString&
         ini->WriteInteger(Sectiune, G + QStringLiteral("Width"), dim->width());
     if (swHeight)
         ini->WriteInteger(Sectiune, G + QStringLiteral("Height"), dim->height());
-    QList<TColPtSalvare> memorate;
-    for (int i = 0;; ++i) {
-        const QString name = ini->ReadString(Sectiune, cheieColoana(G, i, "FieldName"), QString());
-        if (name.isEmpty())
-            break;
-        memorate.append({name, ini->ReadInteger(Sectiune, cheieColoana(G, i, "Width"), 50)});
-    }
+    const QList<TColPtSalvare> memorate = coloaneMemorate(*ini, Sectiune, G);
     QList<TColPtSalvare> grila;
     for (int p = 0; p < Grid->ColumnCount(); ++p)
         grila.append({Grid->ColumnFieldName(p), Grid->ColumnWidth(p)});

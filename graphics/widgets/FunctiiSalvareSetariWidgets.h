@@ -17,6 +17,9 @@ class TDBGridFilter;
 // ("client", "top", "bottom", "left", "right"; none when missing).
 QWidget* ControlDimensiuneGrila(QWidget* AGrid);
 
+// The columns a saved layout of the grid holds, in their saved order.
+QList<TColPtSalvare> ColoaneMemorateDbGrid(const TDBGrid* Grid, const QString& Sectiune,
+                                           const QString& Fisier);
 void SalveazaSetariDbGrid(TDBGrid* Grid, const QString& Sectiune, const QString& Fisier, bool swWidth,
                           bool swHeight);
 void SalveazaColoaneDbGrid(TDBGrid* Grid, const QString& Sectiune, const QString& Fisier);

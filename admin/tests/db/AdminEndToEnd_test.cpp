@@ -27,7 +27,6 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +126,33 @@ protected:
              db->query(QStringLiteral("SELECT * FROM ") + tabel + QStringLiteral(" WHERE 1=0")).fields)
             r.append(f.Name.toLower());
         return r;
+    }
+
+    // The filter row's text editor of a column, and a condition typed into it with Enter.
+    static QLineEdit* editorFiltru(TDBGridFilter* ABara, const QString& ACamp) {
+        auto* e = qobject_cast<QLineEdit*>(ABara->EditorJos(ACamp));
+        return e ? e : qobject_cast<QLineEdit*>(ABara->EditorSus(ACamp));
+    }
+    static void filtreaza(TDBGridFilter* ABara, const QString& ACamp, const QString& AText) {
+        QLineEdit* e = editorFiltru(ABara, ACamp);
+        ASSERT_NE(e, nullptr) << ACamp.toStdString();
+        e->setText(AText);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    struct CazFiltru {
+        const char* text;
+        int rinduri;
+    };
+    // Each condition in turn, and the rows the bar then shows.
+    static void verificaFiltre(TDBGridFilter* ABara, const QString& ACamp,
+                               std::initializer_list<CazFiltru> ACazuri, const QStringList& AMesaje) {
+        for (const CazFiltru& c : ACazuri) {
+            filtreaza(ABara, ACamp, QString::fromLatin1(c.text));
+            EXPECT_TRUE(AMesaje.isEmpty()) << c.text << ": " << AMesaje.join(u'|').toStdString();
+            ASSERT_TRUE(ABara->CDS()->Active()) << c.text;
+            EXPECT_EQ(ABara->DBGrid()->model()->rowCount(), c.rinduri) << c.text;
+        }
     }
 
     static QString folderCapturi() {
@@ -259,7 +285,7 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     EXPECT_EQ(idNou, 2);
     auto seteaza = [](GrilaAdmin& g, const char16_t* camp, const QVariant& v) {
         const int col = g.Set.FieldByName(camp)->Index();
-        return g.Model.setData(g.Model.index(g.Set.RecNo() - 1, col), v);
+        return g.Model()->setData(g.Model()->index(g.Set.RecNo() - 1, col), v);
     };
     ASSERT_TRUE(seteaza(w->uqUser, u"UserName", QStringLiteral("maria")));
     ASSERT_TRUE(seteaza(w->uqUser, u"Parola", QStringLiteral("OP4321")));
@@ -269,7 +295,7 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
               QStringLiteral("OP4321"));
     {
         const int col = w->uqUser.Set.FieldByName(u"Parola")->Index();
-        const QModelIndex i = w->uqUser.Model.index(w->uqUser.Set.RecNo() - 1, col);
+        const QModelIndex i = w->uqUser.Model()->index(w->uqUser.Set.RecNo() - 1, col);
         auto* d = qobject_cast<QStyledItemDelegate*>(w->uqUser.Grila->itemDelegateForIndex(i));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->displayText(i.data(), QLocale()), kMascaParola);
@@ -330,12 +356,14 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     ASSERT_EQ(w->uqErrExportWndCode.RecordCount(), 2);
     const int colStare = w->uqErrExportWndCode.FieldByName(u"ExportQVXBrovax")->Index();
     const int colCod = w->uqErrExportWndCode.FieldByName(u"IDUnicOferta")->Index();
-    EXPECT_FALSE(w->dsErrExportWndCode.flags(w->dsErrExportWndCode.index(0, colCod)) & Qt::ItemIsEditable);
-    ASSERT_TRUE(w->dsErrExportWndCode.setData(w->dsErrExportWndCode.index(0, colStare), 0));
+    TDBGrid* grilaExport = w->dbgfErrExportWndCode->DBGrid();
+    QAbstractItemModel* export_ = grilaExport->model();
+    EXPECT_FALSE(export_->flags(export_->index(0, colCod)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(export_->setData(export_->index(0, colStare), 0));
     // F12 copies the value into the next row.
     w->PageControlBaza->setCurrentWidget(w->dbgfErrExportWndCode->parentWidget());
-    w->dbgfErrExportWndCode->setCurrentIndex(w->dsErrExportWndCode.index(0, colStare));
-    QTest::keyClick(w->dbgfErrExportWndCode, Qt::Key_F12);
+    grilaExport->setCurrentIndex(export_->index(0, colStare));
+    QTest::keyClick(grilaExport, Qt::Key_F12);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prefix +
                          QStringLiteral("IDUnicOferta WHERE ExportQVXBrovax = 500"))
                   .toInt(),
@@ -461,26 +489,11 @@ TEST_P(AdminLive, LogFilterBarReadsTheServerOnlyWhenTheConditionChanges) {
     EXPECT_EQ(w.uqLog.RecordCount(), 5);
 
     const auto filtreaza = [&](const QString& text) {
-        auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
-        if (!e)
-            e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
-        EXPECT_NE(e, nullptr);
-        if (!e)
-            return;
-        e->setText(text);
-        QTest::keyClick(e, Qt::Key_Return);
-    };
-    struct Caz {
-        const char* text;
-        int rinduri;
+        AdminLive::filtreaza(w.dbgfLog, QStringLiteral("UserName"), text);
     };
     // Values travel as parameters: a quote is only a letter of the name.
-    for (const Caz& c : {Caz{"maria", 3}, Caz{"o'brien", 1}, Caz{"nimeni", 0}, Caz{"", 5}}) {
-        filtreaza(QString::fromLatin1(c.text));
-        EXPECT_TRUE(mesaje.isEmpty()) << c.text << ": " << mesaje.join(u'|').toStdString();
-        ASSERT_TRUE(w.uqLog.Active()) << c.text;
-        EXPECT_EQ(w.uqLog.RecordCount(), c.rinduri) << c.text;
-    }
+    verificaFiltre(w.dbgfLog, QStringLiteral("UserName"),
+                   {{"maria", 3}, {"o'brien", 1}, {"nimeni", 0}, {"", 5}}, mesaje);
 
     // The same condition again does not read the server; another year's choice reads with it.
     filtreaza(QStringLiteral("maria"));
@@ -490,9 +503,7 @@ TEST_P(AdminLive, LogFilterBarReadsTheServerOnlyWhenTheConditionChanges) {
     EXPECT_EQ(w.uqLog.RecordCount(), 3);
     w.DeschideLog();
     EXPECT_EQ(w.uqLog.RecordCount(), 4);
-    auto* e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorJos(QStringLiteral("UserName")));
-    if (!e)
-        e = qobject_cast<QLineEdit*>(w.dbgfLog->EditorSus(QStringLiteral("UserName")));
+    QLineEdit* e = editorFiltru(w.dbgfLog, QStringLiteral("UserName"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text(), QStringLiteral("maria")) << "a new read keeps the filter row";
 
@@ -531,6 +542,129 @@ TEST_P(AdminLive, LogFilterBarKeepsItsLayoutAcrossReadsAndStarts) {
     EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
     EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+}
+
+TEST_P(AdminLive, GridLayoutsComeBackAtTheNextStart) {
+    ASSERT_EQ(bootstrap(), 0);
+    db->exec(QStringLiteral("INSERT INTO ") + prefix +
+                 QStringLiteral("log_%1 (Data, UserName, Actiune) VALUES (:d, 'ion', 'Citire')").arg(an),
+             {{QStringLiteral("d"), QDateTime(QDate(an, 3, 4), QTime(15, 30))}});
+    QStringList mesaje;
+    // Each grid, the column moved to the front and its width.
+    struct Caz {
+        GrilaAdmin TFormZROrvell_Admin::*grila;
+        const char16_t* camp;
+        int latime;
+    };
+    const Caz cazuri[] = {
+        {&TFormZROrvell_Admin::uqUser, u"UserName", 123},
+        {&TFormZROrvell_Admin::uqPosturi, u"Nume", 131},
+        {&TFormZROrvell_Admin::uqConfigPendar, u"Denumire", 142},
+        {&TFormZROrvell_Admin::uqCampuriCentrComenzi, u"Tip", 87},
+        {&TFormZROrvell_Admin::uqCampuriCentrCicluri, u"Lungime", 66},
+    };
+    const auto numeCamp = [](GrilaAdmin& g, const char16_t* camp) {
+        const Field* f = g.Set.FindField(camp);
+        return f ? f->FieldName() : QString();
+    };
+    const auto pozitiaDatei = [](TDBGrid* g) {
+        for (int p = 0; p < g->ColumnCount(); ++p)
+            if (g->ColumnField(p) && g->ColumnField(p)->DataType() == FieldType::DateTime)
+                return p;
+        return -1;
+    };
+    // The window shown, its tab of the grid brought to the front.
+    const auto deschide = [&] {
+        auto w = std::make_unique<TFormZROrvell_Admin>(
+            optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+        EXPECT_TRUE(w->StartOK()) << mesaje.join(u'|').toStdString();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    };
+    const auto arata = [](TFormZROrvell_Admin& w, QWidget* AGrila) {
+        for (int i = 0; i < w.PageControlBaza->count(); ++i)
+            if (w.PageControlBaza->widget(i)->isAncestorOf(AGrila))
+                w.PageControlBaza->setCurrentIndex(i);
+        QTest::qWait(20);
+    };
+    {
+        auto fereastra = deschide();
+        ASSERT_TRUE(fereastra->StartOK());
+        TFormZROrvell_Admin& w = *fereastra;
+        for (const Caz& c : cazuri) {
+            GrilaAdmin& g = w.*c.grila;
+            const QString n = numeCamp(g, c.camp);
+            ASSERT_FALSE(n.isEmpty()) << g.Grila->objectName().toStdString();
+            ASSERT_NE(g.Grila->ColumnPosition(n), 0);
+            g.Grila->MoveColumn(n, 0);
+            g.Grila->SetColumnWidth(0, c.latime);
+        }
+        // A log read while its tab is not shown still opens with readable columns.
+        w.cbxAnLog->setCurrentIndex(0);
+        ASSERT_TRUE(w.uqLog.Active());
+        TDBGrid* log = w.dbgfLog->DBGrid();
+        const int p = pozitiaDatei(log);
+        ASSERT_GE(p, 0);
+        const QString text = log->model()->index(0, log->ColumnLogical(p)).data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_GE(log->ColumnWidth(p), log->fontMetrics().horizontalAdvance(text));
+        arata(w, log);
+        EXPECT_GE(log->ColumnWidth(p), log->fontMetrics().horizontalAdvance(text)) << "shown";
+        log->SetColumnWidth(p, 40);
+    }
+
+    // The next start: the same order and widths, and the width chosen for the log's date.
+    auto fereastra = deschide();
+    ASSERT_TRUE(fereastra->StartOK());
+    TFormZROrvell_Admin& w = *fereastra;
+    for (const Caz& c : cazuri) {
+        GrilaAdmin& g = w.*c.grila;
+        arata(w, g.Grila);
+        const std::string nume = g.Grila->objectName().toStdString();
+        EXPECT_EQ(g.Grila->ColumnFieldName(0), numeCamp(g, c.camp)) << nume;
+        EXPECT_EQ(g.Grila->ColumnWidth(0), c.latime) << nume;
+    }
+    w.cbxAnLog->setCurrentIndex(0);
+    ASSERT_TRUE(w.uqLog.Active());
+    EXPECT_EQ(w.dbgfLog->DBGrid()->ColumnWidth(pozitiaDatei(w.dbgfLog->DBGrid())), 40);
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+}
+
+TEST_P(AdminLive, FailedExportsFilterBarFiltersWhatWasRead) {
+    ASSERT_EQ(bootstrap(), 0);
+    for (const char* cod : {"OF-10", "OF-11", "OF-20", "OF-21", "OF-30"})
+        db->exec(QStringLiteral("INSERT INTO ") + prefix +
+                     QStringLiteral("IDUnicOferta (IDUnicOferta, ExportQVXBrovax) VALUES (:c, 500)"),
+                 {{QStringLiteral("c"), QString::fromLatin1(cod)}});
+    QStringList mesaje;
+    TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin));
+    ASSERT_TRUE(w.StartOK()) << mesaje.join(u'|').toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.PageControlBaza->setCurrentWidget(w.dbgfErrExportWndCode->parentWidget());
+    EXPECT_EQ(w.dbgfErrExportWndCode->NrArticoleMax(), 5000);
+    EXPECT_TRUE(w.dbgfErrExportWndCode->FilterVisible());
+    w.btnErrQVXPallomarClick();
+    ASSERT_TRUE(w.uqErrExportWndCode.Active());
+    ASSERT_EQ(w.uqErrExportWndCode.RecordCount(), 5);
+    const QString cod = w.uqErrExportWndCode.FindField(u"IDUnicOferta")->FieldName();
+    const auto filtreaza = [&](const QString& text) {
+        AdminLive::filtreaza(w.dbgfErrExportWndCode, cod, text);
+    };
+    verificaFiltre(w.dbgfErrExportWndCode, cod, {{"OF-2", 2}, {"of-3", 1}, {"nimic", 0}, {"", 5}}, mesaje);
+    // A filtered row is still written when its status changes.
+    filtreaza(QStringLiteral("OF-30"));
+    QAbstractItemModel* m = w.dbgfErrExportWndCode->DBGrid()->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const int col = w.uqErrExportWndCode.FindField(u"ExportQVXBrovax")->Index();
+    ASSERT_TRUE(m->setData(m->index(0, col), 0));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ExportQVXBrovax FROM ") + prefix +
+                         QStringLiteral("IDUnicOferta WHERE IDUnicOferta = 'OF-30'"))
+                  .toInt(),
+              0);
+    w.grab().save(folderCapturi() + QStringLiteral("/export-filter-") +
+                  (pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB")) + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AdminLive, testing::liveDbServers(), testing::liveDbServerName);
