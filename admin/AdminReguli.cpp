@@ -68,15 +68,6 @@ bool NumeCampCentralizatorValid(const QString& ANume) {
     return EsteIdentificatorSimplu(ANume);
 }
 
-bool AcordConsolaSQL::Apasa(int AKey, bool ACtrlAltShift, bool ANumPad) {
-    // Holding the modifiers down is part of the chord, not a key between its two halves.
-    if (AKey == Qt::Key_Control || AKey == Qt::Key_Alt || AKey == Qt::Key_Shift || AKey == Qt::Key_Meta)
-        return false;
-    const bool completat = FPrimaTasta && ACtrlAltShift && AKey == Qt::Key_Insert;
-    FPrimaTasta = ACtrlAltShift && ANumPad && AKey == Qt::Key_Minus;
-    return completat;
-}
-
 QList<int> AniLog(int AAnCurent, const std::function<bool(int)>& ATabelExista) {
     QList<int> r;
     for (int an = AAnCurent; an > 0 && ATabelExista(an); --an)

@@ -29,17 +29,6 @@ bool NumeCampCentralizatorValid(const QString& ANume);
 // length of a badge code is not given away.
 inline const QString kMascaParola = QStringLiteral("••••••");
 
-// Ctrl+Alt+Shift+NumPad minus, then Ctrl+Alt+Shift+Insert, opens the SQL console; any other
-// key in between breaks the chord.
-class AcordConsolaSQL {
-public:
-    // True when this key completes the chord.
-    bool Apasa(int AKey, bool ACtrlAltShift, bool ANumPad);
-
-private:
-    bool FPrimaTasta = false;
-};
-
 // The current year, then each year before it while its log table exists; the first missing
 // year ends the list.
 QList<int> AniLog(int AAnCurent, const std::function<bool(int)>& ATabelExista);

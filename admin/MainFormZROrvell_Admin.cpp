@@ -1417,10 +1417,8 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
         // Only keys meant for this window count towards the chord.
         auto* w = qobject_cast<QWidget*>(obj);
         if (w && w->window() == this && obj == QApplication::focusWidget()) {
-            const Qt::KeyboardModifiers m = k->modifiers();
-            const bool cas = (m & Qt::ControlModifier) && (m & Qt::AltModifier) && (m & Qt::ShiftModifier);
             // The console opens only for a logged-in administrator.
-            if (FAcord.Apasa(k->key(), cas, m & Qt::KeypadModifier) && FStartOK && Conectat()) {
+            if (FAcord.Apasa(*k) && FStartOK && Conectat()) {
                 if (FOptiuni.DeschideConsolaSQL)
                     FOptiuni.DeschideConsolaSQL(this);
                 else

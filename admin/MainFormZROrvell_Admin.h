@@ -3,6 +3,7 @@
 // The admin tool's main window: connection and server settings, users, work stations, summary
 // fields, mobile configurations, the action log and the orders whose export failed.
 #include "admin/AdminReguli.h"
+#include "desktop/AcordConsola.h"
 #include "graphics/widgets/DBGridPatch.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -180,7 +181,7 @@ private:
     QString FLog_FiltruCuParam;
     QList<QVariant> FLog_Param; // name, value, name, value ...
     TFormSQL* FFormSQL = nullptr;
-    AcordConsolaSQL FAcord;
+    TAcordConsola FAcord;
 };
 
 } // namespace zr

@@ -951,22 +951,7 @@ bool TFormZROrvell::FormKeyDown(QKeyEvent* AEvent) {
 }
 
 void TFormZROrvell::VerificaCombinatiaSQL(QKeyEvent* AEvent) {
-    // Pressing the modifiers themselves is part of holding the chord, not a key in between.
-    switch (AEvent->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return;
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers toate = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    const bool cuToate = (AEvent->modifiers() & toate) == toate;
-    const bool minusKeypad = AEvent->key() == Qt::Key_Minus && (AEvent->modifiers() & Qt::KeypadModifier);
-    const bool insert = AEvent->key() == Qt::Key_Insert;
-    if (FswInitializeazaPornireSQl && cuToate && insert && !FFormSQL && PoateDeschideSQL()) {
+    if (FAcordConsola.Apasa(*AEvent) && !FFormSQL && PoateDeschideSQL()) {
         // The console's statements go into the year's log, under the operator at the station.
         FFormSQL = TFormSQL::Creeaza(this, TDreptFormSQL{false, true}, [this](const QString& ASql) {
             FCore->LogLocal(QDateTime(), 0, QString(), QStringLiteral("SQL"), QString(),
@@ -976,7 +961,6 @@ void TFormZROrvell::VerificaCombinatiaSQL(QKeyEvent* AEvent) {
         FFormSQL->SetConexiune(&FCore->ZRConn().ucDL());
         FFormSQL->show();
     }
-    FswInitializeazaPornireSQl = cuToate && minusKeypad;
 }
 
 bool TFormZROrvell::PoateDeschideSQL() const {

@@ -3,6 +3,7 @@
 // The station's main window: full screen and frameless, one business core, the scanner input
 // (serial port, keyboard wedge, typing after F12), the big result message, the status strip,
 // the hidden settings panel and the register of the child windows.
+#include "desktop/AcordConsola.h"
 #include "graphics/widgets/SQLq.h"
 #include "station/ContorLogoff.h"
 #include "station/PortScaner.h"
@@ -178,7 +179,7 @@ private:
     bool FPreluareSetariLaPornireOK = false;
     bool FLimbaPreluata = false;
     bool FAfisat = false;
-    bool FswInitializeazaPornireSQl = false;
+    TAcordConsola FAcordConsola;
     bool FInTakeOver = false;
     QString FLangCitit;
     QString FEroareTiparire;

@@ -1176,12 +1176,9 @@ void TFormZROrvell_Watch::MemoPosturiFinalFerExit() {
 }
 
 void TFormZROrvell_Watch::keyPressEvent(QKeyEvent* e) {
-    const Qt::KeyboardModifiers toate = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    const bool cuToate = (e->modifiers() & toate) == toate;
     // Only an office user with the administrator right (right 0) opens a console on the
     // factory's database; its statements are logged.
-    if (FAcordConsola.Apasa(e->key(), cuToate, e->modifiers() & Qt::KeypadModifier) && Conectat() &&
-        dmOrvellC->RightsZR().contains(0)) {
+    if (FAcordConsola.Apasa(*e) && Conectat() && dmOrvellC->RightsZR().contains(0)) {
         Executa([this] {
             TFormSQL* f = TFormSQL::Creeaza(this, TDreptFormSQL{true, false}, [this](const QString& ASql) {
                 dmOrvellC->LogLocalCu(dmOrvellC->ZRConn().UserNameZR(), QString(), QDateTime(), 0, QString(),

@@ -3,6 +3,7 @@
 // The office's watch window: the orders in production with their progress at the final
 // stations, the reading counters per station and user, the summary-list pages and the
 // settings page. The data and SQL belong to the tracking summaries; the window binds and drives.
+#include "desktop/AcordConsola.h"
 #include "foundation/DefinitiiGeneraleZR.h"
 #include "platform/dataset/DataSetModel.h"
 #include "tracking/DataModuleOrvellClient.h"

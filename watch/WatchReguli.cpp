@@ -24,12 +24,6 @@ QString TitluColoanaFinal(const QString& AFieldName, const std::function<QString
     return ANumePost(nr) + QStringLiteral(" (") + AFieldName + QLatin1Char(')');
 }
 
-bool TAcordConsola::Apasa(int AKey, bool ACtrlAltShift, bool AKeypad) {
-    const bool complet = FArmat && ACtrlAltShift && AKey == Qt::Key_Insert;
-    FArmat = ACtrlAltShift && AKeypad && AKey == Qt::Key_Minus;
-    return complet;
-}
-
 QDate MutaInAnul(const QDate& AData, int AAn) {
     if (!AData.isValid())
         return AData;

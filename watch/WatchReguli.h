@@ -14,16 +14,6 @@ int NrPostColoanaFinal(const QString& AFieldName);
 // "<station name> (<column>)" for a final column of a known station; empty otherwise.
 QString TitluColoanaFinal(const QString& AFieldName, const std::function<QString(int)>& ANumePost);
 
-// The hidden console's chord: Ctrl+Alt+Shift+keypad minus, then at once Ctrl+Alt+Shift+Insert.
-class TAcordConsola {
-public:
-    // True when this key completes the chord; any other key disarms it.
-    bool Apasa(int AKey, bool ACtrlAltShift, bool AKeypad);
-
-private:
-    bool FArmat = false;
-};
-
 // The same month and day in year AAn; 29 February becomes 28 February in a common year.
 QDate MutaInAnul(const QDate& AData, int AAn);
 

@@ -56,30 +56,6 @@ TEST(TipCitiri, NamesOnlyForKnownKinds) {
         EXPECT_TRUE(NumeTipCitiri(nullptr, v).isEmpty()) << v;
 }
 
-TEST(AcordConsola, OnlyTheTwoChordsInARow) {
-    struct Tasta {
-        int key;
-        bool cas;
-        bool numpad;
-    };
-    const Tasta minus{Qt::Key_Minus, true, true}, insert{Qt::Key_Insert, true, false};
-    const Tasta ctrl{Qt::Key_Control, true, false}, alta{Qt::Key_A, true, false};
-    const auto ruleaza = [](std::initializer_list<Tasta> taste) {
-        AcordConsolaSQL a;
-        bool deschis = false;
-        for (const Tasta& t : taste)
-            deschis = a.Apasa(t.key, t.cas, t.numpad);
-        return deschis;
-    };
-    EXPECT_TRUE(ruleaza({minus, insert}));
-    EXPECT_TRUE(ruleaza({ctrl, minus, ctrl, insert})) << "holding the modifiers is no key between";
-    EXPECT_FALSE(ruleaza({minus, alta, insert}));
-    EXPECT_FALSE(ruleaza({insert}));
-    EXPECT_FALSE(ruleaza({{Qt::Key_Minus, true, false}, insert})) << "the keyboard's own minus";
-    EXPECT_FALSE(ruleaza({minus, {Qt::Key_Insert, false, false}}));
-    EXPECT_TRUE(ruleaza({minus, insert, minus, insert}));
-}
-
 TEST(AniLog, StopAtTheFirstMissingYear) {
     EXPECT_EQ(AniLog(2026, [](int an) { return an == 2026 || an == 2024; }), QList<int>{2026});
     EXPECT_EQ(AniLog(2026, [](int an) { return an >= 2023; }), (QList<int>{2026, 2025, 2024, 2023}));

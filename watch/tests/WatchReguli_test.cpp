@@ -33,34 +33,6 @@ TEST(TitluColoanaFinal, StationNumberComesFromTheWholeRestOfTheName) {
     }
 }
 
-TEST(AcordConsola, OnlyKeypadMinusThenInsertWithAllThreeModifiers) {
-    struct Tasta {
-        int key;
-        bool toate;
-        bool keypad;
-    };
-    const Tasta minus{Qt::Key_Minus, true, true}, insert{Qt::Key_Insert, true, false};
-    struct Caz {
-        const char* nume;
-        std::vector<Tasta> taste;
-        bool deschide;
-    } cazuri[] = {
-        {"chord", {minus, insert}, true},
-        {"insert alone", {insert}, false},
-        {"another key between", {minus, {Qt::Key_A, true, false}, insert}, false},
-        {"minus of the main keyboard", {{Qt::Key_Minus, true, false}, insert}, false},
-        {"insert without the modifiers", {minus, {Qt::Key_Insert, false, false}}, false},
-        {"twice in a row", {minus, insert, insert}, false},
-    };
-    for (const Caz& c : cazuri) {
-        TAcordConsola a;
-        bool ultima = false;
-        for (const Tasta& t : c.taste)
-            ultima = a.Apasa(t.key, t.toate, t.keypad);
-        EXPECT_EQ(ultima, c.deschide) << c.nume;
-    }
-}
-
 TEST(MutaInAnul, KeepsMonthAndDayAndTakesLeapDayToTheLastOfFebruary) {
     EXPECT_EQ(MutaInAnul(QDate(2024, 2, 29), 2025), QDate(2025, 2, 28));
     EXPECT_EQ(MutaInAnul(QDate(2025, 2, 28), 2024), QDate(2024, 2, 28));
