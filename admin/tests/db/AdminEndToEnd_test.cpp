@@ -628,6 +628,20 @@ TEST_P(AdminLive, GridLayoutsComeBackAtTheNextStart) {
     w.cbxAnLog->setCurrentIndex(0);
     ASSERT_TRUE(w.uqLog.Active());
     EXPECT_EQ(w.dbgfLog->DBGrid()->ColumnWidth(pozitiaDatei(w.dbgfLog->DBGrid())), 40);
+
+    // Another language titles the columns anew and keeps their layout.
+    TDBGrid* useri = w.uqUser.Grila;
+    const int parola = w.uqUser.Set.FindField(u"Parola")->Index();
+    const QString titlu = useri->model()->headerData(parola, Qt::Horizontal).toString();
+    int alta = -1;
+    for (int i = 0; i < w.cbxLimba->count(); ++i)
+        if (w.cbxLimba->itemText(i) != w.cbxLimba->currentText())
+            alta = i;
+    ASSERT_GE(alta, 0);
+    w.cbxLimba->setCurrentIndex(alta);
+    EXPECT_NE(useri->model()->headerData(parola, Qt::Horizontal).toString(), titlu);
+    EXPECT_EQ(useri->ColumnFieldName(0), numeCamp(w.uqUser, u"UserName"));
+    EXPECT_EQ(useri->ColumnWidth(0), 123);
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
 }
 
