@@ -798,24 +798,6 @@ void TFormZROrvell_Admin::FormCreate() {
         }
     }
 
-    // Dressing of the grids.
-    if (Field* f = uqUser.Set.Active() ? uqUser.Set.FindField(u"Parola") : nullptr)
-        uqUser.Grila->setItemDelegateForColumn(f->Index(), new DelegatParola(uqUser.Grila));
-    if (uqPosturi.Set.Active()) {
-        for (const char16_t* n : {u"TipCitiri", u"TipCitiri2"})
-            if (Field* f = uqPosturi.Set.FindField(n))
-                uqPosturi.Grila->setItemDelegateForColumn(f->Index(), new DelegatTipCitiri(uqPosturi.Grila));
-        if (Field* f = uqPosturi.Set.FindField(u"Culoare"))
-            uqPosturi.Grila->setItemDelegateForColumn(f->Index(), new DelegatCuloare(uqPosturi.Grila));
-    }
-    for (GrilaAdmin* g : {&uqCampuriCentrComenzi, &uqCampuriCentrCicluri}) {
-        if (!g->Set.Active())
-            continue;
-        for (const char16_t* n : {u"Tip", u"Contor_TabelSursa", u"Contor_Tip"})
-            if (Field* f = g->Set.FindField(n))
-                g->Grila->setItemDelegateForColumn(
-                    f->Index(), new DelegatListaFixa(ItemiCampCentralizator(f->FieldName()), g->Grila));
-    }
     PageControlBaza->setCurrentIndex(0);
     if (Conectat())
         CompleteazaAniLog();
@@ -985,7 +967,30 @@ void TFormZROrvell_Admin::DeschideGrila(GrilaAdmin& AGrila) {
     if (&AGrila == &uqUser && AGrila.Set.FieldCount() > 0)
         AGrila.Set.Fields(0)->SetReadOnly(true);
     AGrila.Grila->SetDataSet(&AGrila.Set);
+    ImbracaGrila(AGrila);
     RefaColoaneGrila(AGrila.Grila);
+}
+
+void TFormZROrvell_Admin::ImbracaGrila(GrilaAdmin& AGrila) {
+    // Once per column: a new reading of the same table keeps its columns.
+    const auto delegat = [&AGrila](const char16_t* ACamp, auto ACreeaza) {
+        const Field* f = AGrila.Set.FindField(ACamp);
+        if (f && !AGrila.Grila->itemDelegateForColumn(f->Index()))
+            AGrila.Grila->setItemDelegateForColumn(f->Index(), ACreeaza(f));
+    };
+    TDBGrid* g = AGrila.Grila;
+    if (&AGrila == &uqUser)
+        delegat(u"Parola", [g](const Field*) { return new DelegatParola(g); });
+    if (&AGrila == &uqPosturi) {
+        for (const char16_t* n : {u"TipCitiri", u"TipCitiri2"})
+            delegat(n, [g](const Field*) { return new DelegatTipCitiri(g); });
+        delegat(u"Culoare", [g](const Field*) { return new DelegatCuloare(g); });
+    }
+    if (&AGrila == &uqCampuriCentrComenzi || &AGrila == &uqCampuriCentrCicluri)
+        for (const char16_t* n : {u"Tip", u"Contor_TabelSursa", u"Contor_Tip"})
+            delegat(n, [g](const Field* f) {
+                return new DelegatListaFixa(ItemiCampCentralizator(f->FieldName()), g);
+            });
 }
 
 void TFormZROrvell_Admin::LatimeInainteDeAfisare(TDBGrid* AGrila) {

@@ -158,6 +158,8 @@ private:
     void DeschideGrila(GrilaAdmin& AGrila);
     void TitluriColoane(ClientDataSet& ASet);
     void LatimeInainteDeAfisare(TDBGrid* AGrila);
+    // The delegates of the columns shown otherwise than their stored text.
+    void ImbracaGrila(GrilaAdmin& AGrila);
     void RefaColoaneGrila(TDBGrid* AGrila);
     void SalveazaColoaneGrila(TDBGrid* AGrila);
     void RefaSetariBara(TDBGridFilter* ABara);
