@@ -1,4 +1,5 @@
 #include "watch/MainFormZROrvell_Watch.h"
+#include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
 
 #include "desktop/FormLogin.h"
@@ -15,6 +16,7 @@
 #include "graphics/widgets/DataSet2ExcelSettings.h"
 #include "graphics/widgets/FunctiiGeneraleCXGrid.h"
 #include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
+#include "graphics/widgets/QKDBImage.h"
 #include "graphics/widgets/SQLq.h"
 #include "graphics/widgets/SelectieData.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
@@ -348,8 +350,25 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     auto* simpla = new QWidget;
     auto* ls = new QHBoxLayout(simpla);
     ls->addWidget(dbgListaFer, 1);
+    auto* dreapta = new QWidget;
+    dreapta->setFixedWidth(260);
+    auto* ld = new QVBoxLayout(dreapta);
+    ld->setContentsMargins(0, 0, 0, 0);
+    QKDBImage1 = numit(new TQKDBImage, "QKDBImage1");
+    QKDBImage1->SetDataField(QStringLiteral("Img1"));
+    QKDBImage1->SetReadOnly(true);
+    QKDBImage1->SetStretch(true);
+    QKDBImage1->SetMaintainAspectRatio(true);
+    QKDBImage1->SetBorderWidth(5);
+    QKDBImage1->SetBorderStyle(bsNone);
+    ld->addWidget(QKDBImage1, 1);
+    ld->addWidget(numit(new QLabel(QString::fromUtf8("Locații trecute")), "lblLocatiiTrecute"));
+    DBMemo1 = numit(new TDBMemo, "DBMemo1");
+    DBMemo1->SetDataField(QStringLiteral("LocatiiTrecute"));
+    ld->addWidget(DBMemo1, 1);
     btnDocFerUsa = numit(new QPushButton(QStringLiteral("Documente")), "btnDocFerUsa");
-    ls->addWidget(btnDocFerUsa, 0, Qt::AlignTop);
+    ld->addWidget(btnDocFerUsa);
+    ls->addWidget(dreapta);
     ferestre->addTab(simpla, QString::fromUtf8("Listă simplă"));
     connect(btnDocFerUsa, &QPushButton::clicked, this, [this] { btnDocFerUsaClick(); });
     split->addWidget(ferestre);
@@ -911,6 +930,8 @@ void TFormZROrvell_Watch::FormCreate() {
         AGrila->SetDataSet(&ASet);
     };
     leaga(FModelFer, dbgListaFer, FWatchBaza->uqListaFer());
+    QKDBImage1->SetDataSource(&FWatchBaza->uqListaFer());
+    DBMemo1->SetDataSource(&FWatchBaza->uqListaFer());
     leaga(FModelPosturi, dbgPosturiFer, FWatchBaza->vtListaFerClona());
     leaga(FModelAcc, dbgAccesorii, FWatchBaza->vtAccesoriiCopy());
     leaga(FModelTerm, dbgTermopane, FWatchBaza->vtTermopaneCopy());
@@ -1095,6 +1116,8 @@ void TFormZROrvell_Watch::FormDestroy() {
         g->SetCDS(nullptr);
     for (TDBGrid* g : {dbgListaFer, dbgPosturiFer, dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice})
         g->SetDataSet(nullptr);
+    QKDBImage1->SetDataSource(nullptr);
+    DBMemo1->SetDataSource(nullptr);
     for (TabCitiri& t : FCitiri)
         t.View->SetDataSet(nullptr);
     delete FCentrComenzi;

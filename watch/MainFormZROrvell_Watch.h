@@ -35,6 +35,8 @@ namespace zr {
 class TDBGridFilter;
 class TZRQuery;
 class TDBGrid;
+class TDBMemo;
+class TQKDBImage;
 class TFormDocumente;
 class TFormLogin;
 class TFrameCentrWidget;
@@ -200,6 +202,8 @@ public:
     TDBGrid* dbgProfileUnice = nullptr;
     QCheckBox* cbxFiltruPerFerDetaliiCom = nullptr;
     QPushButton* btnDocFerUsa = nullptr;
+    TQKDBImage* QKDBImage1 = nullptr;
+    TDBMemo* DBMemo1 = nullptr;
     QPushButton* btnDocAcc = nullptr;
     // windows lists
     QComboBox* cboxPerioadaFerCuTerm = nullptr;

@@ -7,9 +7,11 @@
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/PreviewImg.h"
+#include "graphics/widgets/QKDBImage.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
 #include "watch/MainFormZROrvell_Watch.h"
 
@@ -545,16 +547,23 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
                   QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
               {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
     db().exec(QStringLiteral("INSERT INTO ") + P() + tabelDoc +
-                  QStringLiteral(" (IDUnicOferta, CodUnicElement, Doc1, Doc2) VALUES (:i, :c, :d1, :d2)"),
+                  QStringLiteral(
+                      " (IDUnicOferta, CodUnicElement, Doc1, Doc2, Img1) VALUES (:i, :c, :d1, :d2, :d1)"),
               {{QStringLiteral("i"), id},
                {QStringLiteral("c"), element},
                {QStringLiteral("d1"), pngVerde()},
                {QStringLiteral("d2"), emfAlbastru()}});
 
-    // The window's row names its documents table.
+    // The window's row names its documents table and has been at two places before.
+    const QString locatii =
+        QStringLiteral("2026.03.01 08:00:00 Rastel 1 (ion)\r\n2026.03.02 09:30:00 Rampa (ana)");
     db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
-                  QStringLiteral(" SET NumeFisFerestre2=:t WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
-              {{QStringLiteral("t"), tabelDoc}, {QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
+                  QStringLiteral(" SET NumeFisFerestre2=:t, LocatiiTrecute=:l WHERE IDUnicOferta=:i AND "
+                                 "CodUnicElement=:c"),
+              {{QStringLiteral("t"), tabelDoc},
+               {QStringLiteral("l"), locatii},
+               {QStringLiteral("i"), id},
+               {QStringLiteral("c"), element}});
     auto f = fereastraLogata("admin");
     refreshAnul(*f);
     TZRQuery& o = f->WatchBaza().uqOferte();
@@ -570,6 +579,31 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
     f->dgDesenFerSelectCell(f->dgDesenFer->rowCount() - 1, f->dgDesenFer->columnCount() - 1);
     EXPECT_EQ(l.RecNo(), rand);
     imagine(*f, QStringLiteral("watch_orders_pictures"));
+    ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
+    // The simple list shows the selected window's picture and its past places, one a line.
+    auto* ferestre = f->findChild<QTabWidget*>(QStringLiteral("PageControlFer2"));
+    ASSERT_NE(ferestre, nullptr);
+    ferestre->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->QKDBImage1->isVisible());
+    const QImage& img1 = f->QKDBImage1->Picture();
+    ASSERT_FALSE(img1.isNull());
+    EXPECT_EQ(QColor(img1.pixel(img1.width() / 2, img1.height() / 2)), QColor(0, 200, 0));
+    EXPECT_EQ(f->DBMemo1->toPlainText(),
+              QString(locatii).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_TRUE(f->DBMemo1->isReadOnly());
+    imagine(*f, QStringLiteral("watch_orders_simple_list"));
+    // Another window of the order: its own history and picture follow the cursor.
+    ASSERT_TRUE(l.RecordCount() > 1);
+    l.RecNo() == 1 ? l.Next() : l.First();
+    ASSERT_NE(l.FieldByName(u"CodUnicElement")->AsInteger(), element);
+    EXPECT_EQ(
+        f->DBMemo1->toPlainText(),
+        l.FieldByName(u"LocatiiTrecute")->AsString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_FALSE(f->DBMemo1->toPlainText().contains(QStringLiteral("Rastel 1 (ion)")));
+    if (l.FieldByName(u"Img1")->AsString().isEmpty()) {
+        EXPECT_TRUE(f->QKDBImage1->Picture().isNull());
+    }
     ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
     int afisari = 0;
     laDocumente = [&](TFormDocumente& d) {
