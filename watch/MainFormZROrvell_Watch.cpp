@@ -1,6 +1,7 @@
 #include "watch/MainFormZROrvell_Watch.h"
 #include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
+#include "watch/MeniuGrilaCx.h"
 
 #include "desktop/FormLogin.h"
 #include "desktop/PozitiaFormei.h"
@@ -815,6 +816,11 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     });
     meniu->addAction(QStringLiteral("Exportă în format Excel detaliat per post"), this,
                      [this] { ExportCititePerPost(); });
+    // The windows grid also has the header and footer menus; it shows the export menu on its rows.
+    if (T.Tip == TTipCitiri::Ferestre) {
+        cxGridPopupMenu1 = new TcxGridPopupMenu(T.View, meniu);
+        return;
+    }
     T.cxg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(T.cxg, &QWidget::customContextMenuRequested, this,
             [meniu, g = T.cxg](const QPoint& pt) { meniu->popup(g->mapToGlobal(pt)); });

@@ -43,6 +43,7 @@ class TFrameCentrWidget;
 class TQKClientDataSet;
 class TZROrvellWathBaza;
 class TcxGrid;
+class TcxGridPopupMenu;
 class TcxGridDBTableView;
 
 // What the window asks of its surroundings; tests give their own.
@@ -214,6 +215,7 @@ public:
     TDBGridFilter* dbgfRasteleLivrare = nullptr;
     // counters, in the order of their tabs
     std::array<TabCitiri, 5> FCitiri;
+    TcxGridPopupMenu* cxGridPopupMenu1 = nullptr; // the windows counters grid's
     // summary lists
     TFrameCentrWidget* FCentrComenzi = nullptr;
     TFrameCentrWidget* FCentrCicluri = nullptr;
