@@ -397,8 +397,16 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     cbxFiltruPerFerDetaliiCom->setChecked(true);
     pd->addWidget(cbxFiltruPerFerDetaliiCom);
     split->addWidget(pnlDetaliiCom);
-    split->setStretchFactor(0, 3);
+    // The orders grid and the details keep their heights; the windows take what is left.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 0);
     l->addWidget(split, 1);
+    FSplitOferte = split;
+    connect(split, &QSplitter::splitterMoved, this, [this] {
+        FInaltimeOferte = FSplitOferte->sizes().value(0);
+        FInaltimeDetalii = FSplitOferte->sizes().value(2);
+    });
 
     PopupMenuCom2 = numit(new QMenu(this), "PopupMenuCom2");
     PopupMenuCom2->addAction(QStringLiteral("Exportă în format Excel"), this, [this] {
@@ -592,8 +600,24 @@ void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab)
     P.dbgf->SetNrArticoleMax(0);
     P.dbgf->AfiseazaEroare = [this](const QString& AText) { Mesaj(AText); };
     ls->addWidget(P.dbgf, 1);
-    stanga->setMinimumWidth(comenzi ? 420 : 200);
-    l->addWidget(stanga);
+    // The candidates keep their width; the frame takes what is left.
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setObjectName(comenzi ? QStringLiteral("SplitterCentrComenzi")
+                                 : QStringLiteral("SplitterCentrCicluri"));
+    split->addWidget(stanga);
+    auto* dreapta = new QWidget;
+    auto* ldr = new QHBoxLayout(dreapta);
+    ldr->setContentsMargins(0, 0, 0, 0);
+    split->addWidget(dreapta);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({comenzi ? FLatimeListaCom : 200, 800});
+    l->addWidget(split, 1);
+    if (comenzi) {
+        FSplitCentrCom = split;
+        connect(split, &QSplitter::splitterMoved, this,
+                [this] { FLatimeListaCom = FSplitCentrCom->sizes().value(0); });
+    }
     P.pnlEdit = new QWidget;
     P.pnlEdit->setObjectName(comenzi ? QStringLiteral("pnlEditCentrComenzi")
                                      : QStringLiteral("pnlEditCentrCicluri"));
@@ -613,10 +637,10 @@ void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab)
     le->addWidget(P.btnAdauga);
     le->addWidget(P.btnSterge);
     le->addStretch();
-    l->addWidget(P.pnlEdit);
-    P.Frame = new TFrameCentrWidget(ATab);
+    ldr->addWidget(P.pnlEdit);
+    P.Frame = new TFrameCentrWidget(dreapta);
     P.Frame->setObjectName(comenzi ? QStringLiteral("FrameComenzi") : QStringLiteral("FrameCicluri"));
-    l->addWidget(P.Frame, 1);
+    ldr->addWidget(P.Frame, 1);
     PaginaCentr* p = &P;
     connect(P.btnRefresh, &QPushButton::clicked, this, [this, p] {
         RefreshCandidati(*p);
@@ -1004,8 +1028,11 @@ void TFormZROrvell_Watch::CitesteRegistru() {
         return;
     const QSignalBlocker b1(MemoPosturiFinalFer), b2(MemoPosturiFinalAcc), b3(MemoPosturiFinalTerm),
         b4(MemoPosturiFinalRame), b5(MemoPosturiFinalPrUnic);
-    if (r.ValueExists(QStringLiteral("dbgfOferte_2Height")))
-        dbgfOferte->setMinimumHeight(qMax(0, r.ReadInteger(QStringLiteral("dbgfOferte_2Height"))) / 2);
+    FInaltimeOferte = qMax(0, r.ReadInteger(QStringLiteral("dbgfOferte_2Height"), FInaltimeOferte));
+    FInaltimeDetalii =
+        qMax(0, r.ReadInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), FInaltimeDetalii));
+    FLatimeListaCom = qMax(0, r.ReadInteger(QStringLiteral("pnlCentrComListaCom"), FLatimeListaCom));
+    AplicaDimensiuni();
     MemoPosturiFinalFer->setPlainText(r.ReadString(QStringLiteral("MemoPosturiFinal")));
     for (QPlainTextEdit* m :
          {MemoPosturiFinalAcc, MemoPosturiFinalTerm, MemoPosturiFinalRame, MemoPosturiFinalPrUnic})
@@ -1015,12 +1042,23 @@ void TFormZROrvell_Watch::CitesteRegistru() {
         c->setChecked(r.ReadBool(c->objectName(), false));
 }
 
+void TFormZROrvell_Watch::AplicaDimensiuni() {
+    const auto rest = [](QSplitter* ASplit, int AOcupat) {
+        const int total = ASplit->orientation() == Qt::Vertical ? ASplit->height() : ASplit->width();
+        return qMax(1, total - AOcupat - (ASplit->count() - 1) * ASplit->handleWidth());
+    };
+    FSplitOferte->setSizes(
+        {FInaltimeOferte, rest(FSplitOferte, FInaltimeOferte + FInaltimeDetalii), FInaltimeDetalii});
+    FSplitCentrCom->setSizes({FLatimeListaCom, rest(FSplitCentrCom, FLatimeListaCom)});
+}
+
 void TFormZROrvell_Watch::ScrieRegistru() {
     Registry r(RegistryRoot::CurrentUser);
     if (!r.OpenKey(sIni.isEmpty() ? kCheieWatch : sIni, true))
         return;
-    r.WriteInteger(QStringLiteral("dbgfOferte_2Height"), dbgfOferte->height());
-    r.WriteInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), pnlDetaliiCom->height());
+    r.WriteInteger(QStringLiteral("dbgfOferte_2Height"), FInaltimeOferte);
+    r.WriteInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), FInaltimeDetalii);
+    r.WriteInteger(QStringLiteral("pnlCentrComListaCom"), FLatimeListaCom);
     r.WriteString(QStringLiteral("MemoPosturiFinal"), MemoPosturiFinalFer->toPlainText());
     for (QPlainTextEdit* m :
          {MemoPosturiFinalAcc, MemoPosturiFinalTerm, MemoPosturiFinalRame, MemoPosturiFinalPrUnic})

@@ -25,6 +25,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -237,6 +238,9 @@ private:
     void MigreazaSetariAdmin();
     void CitesteRegistru();
     void ScrieRegistru();
+    // Puts the saved heights of the orders grid and details and the width of the order
+    // candidates on the screen.
+    void AplicaDimensiuni();
     void InainteDeScrollOferte();
     void DupaScrollOferte();
     void dbgfOferteDupaFiltrare(const QString& AFiltruCuParam, const TArrayOfVariant& AParam);
@@ -260,6 +264,12 @@ private:
     std::unique_ptr<DataSetModel> FModelFer, FModelPosturi, FModelAcc, FModelTerm, FModelRame, FModelPrUnic;
     std::unique_ptr<TZRQuery> FuqFerCuTerm, FuqFerNescanate, FuqRasteleLivrare;
     int FAnRasteleLivrare = 0;
+    QSplitter* FSplitOferte = nullptr;
+    QSplitter* FSplitCentrCom = nullptr;
+    // The heights and width as saved: the splitters keep them when the window is resized.
+    int FInaltimeOferte = 260;
+    int FInaltimeDetalii = 230;
+    int FLatimeListaCom = 420;
     bool FStartOK = false;
 };
 
