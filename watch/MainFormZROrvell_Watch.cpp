@@ -1535,17 +1535,43 @@ void TFormZROrvell_Watch::PageControlUrmarireChange() {
 void TFormZROrvell_Watch::PrimaVizitaCitiri(TabCitiri& T) {
     DefinesteTabelCitiri(*T.cds, NrMaxPosturi.load());
     T.View->SetDataSet(T.cds.get());
-    Executa([&] { IncarcaSetariCxGridView(T.View, T.cxg, T.View->objectName(), FFisierIniXML); });
+    Executa([&] { IncarcaSetariCxGridView(T.View, T.cxg, T.cxg->objectName(), FFisierIniXML); });
     for (int i = 0; i < T.View->ColumnCount(); ++i)
         if (T.View->Column(i).FieldName.left(4).compare(QLatin1String("Post"), Qt::CaseInsensitive) == 0)
             T.View->Column(i).Summary.FooterKind = TcxSummaryKind::skSum;
-    T.View->ApplyColumns();
+    // Columns that no saved layout sizes are fitted to their station's name.
+    T.LatimiAuto.clear();
+    const IniFile ini(FFisierIniXML);
+    for (int i = 0; i < T.View->ColumnCount(); ++i) {
+        const QString& camp = T.View->Column(i).FieldName;
+        if (!ini.ValueExists(T.cxg->objectName(), T.View->objectName() + QStringLiteral(".Column.") + camp +
+                                                      QStringLiteral(".Width")))
+            T.LatimiAuto[camp] = T.View->Column(i).Width;
+    }
+    PotrivesteLatimiCitiri(T);
     const QDate azi = QDate::currentDate();
     const QSignalBlocker b1(T.dtpInceput), b2(T.dtpSfarsit);
     T.dtpInceput->setDate(azi);
     T.dtpSfarsit->setDate(azi);
     T.dtpInceputTIME->setTime(QTime(0, 0));
     T.dtpSfarsitTIME->setTime(QTime(0, 0));
+}
+
+void TFormZROrvell_Watch::PotrivesteLatimiCitiri(TabCitiri& T) {
+    T.View->ApplyColumns();
+    for (int i = 0; i < T.View->ColumnCount(); ++i) {
+        TcxGridColumnDef& c = T.View->Column(i);
+        const auto a = T.LatimiAuto.find(c.FieldName);
+        if (a == T.LatimiAuto.end())
+            continue;
+        // A width the user set himself is his.
+        if (a->second != c.Width) {
+            T.LatimiAuto.erase(a);
+            continue;
+        }
+        c.Width = a->second = LatimeOptimaColoana(*T.View, i);
+    }
+    T.View->ApplyColumns();
 }
 
 void TFormZROrvell_Watch::btnRefreshCititeClick(TabCitiri& T) {
@@ -1555,15 +1581,16 @@ void TFormZROrvell_Watch::btnRefreshCititeClick(TabCitiri& T) {
         PrimaVizitaCitiri(T);
     Executa([&] {
         FWatchBaza->RefaceListaPosturi();
+        // The layout goes through the file so that the columns are titled anew and what the
+        // user changed on the grid is kept.
+        SalveazaSetariCxGrid(T.cxg, T.cxg->objectName(), FFisierIniXML, false, false);
         for (int i = 0; i <= FWatchBaza->Posturi_High(); ++i) {
             const TPostWatch p = FWatchBaza->GetPost(i);
             if (Field* f = T.cds->FindField(QStringLiteral("Post%1").arg(p.Cod)))
                 f->SetDisplayLabel(p.Denumire);
         }
-        for (int i = 0; i < T.View->ColumnCount(); ++i)
-            if (Field* f = T.cds->FindField(T.View->Column(i).FieldName))
-                T.View->Column(i).Caption = f->DisplayLabel();
-        T.View->ApplyColumns();
+        IncarcaSetariCxGridView(T.View, T.cxg, T.cxg->objectName(), FFisierIniXML);
+        PotrivesteLatimiCitiri(T);
         T.cds->EmptyDataSet();
         T.cds->SetIndexFieldNames(QStringLiteral("User"));
         TOptiuniContor o;
@@ -1606,6 +1633,7 @@ void TFormZROrvell_Watch::DupaCitiri(TabCitiri& T, const std::vector<TPlanCitiri
         T.cds->First();
     });
     T.View->ApplyColumns();
+    PotrivesteLatimiCitiri(T);
     if (!AEroare.isEmpty())
         Mesaj(AEroare);
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
@@ -93,6 +94,8 @@ struct TabCitiri {
     TcxGridDBTableView* View = nullptr;
     std::unique_ptr<TQKClientDataSet> cds;
     std::unique_ptr<TRulareCitiri> Rulare;
+    // Columns whose width the window fits to their text, with the width it gave them.
+    std::map<QString, int> LatimiAuto;
 };
 
 class TFormZROrvell_Watch : public QMainWindow {
@@ -245,6 +248,7 @@ private:
     void DupaScrollOferte();
     void dbgfOferteDupaFiltrare(const QString& AFiltruCuParam, const TArrayOfVariant& AParam);
     void PrimaVizitaCitiri(TabCitiri& ATab);
+    void PotrivesteLatimiCitiri(TabCitiri& ATab);
     void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
     void DeschidePaginaCentr(PaginaCentr& APag);
     void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,

@@ -8,6 +8,7 @@
 #include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/PreviewImg.h"
 #include "graphics/widgets/QKDBImage.h"
+#include "graphics/widgets/ZRGroupedGrid.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTreeView>
 
 namespace zr {
 namespace {
@@ -314,6 +317,56 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
     f->PageControlUrmarire->setCurrentWidget(t.Tab);
     imagine(*f, QStringLiteral("watch_counters_shared"));
+}
+
+TEST_P(WatchLive, CounterColumnsShowTheStationNamesUnlessTheUserSizedThem) {
+    const QDate azi = QDate::currentDate();
+    const QDateTime start(azi, QTime(0, 0)), end(azi.addDays(1), QTime(0, 0));
+    // The station columns whose header text is cut.
+    const auto taiate = [](TabCitiri& t) {
+        QStringList r;
+        const QTreeView* tv = t.View->Tree();
+        for (int i = 0; i < t.View->ColumnCount(); ++i) {
+            const TcxGridColumnDef& c = t.View->Column(i);
+            const int w = tv->columnWidth(TcxGroupedModel::ModelColumnOf(i));
+            if (c.Visible && w < tv->header()->fontMetrics().horizontalAdvance(c.Caption))
+                r << c.FieldName;
+        }
+        return r;
+    };
+    const auto latime = [](TabCitiri& t, const char* ACamp) {
+        for (int i = 0; i < t.View->ColumnCount(); ++i)
+            if (t.View->Column(i).FieldName == QLatin1String(ACamp))
+                return t.View->Tree()->columnWidth(TcxGroupedModel::ModelColumnOf(i));
+        return -1;
+    };
+    {
+        auto f = fereastraLogata("birou");
+        TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+        numara(*f, t, start, end);
+        ASSERT_NE(t.View->ColumnByFieldName(QStringLiteral("Post3"))->Caption, QStringLiteral("Post3"));
+        EXPECT_EQ(taiate(t), QStringList());
+        imagine(*f, QStringLiteral("watch_counters_windows_columns"));
+        // The user narrows one station; a new count keeps it so.
+        t.View->Tree()->header()->resizeSection(TcxGroupedModel::ModelColumnOf(1 + 2), 40);
+        ASSERT_EQ(latime(t, "Post3"), 40);
+        numara(*f, t, start, end);
+        EXPECT_EQ(latime(t, "Post3"), 40);
+        EXPECT_EQ(taiate(t), QStringList{QStringLiteral("Post3")});
+        // A tab whose layout was never saved opens readable too.
+        TabCitiri& r = f->Citiri(TTipCitiri::Rame);
+        numara(*f, r, start, end);
+        EXPECT_EQ(taiate(r), QStringList());
+    }
+    // The layout saved at the exit comes back as it was left.
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    EXPECT_EQ(latime(t, "Post3"), 40);
+    numara(*f, t, start, end);
+    EXPECT_EQ(latime(t, "Post3"), 40);
+    EXPECT_EQ(taiate(t), QStringList{QStringLiteral("Post3")});
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
 }
 
 TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
