@@ -1032,7 +1032,6 @@ void TFormZROrvell_Watch::CitesteRegistru() {
     FInaltimeDetalii =
         qMax(0, r.ReadInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), FInaltimeDetalii));
     FLatimeListaCom = qMax(0, r.ReadInteger(QStringLiteral("pnlCentrComListaCom"), FLatimeListaCom));
-    AplicaDimensiuni();
     MemoPosturiFinalFer->setPlainText(r.ReadString(QStringLiteral("MemoPosturiFinal")));
     for (QPlainTextEdit* m :
          {MemoPosturiFinalAcc, MemoPosturiFinalTerm, MemoPosturiFinalRame, MemoPosturiFinalPrUnic})
@@ -1074,6 +1073,7 @@ bool TFormZROrvell_Watch::FormShow() {
     sIni = kCheieWatch;
     MigreazaSetariAdmin();
     CitesteRegistru();
+    AplicaDimensiuni();
     {
         QStringList posturi;
         TZROrvellWathBaza::SeteazaListaCampuriFinaleDinMemo(posturi, MemoPosturiFinalFer->toPlainText());
