@@ -1,5 +1,7 @@
 #include "watch/MainFormZROrvell_Watch.h"
+#include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
+#include "watch/MeniuGrilaCx.h"
 
 #include "desktop/FormLogin.h"
 #include "desktop/PozitiaFormei.h"
@@ -15,6 +17,7 @@
 #include "graphics/widgets/DataSet2ExcelSettings.h"
 #include "graphics/widgets/FunctiiGeneraleCXGrid.h"
 #include "graphics/widgets/FunctiiSalvareSetariWidgets.h"
+#include "graphics/widgets/QKDBImage.h"
 #include "graphics/widgets/SQLq.h"
 #include "graphics/widgets/SelectieData.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
@@ -348,8 +351,25 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     auto* simpla = new QWidget;
     auto* ls = new QHBoxLayout(simpla);
     ls->addWidget(dbgListaFer, 1);
+    auto* dreapta = new QWidget;
+    dreapta->setFixedWidth(260);
+    auto* ld = new QVBoxLayout(dreapta);
+    ld->setContentsMargins(0, 0, 0, 0);
+    QKDBImage1 = numit(new TQKDBImage, "QKDBImage1");
+    QKDBImage1->SetDataField(QStringLiteral("Img1"));
+    QKDBImage1->SetReadOnly(true);
+    QKDBImage1->SetStretch(true);
+    QKDBImage1->SetMaintainAspectRatio(true);
+    QKDBImage1->SetBorderWidth(5);
+    QKDBImage1->SetBorderStyle(bsNone);
+    ld->addWidget(QKDBImage1, 1);
+    ld->addWidget(numit(new QLabel(QString::fromUtf8("Locații trecute")), "lblLocatiiTrecute"));
+    DBMemo1 = numit(new TDBMemo, "DBMemo1");
+    DBMemo1->SetDataField(QStringLiteral("LocatiiTrecute"));
+    ld->addWidget(DBMemo1, 1);
     btnDocFerUsa = numit(new QPushButton(QStringLiteral("Documente")), "btnDocFerUsa");
-    ls->addWidget(btnDocFerUsa, 0, Qt::AlignTop);
+    ld->addWidget(btnDocFerUsa);
+    ls->addWidget(dreapta);
     ferestre->addTab(simpla, QString::fromUtf8("Listă simplă"));
     connect(btnDocFerUsa, &QPushButton::clicked, this, [this] { btnDocFerUsaClick(); });
     split->addWidget(ferestre);
@@ -377,8 +397,16 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     cbxFiltruPerFerDetaliiCom->setChecked(true);
     pd->addWidget(cbxFiltruPerFerDetaliiCom);
     split->addWidget(pnlDetaliiCom);
-    split->setStretchFactor(0, 3);
+    // The orders grid and the details keep their heights; the windows take what is left.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 0);
     l->addWidget(split, 1);
+    FSplitOferte = split;
+    connect(split, &QSplitter::splitterMoved, this, [this] {
+        FInaltimeOferte = FSplitOferte->sizes().value(0);
+        FInaltimeDetalii = FSplitOferte->sizes().value(2);
+    });
 
     PopupMenuCom2 = numit(new QMenu(this), "PopupMenuCom2");
     PopupMenuCom2->addAction(QStringLiteral("Exportă în format Excel"), this, [this] {
@@ -572,8 +600,24 @@ void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab)
     P.dbgf->SetNrArticoleMax(0);
     P.dbgf->AfiseazaEroare = [this](const QString& AText) { Mesaj(AText); };
     ls->addWidget(P.dbgf, 1);
-    stanga->setMinimumWidth(comenzi ? 420 : 200);
-    l->addWidget(stanga);
+    // The candidates keep their width; the frame takes what is left.
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setObjectName(comenzi ? QStringLiteral("SplitterCentrComenzi")
+                                 : QStringLiteral("SplitterCentrCicluri"));
+    split->addWidget(stanga);
+    auto* dreapta = new QWidget;
+    auto* ldr = new QHBoxLayout(dreapta);
+    ldr->setContentsMargins(0, 0, 0, 0);
+    split->addWidget(dreapta);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({comenzi ? FLatimeListaCom : 200, 800});
+    l->addWidget(split, 1);
+    if (comenzi) {
+        FSplitCentrCom = split;
+        connect(split, &QSplitter::splitterMoved, this,
+                [this] { FLatimeListaCom = FSplitCentrCom->sizes().value(0); });
+    }
     P.pnlEdit = new QWidget;
     P.pnlEdit->setObjectName(comenzi ? QStringLiteral("pnlEditCentrComenzi")
                                      : QStringLiteral("pnlEditCentrCicluri"));
@@ -593,10 +637,10 @@ void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab)
     le->addWidget(P.btnAdauga);
     le->addWidget(P.btnSterge);
     le->addStretch();
-    l->addWidget(P.pnlEdit);
-    P.Frame = new TFrameCentrWidget(ATab);
+    ldr->addWidget(P.pnlEdit);
+    P.Frame = new TFrameCentrWidget(dreapta);
     P.Frame->setObjectName(comenzi ? QStringLiteral("FrameComenzi") : QStringLiteral("FrameCicluri"));
-    l->addWidget(P.Frame, 1);
+    ldr->addWidget(P.Frame, 1);
     PaginaCentr* p = &P;
     connect(P.btnRefresh, &QPushButton::clicked, this, [this, p] {
         RefreshCandidati(*p);
@@ -796,6 +840,11 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     });
     meniu->addAction(QStringLiteral("Exportă în format Excel detaliat per post"), this,
                      [this] { ExportCititePerPost(); });
+    // The windows grid also has the header and footer menus; it shows the export menu on its rows.
+    if (T.Tip == TTipCitiri::Ferestre) {
+        cxGridPopupMenu1 = new TcxGridPopupMenu(T.View, meniu);
+        return;
+    }
     T.cxg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(T.cxg, &QWidget::customContextMenuRequested, this,
             [meniu, g = T.cxg](const QPoint& pt) { meniu->popup(g->mapToGlobal(pt)); });
@@ -911,6 +960,8 @@ void TFormZROrvell_Watch::FormCreate() {
         AGrila->SetDataSet(&ASet);
     };
     leaga(FModelFer, dbgListaFer, FWatchBaza->uqListaFer());
+    QKDBImage1->SetDataSource(&FWatchBaza->uqListaFer());
+    DBMemo1->SetDataSource(&FWatchBaza->uqListaFer());
     leaga(FModelPosturi, dbgPosturiFer, FWatchBaza->vtListaFerClona());
     leaga(FModelAcc, dbgAccesorii, FWatchBaza->vtAccesoriiCopy());
     leaga(FModelTerm, dbgTermopane, FWatchBaza->vtTermopaneCopy());
@@ -977,8 +1028,10 @@ void TFormZROrvell_Watch::CitesteRegistru() {
         return;
     const QSignalBlocker b1(MemoPosturiFinalFer), b2(MemoPosturiFinalAcc), b3(MemoPosturiFinalTerm),
         b4(MemoPosturiFinalRame), b5(MemoPosturiFinalPrUnic);
-    if (r.ValueExists(QStringLiteral("dbgfOferte_2Height")))
-        dbgfOferte->setMinimumHeight(qMax(0, r.ReadInteger(QStringLiteral("dbgfOferte_2Height"))) / 2);
+    FInaltimeOferte = qMax(0, r.ReadInteger(QStringLiteral("dbgfOferte_2Height"), FInaltimeOferte));
+    FInaltimeDetalii =
+        qMax(0, r.ReadInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), FInaltimeDetalii));
+    FLatimeListaCom = qMax(0, r.ReadInteger(QStringLiteral("pnlCentrComListaCom"), FLatimeListaCom));
     MemoPosturiFinalFer->setPlainText(r.ReadString(QStringLiteral("MemoPosturiFinal")));
     for (QPlainTextEdit* m :
          {MemoPosturiFinalAcc, MemoPosturiFinalTerm, MemoPosturiFinalRame, MemoPosturiFinalPrUnic})
@@ -988,12 +1041,23 @@ void TFormZROrvell_Watch::CitesteRegistru() {
         c->setChecked(r.ReadBool(c->objectName(), false));
 }
 
+void TFormZROrvell_Watch::AplicaDimensiuni() {
+    const auto rest = [](QSplitter* ASplit, int AOcupat) {
+        const int total = ASplit->orientation() == Qt::Vertical ? ASplit->height() : ASplit->width();
+        return qMax(1, total - AOcupat - (ASplit->count() - 1) * ASplit->handleWidth());
+    };
+    FSplitOferte->setSizes(
+        {FInaltimeOferte, rest(FSplitOferte, FInaltimeOferte + FInaltimeDetalii), FInaltimeDetalii});
+    FSplitCentrCom->setSizes({FLatimeListaCom, rest(FSplitCentrCom, FLatimeListaCom)});
+}
+
 void TFormZROrvell_Watch::ScrieRegistru() {
     Registry r(RegistryRoot::CurrentUser);
     if (!r.OpenKey(sIni.isEmpty() ? kCheieWatch : sIni, true))
         return;
-    r.WriteInteger(QStringLiteral("dbgfOferte_2Height"), dbgfOferte->height());
-    r.WriteInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), pnlDetaliiCom->height());
+    r.WriteInteger(QStringLiteral("dbgfOferte_2Height"), FInaltimeOferte);
+    r.WriteInteger(pnlDetaliiCom->objectName() + QStringLiteral("Height"), FInaltimeDetalii);
+    r.WriteInteger(QStringLiteral("pnlCentrComListaCom"), FLatimeListaCom);
     r.WriteString(QStringLiteral("MemoPosturiFinal"), MemoPosturiFinalFer->toPlainText());
     for (QPlainTextEdit* m :
          {MemoPosturiFinalAcc, MemoPosturiFinalTerm, MemoPosturiFinalRame, MemoPosturiFinalPrUnic})
@@ -1009,6 +1073,7 @@ bool TFormZROrvell_Watch::FormShow() {
     sIni = kCheieWatch;
     MigreazaSetariAdmin();
     CitesteRegistru();
+    AplicaDimensiuni();
     {
         QStringList posturi;
         TZROrvellWathBaza::SeteazaListaCampuriFinaleDinMemo(posturi, MemoPosturiFinalFer->toPlainText());
@@ -1095,6 +1160,8 @@ void TFormZROrvell_Watch::FormDestroy() {
         g->SetCDS(nullptr);
     for (TDBGrid* g : {dbgListaFer, dbgPosturiFer, dbgAccesorii, dbgTermopane, dbgRame, dbgProfileUnice})
         g->SetDataSet(nullptr);
+    QKDBImage1->SetDataSource(nullptr);
+    DBMemo1->SetDataSource(nullptr);
     for (TabCitiri& t : FCitiri)
         t.View->SetDataSet(nullptr);
     delete FCentrComenzi;
@@ -1465,17 +1532,43 @@ void TFormZROrvell_Watch::PageControlUrmarireChange() {
 void TFormZROrvell_Watch::PrimaVizitaCitiri(TabCitiri& T) {
     DefinesteTabelCitiri(*T.cds, NrMaxPosturi.load());
     T.View->SetDataSet(T.cds.get());
-    Executa([&] { IncarcaSetariCxGridView(T.View, T.cxg, T.View->objectName(), FFisierIniXML); });
+    Executa([&] { IncarcaSetariCxGridView(T.View, T.cxg, T.cxg->objectName(), FFisierIniXML); });
     for (int i = 0; i < T.View->ColumnCount(); ++i)
         if (T.View->Column(i).FieldName.left(4).compare(QLatin1String("Post"), Qt::CaseInsensitive) == 0)
             T.View->Column(i).Summary.FooterKind = TcxSummaryKind::skSum;
-    T.View->ApplyColumns();
+    // Columns that no saved layout sizes are fitted to their station's name.
+    T.LatimiAuto.clear();
+    const IniFile ini(FFisierIniXML);
+    for (int i = 0; i < T.View->ColumnCount(); ++i) {
+        const QString& camp = T.View->Column(i).FieldName;
+        if (!ini.ValueExists(T.cxg->objectName(), T.View->objectName() + QStringLiteral(".Column.") + camp +
+                                                      QStringLiteral(".Width")))
+            T.LatimiAuto[camp] = T.View->Column(i).Width;
+    }
+    PotrivesteLatimiCitiri(T);
     const QDate azi = QDate::currentDate();
     const QSignalBlocker b1(T.dtpInceput), b2(T.dtpSfarsit);
     T.dtpInceput->setDate(azi);
     T.dtpSfarsit->setDate(azi);
     T.dtpInceputTIME->setTime(QTime(0, 0));
     T.dtpSfarsitTIME->setTime(QTime(0, 0));
+}
+
+void TFormZROrvell_Watch::PotrivesteLatimiCitiri(TabCitiri& T) {
+    T.View->ApplyColumns();
+    for (int i = 0; i < T.View->ColumnCount(); ++i) {
+        TcxGridColumnDef& c = T.View->Column(i);
+        const auto a = T.LatimiAuto.find(c.FieldName);
+        if (a == T.LatimiAuto.end())
+            continue;
+        // A width the user set himself is his.
+        if (a->second != c.Width) {
+            T.LatimiAuto.erase(a);
+            continue;
+        }
+        c.Width = a->second = LatimeOptimaColoana(*T.View, i);
+    }
+    T.View->ApplyColumns();
 }
 
 void TFormZROrvell_Watch::btnRefreshCititeClick(TabCitiri& T) {
@@ -1485,15 +1578,16 @@ void TFormZROrvell_Watch::btnRefreshCititeClick(TabCitiri& T) {
         PrimaVizitaCitiri(T);
     Executa([&] {
         FWatchBaza->RefaceListaPosturi();
+        // The layout goes through the file so that the columns are titled anew and what the
+        // user changed on the grid is kept.
+        SalveazaSetariCxGrid(T.cxg, T.cxg->objectName(), FFisierIniXML, false, false);
         for (int i = 0; i <= FWatchBaza->Posturi_High(); ++i) {
             const TPostWatch p = FWatchBaza->GetPost(i);
             if (Field* f = T.cds->FindField(QStringLiteral("Post%1").arg(p.Cod)))
                 f->SetDisplayLabel(p.Denumire);
         }
-        for (int i = 0; i < T.View->ColumnCount(); ++i)
-            if (Field* f = T.cds->FindField(T.View->Column(i).FieldName))
-                T.View->Column(i).Caption = f->DisplayLabel();
-        T.View->ApplyColumns();
+        IncarcaSetariCxGridView(T.View, T.cxg, T.cxg->objectName(), FFisierIniXML);
+        PotrivesteLatimiCitiri(T);
         T.cds->EmptyDataSet();
         T.cds->SetIndexFieldNames(QStringLiteral("User"));
         TOptiuniContor o;
@@ -1536,6 +1630,7 @@ void TFormZROrvell_Watch::DupaCitiri(TabCitiri& T, const std::vector<TPlanCitiri
         T.cds->First();
     });
     T.View->ApplyColumns();
+    PotrivesteLatimiCitiri(T);
     if (!AEroare.isEmpty())
         Mesaj(AEroare);
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
@@ -26,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -36,12 +38,15 @@ namespace zr {
 class TDBGridFilter;
 class TZRQuery;
 class TDBGrid;
+class TDBMemo;
+class TQKDBImage;
 class TFormDocumente;
 class TFormLogin;
 class TFrameCentrWidget;
 class TQKClientDataSet;
 class TZROrvellWathBaza;
 class TcxGrid;
+class TcxGridPopupMenu;
 class TcxGridDBTableView;
 
 // What the window asks of its surroundings; tests give their own.
@@ -90,6 +95,8 @@ struct TabCitiri {
     TcxGridDBTableView* View = nullptr;
     std::unique_ptr<TQKClientDataSet> cds;
     std::unique_ptr<TRulareCitiri> Rulare;
+    // Columns whose width the window fits to their text, with the width it gave them.
+    std::map<QString, int> LatimiAuto;
 };
 
 class TFormZROrvell_Watch : public QMainWindow {
@@ -201,6 +208,8 @@ public:
     TDBGrid* dbgProfileUnice = nullptr;
     QCheckBox* cbxFiltruPerFerDetaliiCom = nullptr;
     QPushButton* btnDocFerUsa = nullptr;
+    TQKDBImage* QKDBImage1 = nullptr;
+    TDBMemo* DBMemo1 = nullptr;
     QPushButton* btnDocAcc = nullptr;
     // windows lists
     QComboBox* cboxPerioadaFerCuTerm = nullptr;
@@ -211,6 +220,7 @@ public:
     TDBGridFilter* dbgfRasteleLivrare = nullptr;
     // counters, in the order of their tabs
     std::array<TabCitiri, 5> FCitiri;
+    TcxGridPopupMenu* cxGridPopupMenu1 = nullptr; // the windows counters grid's
     // summary lists
     TFrameCentrWidget* FCentrComenzi = nullptr;
     TFrameCentrWidget* FCentrCicluri = nullptr;
@@ -232,10 +242,14 @@ private:
     void MigreazaSetariAdmin();
     void CitesteRegistru();
     void ScrieRegistru();
+    // Puts the saved heights of the orders grid and details and the width of the order
+    // candidates on the screen.
+    void AplicaDimensiuni();
     void InainteDeScrollOferte();
     void DupaScrollOferte();
     void dbgfOferteDupaFiltrare(const QString& AFiltruCuParam, const TArrayOfVariant& AParam);
     void PrimaVizitaCitiri(TabCitiri& ATab);
+    void PotrivesteLatimiCitiri(TabCitiri& ATab);
     void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
     void DeschidePaginaCentr(PaginaCentr& APag);
     void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,
@@ -255,6 +269,12 @@ private:
     std::unique_ptr<DataSetModel> FModelFer, FModelPosturi, FModelAcc, FModelTerm, FModelRame, FModelPrUnic;
     std::unique_ptr<TZRQuery> FuqFerCuTerm, FuqFerNescanate, FuqRasteleLivrare;
     int FAnRasteleLivrare = 0;
+    QSplitter* FSplitOferte = nullptr;
+    QSplitter* FSplitCentrCom = nullptr;
+    // The heights and width as saved: the splitters keep them when the window is resized.
+    int FInaltimeOferte = 260;
+    int FInaltimeDetalii = 230;
+    int FLatimeListaCom = 420;
     bool FStartOK = false;
 };
 

@@ -7,9 +7,12 @@
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
 #include "graphics/widgets/PreviewImg.h"
+#include "graphics/widgets/QKDBImage.h"
+#include "graphics/widgets/ZRGroupedGrid.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
 #include "watch/MainFormZROrvell_Watch.h"
 
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTreeView>
 
 namespace zr {
 namespace {
@@ -314,6 +319,56 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     imagine(*f, QStringLiteral("watch_counters_shared"));
 }
 
+TEST_P(WatchLive, CounterColumnsShowTheStationNamesUnlessTheUserSizedThem) {
+    const QDate azi = QDate::currentDate();
+    const QDateTime start(azi, QTime(0, 0)), end(azi.addDays(1), QTime(0, 0));
+    // The station columns whose header text is cut.
+    const auto taiate = [](TabCitiri& t) {
+        QStringList r;
+        const QTreeView* tv = t.View->Tree();
+        for (int i = 0; i < t.View->ColumnCount(); ++i) {
+            const TcxGridColumnDef& c = t.View->Column(i);
+            const int w = tv->columnWidth(TcxGroupedModel::ModelColumnOf(i));
+            if (c.Visible && w < tv->header()->fontMetrics().horizontalAdvance(c.Caption))
+                r << c.FieldName;
+        }
+        return r;
+    };
+    const auto latime = [](TabCitiri& t, const char* ACamp) {
+        for (int i = 0; i < t.View->ColumnCount(); ++i)
+            if (t.View->Column(i).FieldName == QLatin1String(ACamp))
+                return t.View->Tree()->columnWidth(TcxGroupedModel::ModelColumnOf(i));
+        return -1;
+    };
+    {
+        auto f = fereastraLogata("birou");
+        TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+        numara(*f, t, start, end);
+        ASSERT_NE(t.View->ColumnByFieldName(QStringLiteral("Post3"))->Caption, QStringLiteral("Post3"));
+        EXPECT_EQ(taiate(t), QStringList());
+        imagine(*f, QStringLiteral("watch_counters_windows_columns"));
+        // The user narrows one station; a new count keeps it so.
+        t.View->Tree()->header()->resizeSection(TcxGroupedModel::ModelColumnOf(1 + 2), 40);
+        ASSERT_EQ(latime(t, "Post3"), 40);
+        numara(*f, t, start, end);
+        EXPECT_EQ(latime(t, "Post3"), 40);
+        EXPECT_EQ(taiate(t), QStringList{QStringLiteral("Post3")});
+        // A tab whose layout was never saved opens readable too.
+        TabCitiri& r = f->Citiri(TTipCitiri::Rame);
+        numara(*f, r, start, end);
+        EXPECT_EQ(taiate(r), QStringList());
+    }
+    // The layout saved at the exit comes back as it was left.
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    EXPECT_EQ(latime(t, "Post3"), 40);
+    numara(*f, t, start, end);
+    EXPECT_EQ(latime(t, "Post3"), 40);
+    EXPECT_EQ(taiate(t), QStringList{QStringLiteral("Post3")});
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+}
+
 TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
     auto f = fereastraLogata("birou");
     const int necitite = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
@@ -545,16 +600,23 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
                   QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
               {{QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
     db().exec(QStringLiteral("INSERT INTO ") + P() + tabelDoc +
-                  QStringLiteral(" (IDUnicOferta, CodUnicElement, Doc1, Doc2) VALUES (:i, :c, :d1, :d2)"),
+                  QStringLiteral(
+                      " (IDUnicOferta, CodUnicElement, Doc1, Doc2, Img1) VALUES (:i, :c, :d1, :d2, :d1)"),
               {{QStringLiteral("i"), id},
                {QStringLiteral("c"), element},
                {QStringLiteral("d1"), pngVerde()},
                {QStringLiteral("d2"), emfAlbastru()}});
 
-    // The window's row names its documents table.
+    // The window's row names its documents table and has been at two places before.
+    const QString locatii =
+        QStringLiteral("2026.03.01 08:00:00 Rastel 1 (ion)\r\n2026.03.02 09:30:00 Rampa (ana)");
     db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
-                  QStringLiteral(" SET NumeFisFerestre2=:t WHERE IDUnicOferta=:i AND CodUnicElement=:c"),
-              {{QStringLiteral("t"), tabelDoc}, {QStringLiteral("i"), id}, {QStringLiteral("c"), element}});
+                  QStringLiteral(" SET NumeFisFerestre2=:t, LocatiiTrecute=:l WHERE IDUnicOferta=:i AND "
+                                 "CodUnicElement=:c"),
+              {{QStringLiteral("t"), tabelDoc},
+               {QStringLiteral("l"), locatii},
+               {QStringLiteral("i"), id},
+               {QStringLiteral("c"), element}});
     auto f = fereastraLogata("admin");
     refreshAnul(*f);
     TZRQuery& o = f->WatchBaza().uqOferte();
@@ -570,6 +632,31 @@ TEST_P(WatchLive, DocumentsOfAWindowShowPngAndMetafilePictures) {
     f->dgDesenFerSelectCell(f->dgDesenFer->rowCount() - 1, f->dgDesenFer->columnCount() - 1);
     EXPECT_EQ(l.RecNo(), rand);
     imagine(*f, QStringLiteral("watch_orders_pictures"));
+    ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
+    // The simple list shows the selected window's picture and its past places, one a line.
+    auto* ferestre = f->findChild<QTabWidget*>(QStringLiteral("PageControlFer2"));
+    ASSERT_NE(ferestre, nullptr);
+    ferestre->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->QKDBImage1->isVisible());
+    const QImage& img1 = f->QKDBImage1->Picture();
+    ASSERT_FALSE(img1.isNull());
+    EXPECT_EQ(QColor(img1.pixel(img1.width() / 2, img1.height() / 2)), QColor(0, 200, 0));
+    EXPECT_EQ(f->DBMemo1->toPlainText(),
+              QString(locatii).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_TRUE(f->DBMemo1->isReadOnly());
+    imagine(*f, QStringLiteral("watch_orders_simple_list"));
+    // Another window of the order: its own history and picture follow the cursor.
+    ASSERT_TRUE(l.RecordCount() > 1);
+    l.RecNo() == 1 ? l.Next() : l.First();
+    ASSERT_NE(l.FieldByName(u"CodUnicElement")->AsInteger(), element);
+    EXPECT_EQ(
+        f->DBMemo1->toPlainText(),
+        l.FieldByName(u"LocatiiTrecute")->AsString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_FALSE(f->DBMemo1->toPlainText().contains(QStringLiteral("Rastel 1 (ion)")));
+    if (l.FieldByName(u"Img1")->AsString().isEmpty()) {
+        EXPECT_TRUE(f->QKDBImage1->Picture().isNull());
+    }
     ASSERT_TRUE(l.Locate(QStringLiteral("CodUnicElement"), element, {}));
     int afisari = 0;
     laDocumente = [&](TFormDocumente& d) {

@@ -2,13 +2,18 @@
 // brought over once, and only usable connection settings written back at exit.
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "graphics/widgets/DBGridFilter.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "watch/MainFormZROrvell_Watch.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -107,6 +112,67 @@ TEST_F(WatchFaraBaza, OnlyUsableConnectionSettingsAreSavedAtExit) {
     }
     EXPECT_EQ(valoare(kCheieRegistryZROrvell, "HostName"), QStringLiteral("db.fabrica"));
     EXPECT_EQ(valoare(kCheieRegistryZROrvell, "ServerType"), QStringLiteral("MySQL"));
+}
+
+// Drags the handle before widget AIndex of the splitter by ADelta pixels, as a user would.
+void trageDespartitor(QSplitter* ASplit, int AIndex, int ADelta) {
+    QSplitterHandle* h = ASplit->handle(AIndex);
+    const QPoint c = h->rect().center();
+    const QPoint d = ASplit->orientation() == Qt::Vertical ? QPoint(0, ADelta) : QPoint(ADelta, 0);
+    const auto trimite = [h](QEvent::Type ATip, QPoint APunct, Qt::MouseButtons AButoane) {
+        QMouseEvent e(ATip, APunct, h->mapToGlobal(APunct), Qt::LeftButton, AButoane, Qt::NoModifier);
+        QApplication::sendEvent(h, &e);
+    };
+    trimite(QEvent::MouseButtonPress, c, Qt::LeftButton);
+    trimite(QEvent::MouseMove, c + d, Qt::LeftButton);
+    trimite(QEvent::MouseButtonRelease, c + d, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+TEST_F(WatchFaraBaza, PanelSizesTheUserSetComeBackExactly) {
+    int oferte = 0, detalii = 0, listaCom = 0;
+    {
+        auto f = fereastra();
+        ASSERT_TRUE(f->FormShow());
+        f->resize(1300, 900);
+        f->show();
+        QApplication::processEvents();
+        auto* split = qobject_cast<QSplitter*>(f->dbgfOferte->parentWidget());
+        ASSERT_NE(split, nullptr);
+        const int oferte0 = f->dbgfOferte->height(), detalii0 = f->pnlDetaliiCom->height();
+        trageDespartitor(split, 1, 37);
+        trageDespartitor(split, 2, -23);
+        oferte = f->dbgfOferte->height();
+        detalii = f->pnlDetaliiCom->height();
+        ASSERT_EQ(oferte, oferte0 + 37);
+        ASSERT_EQ(detalii, detalii0 + 23);
+        f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+        QApplication::processEvents();
+        QWidget* lista = f->findChild<QWidget*>(QStringLiteral("pnlCentrComListaCom"));
+        ASSERT_NE(lista, nullptr);
+        const int lista0 = lista->width();
+        trageDespartitor(qobject_cast<QSplitter*>(lista->parentWidget()), 1, 51);
+        listaCom = lista->width();
+        ASSERT_EQ(listaCom, lista0 + 51);
+    }
+    EXPECT_EQ(valoare(kCheieNoua, "dbgfOferte_2Height").toInt(), oferte);
+    EXPECT_EQ(valoare(kCheieNoua, "pnlDetaliiComHeight").toInt(), detalii);
+    EXPECT_EQ(valoare(kCheieNoua, "pnlCentrComListaCom").toInt(), listaCom);
+
+    auto f = fereastra();
+    ASSERT_TRUE(f->FormShow());
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f->dbgfOferte->height(), oferte);
+    EXPECT_EQ(f->pnlDetaliiCom->height(), detalii);
+    // A bigger window gives the room to the windows list; the saved sizes stay.
+    f->resize(f->width() + 80, f->height() + 120);
+    QApplication::processEvents();
+    EXPECT_EQ(f->dbgfOferte->height(), oferte);
+    EXPECT_EQ(f->pnlDetaliiCom->height(), detalii);
+    f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
+    QApplication::processEvents();
+    EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("pnlCentrComListaCom"))->width(), listaCom);
 }
 
 } // namespace
