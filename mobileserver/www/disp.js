@@ -104,18 +104,20 @@ function columnMenu(grid) {
 
 function buildGrid(grid, columns, rows) {
   const cols = applyLayout(columns, readLayout(grid.layout));
+  const total = cols.reduce((sum, c) => sum + (c.flex || 1), 0);
   const defs = cols.map((c) => ({
     field: c.field,
     title: '',
     titleText: c.title,
     titleFormatter: () => textOf(c.title),
-    widthGrow: c.flex,
-    minWidth: 40,
+    // The columns share the width in proportion to their flex factors.
+    width: `${(100 * (c.flex || 1)) / total}%`,
+    minWidth: 60,
     visible: c.visible !== false,
     headerSort: !!c.sortable,
     headerFilter: c.filter ? filterEditor(grid, c.field) : false,
     headerFilterFunc: () => true,
-    headerMenu: columnMenu(grid),
+    headerContextMenu: columnMenu(grid),
     formatter: (cell) => textOf(cell.getValue(), c.memo),
     editor: c.editable ? (c.memo ? 'textarea' : 'input') : false,
     editorParams: c.memo ? { verticalNavigation: 'editor' } : {},
@@ -125,7 +127,7 @@ function buildGrid(grid, columns, rows) {
     data: rows,
     columns: defs,
     index: 'Numar',
-    layout: 'fitColumns',
+    layout: 'fitDataFill',
     height: '100%',
     selectableRows: 1,
     editTriggerEvent: 'click',
@@ -152,7 +154,7 @@ function buildGrid(grid, columns, rows) {
     grid.sorted = key;
     send(grid.name, 'sort', { field: s.field, dir: s.dir });
   });
-  grid.built = new Promise((resolve) => grid.table.on('tableBuilt', resolve));
+  grid.ready = new Promise((resolve) => grid.table.on('tableBuilt', resolve));
 }
 
 session.custom.grid = async (a, element) => {
@@ -163,8 +165,9 @@ session.custom.grid = async (a, element) => {
     buildGrid(grid, a.columns, a.rows);
     return;
   }
-  await grid.built;
-  await grid.table.replaceData(a.rows);
+  // Later actions (a selection) wait for these rows.
+  grid.ready = grid.ready.then(() => grid.table.replaceData(a.rows));
+  await grid.ready;
 };
 session.custom.gridFilters = (a) => {
   const grid = grids[a.control];
@@ -176,7 +179,7 @@ session.custom.gridFilters = (a) => {
 session.custom.gridSelect = async (a) => {
   const grid = grids[a.control];
   if (!grid) return;
-  await grid.built;
+  await grid.ready;
   grid.table.deselectRow();
   grid.table.selectRow(a.Numar);
 };

@@ -370,6 +370,37 @@ TEST_P(PaginiDispLiv, TheListExportsAsAWorkbookAndLogoutEndsTheSession) {
     EXPECT_EQ(web->sessions().count(), sesiuni - 1);
 }
 
+TEST_P(PaginiDispLiv, AnOfficeUserWorksOnTheListInChromium) {
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/pendarsrv-pagini-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("user"), QStringLiteral("livrare")},
+                          {QStringLiteral("password"), QStringLiteral("livrare")},
+                          {QStringLiteral("kept"), QStringLiteral("birou")}};
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/disp.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(node.waitForStarted());
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        FAIL() << "the browser script did not finish";
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    ASSERT_EQ(node.exitCode(), 0) << log.toStdString() << jurnal.join(u'|').toStdString();
+    EXPECT_EQ(dispozitie(101, "CreatDe").toString(), QStringLiteral("livrare"));
+    EXPECT_EQ(dispozitie(101, "CodTransport").toString(), QStringLiteral("<b>TM 01 ABC</b>"));
+    EXPECT_TRUE(dispozitie(777, "Numar").isNull());
+    for (const char* png : {"login", "list", "login-throttled"})
+        EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PaginiDispLiv, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
