@@ -254,7 +254,7 @@ void TfrmMainForm::AdaugaDispozitieCallBack(const QString& AText, WebReply& ARep
     const bool gasit = GasesteDispozitia(numar);
     TrimiteGrila(AReply);
     if (gasit)
-        FSesiune.ArataEditor(AReply);
+        FSesiune.ArataEditor(AReply, true);
 }
 
 void TfrmMainForm::btnModificaClick(int ANumar, WebReply& AReply) {

@@ -3,7 +3,9 @@
 // writes and what a crafted request cannot do, and the same in chromium.
 #include "foundation/LimitareLogin.h"
 #include "foundation/VerificaLoginZR.h"
+#include "mobileserver/DispLivBaza.h"
 #include "mobileserver/pagini/LoginForm.h"
+#include "mobileserver/pagini/MainModule.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/web/WebServer.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <atomic>
 #include <mutex>
 
 namespace zr {
@@ -399,6 +402,53 @@ TEST_P(PaginiDispLiv, AnOfficeUserWorksOnTheListInChromium) {
     EXPECT_TRUE(dispozitie(777, "Numar").isNull());
     for (const char* png : {"login", "list", "login-throttled"})
         EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
+}
+
+// An editor that tells which instance shows which disposition.
+class EditorDeProba : public TPaginaDispLiv {
+public:
+    EditorDeProba(TSesiuneDispLiv& ASesiune, int AInstanta) : FSesiune(ASesiune), FInstanta(AInstanta) {}
+    bool Eveniment(const WebEvent& AEvent, WebReply& AReply) override {
+        if (AEvent.control != u"btnInapoi")
+            return false;
+        FSesiune.ArataLista(AReply);
+        return true;
+    }
+    void Arata(WebReply& AReply) override {
+        AReply.actions.showPage(QStringLiteral("edit"));
+        AReply.actions.setText(QStringLiteral("instanta"), QStringLiteral("%1:%2").arg(FInstanta).arg(
+                                                               FSesiune.Modul().DispLivBaza().NrDispLiv()));
+    }
+
+private:
+    TSesiuneDispLiv& FSesiune;
+    int FInstanta;
+};
+
+TEST_P(PaginiDispLiv, TheEditorOpensOnTheListsCurrentDisposition) {
+    auto instante = std::make_shared<std::atomic<int>>(0);
+    optiuni.CreeazaEditor = [instante](TSesiuneDispLiv& s) {
+        return std::make_unique<EditorDeProba>(s, ++*instante);
+    };
+    porneste();
+    TabPagini t = logat("livrare");
+    const auto editor = [&] { return t.ultim("text", QStringLiteral("instanta"), "text"); };
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("103")}}));
+    EXPECT_EQ(t.pagina(), QStringLiteral("edit"));
+    EXPECT_EQ(editor(), QStringLiteral("1:103"));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnInapoi"));
+    EXPECT_EQ(t.pagina(), QStringLiteral("main"));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("102")}}));
+    EXPECT_EQ(editor(), QStringLiteral("1:102")) << "one editor per session";
+    // A number the list does not hold opens nothing.
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("4242")}}));
+    EXPECT_TRUE(t.pagina().isEmpty());
+    // A new disposition opens in an editor of its own.
+    t.adauga(QStringLiteral("101"));
+    EXPECT_EQ(editor(), QStringLiteral("2:101"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PaginiDispLiv, testing::liveDbServers(), testing::liveDbServerName);
