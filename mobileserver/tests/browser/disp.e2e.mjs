@@ -129,6 +129,13 @@ try {
   await download.saveAs(file);
   same(fs.readFileSync(file).subarray(0, 2).toString(), 'PK', 'a workbook');
 
+  step('hide a column');
+  await page.locator('.tabulator-col[tabulator-field="Observatii"] .tabulator-col-title').click({ button: 'right' });
+  await page.locator('.tabulator-menu .tabulator-menu-item', { hasText: 'Notes' }).click();
+  await page.locator('.tabulator-col[tabulator-field="Observatii"]').waitFor({ state: 'hidden' });
+  const layout = (await ctx.cookies()).find((c) => c.name === 'TfrmMainForm_dbgDispLiv');
+  check(layout && decodeURIComponent(layout.value).includes('Col.Observatii.V=0'), 'the column layout cookie');
+
   step('logout');
   await field('Logout2').click();
   await login.waitFor({ state: 'visible' });

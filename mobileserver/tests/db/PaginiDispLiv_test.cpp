@@ -193,6 +193,47 @@ TEST_P(PaginiDispLiv, TheLoginPageRenewsItsCookiesAndTakesOnlyKnownThemesAndLang
     }
 }
 
+TEST_P(PaginiDispLiv, LanguageAndThemeChangesAreKeptOnlyForKnownValues) {
+    TabPagini t = tab();
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxLimba"),
+                obiect({{QStringLiteral("value"), QStringLiteral("Română")}}));
+    EXPECT_EQ(t.ultim("text", QStringLiteral("UniLabel3"), "text"), QStringLiteral("Parolă"));
+    EXPECT_TRUE(t.setCookie.join(u'|').contains(QStringLiteral("ZROrvell_PendarSrv_Lang=Romana")));
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    EXPECT_EQ(t.lblMesaj(), QStringLiteral("Nu aveți dreptul de a modifica dispozițiile de livrare!"));
+    for (const char* alta : {"Klingon", "../English"}) {
+        t.eveniment(QStringLiteral("change"), QStringLiteral("cbxLimba"),
+                    obiect({{QStringLiteral("value"), QLatin1String(alta)}}));
+        EXPECT_TRUE(t.setCookie.isEmpty()) << alta;
+    }
+    struct Caz {
+        const char* tema;
+        bool pastrata;
+    };
+    for (const Caz& c : {Caz{"crisp", true}, Caz{"graphite", false}, Caz{"x\"><script>", false}}) {
+        t.eveniment(QStringLiteral("change"), QStringLiteral("cbxTheme"),
+                    obiect({{QStringLiteral("value"), QString::fromUtf8(c.tema)}}));
+        EXPECT_EQ(!t.setCookie.isEmpty(), c.pastrata) << c.tema;
+        EXPECT_EQ(t.ultim("state", {}, "value"), c.pastrata ? QString::fromUtf8(c.tema) : QString())
+            << c.tema;
+    }
+}
+
+TEST_P(PaginiDispLiv, BrowsersBeyondTheSessionCapAreTurnedAway) {
+    setari.maxSessions = 2;
+    porneste();
+    TabPagini a = tab(), b = tab();
+    EXPECT_FALSE(a.token.isEmpty());
+    EXPECT_FALSE(b.token.isEmpty());
+    httplib::Client c("127.0.0.1", web->port());
+    auto r = c.Post("/api/session", "", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    a.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
+    b.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
+    EXPECT_EQ(web->sessions().count(), 2) << "logout is for the list page only";
+}
+
 TEST_P(PaginiDispLiv, OnlyAUserWhoMayChangeDispositionsGetsPastTheLogin) {
     struct Caz {
         const char* user;
