@@ -46,12 +46,14 @@ for (const d of document.querySelectorAll('[data-dialog]')) {
     send(name, ok ? 'ok' : 'cancel', ok ? { value: part(d, 'value').value } : {});
   };
   part(d, 'ok').addEventListener('click', () => close(true));
-  d.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape') close(false);
-    else if (e.key === 'Enter' && name === 'frmDialogValoareText') close(true);
-    else return;
-    e.preventDefault();
-  });
+  // Only the one-line box has keys of its own: Enter is OK, Escape is Cancel.
+  if (name === 'frmDialogValoareText')
+    d.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') close(false);
+      else if (e.key === 'Enter') close(true);
+      else return;
+      e.preventDefault();
+    });
 }
 
 // ---- the list -------------------------------------------------------------------------------
