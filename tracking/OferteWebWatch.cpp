@@ -73,14 +73,18 @@ TInstructiuneWeb SqlOferteWeb(const TFiltruOferteWeb& F) {
     TInstructiuneWeb r;
     QStringList lista;
     for (const QString& c : F.PosturiFer)
-        lista.append(QStringLiteral("%1 AS %2").arg(kFaraElemente).arg(CampFinal(false, c)));
+        r.Campuri.append(CampFinal(false, c));
     for (const QString& c : F.PosturiAcc)
-        lista.append(QStringLiteral("%1 AS %2").arg(kFaraElemente).arg(CampFinal(true, c)));
+        r.Campuri.append(CampFinal(true, c));
+    for (const QString& c : r.Campuri)
+        lista.append(QStringLiteral("%1 AS %2").arg(kFaraElemente).arg(c));
     for (const QString& c : CampuriOferteWebPermise(F.ListaCampuri))
         if (c.compare(u"CodUnicOferta", Qt::CaseInsensitive) != 0)
-            lista.append(QStringLiteral("A.") + c);
-    lista << QStringLiteral("A.TotalFerestreUsi") << QStringLiteral("A.CodUnicOferta")
-          << QStringLiteral("A.IDUnicOferta");
+            r.Campuri.append(c);
+    r.Campuri << QStringLiteral("TotalFerestreUsi") << QStringLiteral("CodUnicOferta")
+              << QStringLiteral("IDUnicOferta");
+    for (qsizetype i = F.PosturiFer.size() + F.PosturiAcc.size(); i < r.Campuri.size(); ++i)
+        lista.append(QStringLiteral("A.") + r.Campuri.at(i));
 
     QStringList cond;
     if (F.Luna >= 1 && F.Luna <= 12) {

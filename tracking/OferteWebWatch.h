@@ -19,6 +19,8 @@ QStringList CampuriOferteWebPermise(const QStringList& AListaCampuri);
 struct TInstructiuneWeb {
     QStringList SQL;
     SqlParams Params;
+    // The result's columns as written: some servers hand them back in lower case.
+    QStringList Campuri;
     QString Text() const { return SQL.join(u'\n'); }
 };
 

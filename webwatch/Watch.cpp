@@ -277,32 +277,43 @@ void TIWFormWatch::Reimprospateaza(WebReply& AReply) {
     completeaza(core.NumeTabelFerestre(data), f.PosturiFer, false);
     completeaza(core.NumeTabelAccesorii(data), f.PosturiAcc, true);
 
+    // The grid's names as the statement wrote them, whatever case the server gave back.
+    QHash<QString, QString> numeCamp;
+    for (const QString& n : s.Campuri)
+        numeCamp.insert(n.toLower(), n);
+    const auto camp = [&](const QString& AServer) { return numeCamp.value(AServer.toLower(), AServer); };
     TZRTrsEngineV2& trs = FSession.TrsEngV2();
     QJsonArray coloane = gridColumns(q, [&](const QString& camp) { return trs.TranslateFieldName(camp); },
                                      {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicOferta")});
     for (qsizetype i = 0; i < coloane.size(); ++i) {
         QJsonObject col = coloane.at(i).toObject();
-        const QString camp = col.value(QStringLiteral("field")).toString();
+        const QString numeServer = col.value(QStringLiteral("field")).toString();
+        const QString nume = camp(numeServer);
+        col.insert(QStringLiteral("field"), nume);
+        col.insert(QStringLiteral("title"), trs.TranslateFieldName(nume));
         int cod = 0;
-        const bool acc = camp.startsWith(QLatin1String("FinalAcc"), Qt::CaseInsensitive);
-        if (esteCampFinalFer(camp, &cod)) {
+        const bool acc = nume.startsWith(QLatin1String("FinalAcc"), Qt::CaseInsensitive);
+        if (esteCampFinalFer(nume, &cod)) {
             col.insert(QStringLiteral("title"), CautaPost(cod).Denumire);
             col.insert(QStringLiteral("progress"), true);
         } else if (acc) {
-            col.insert(QStringLiteral("title"), CautaPost(camp.mid(8).toInt()).Denumire);
+            col.insert(QStringLiteral("title"), CautaPost(nume.mid(8).toInt()).Denumire);
             col.insert(QStringLiteral("raw"), true);
         }
-        col.insert(QStringLiteral("sort"), sortabil(q.FieldByName(camp)->DataType()));
+        col.insert(QStringLiteral("sort"), sortabil(q.FieldByName(numeServer)->DataType()));
         coloane.replace(i, col);
     }
     QJsonArray randuri = gridRows(q, std::max(1, f.NrMaxLinii));
     for (qsizetype i = 0; i < randuri.size(); ++i) {
-        QJsonObject rand = randuri.at(i).toObject();
+        QJsonObject rand;
+        const QJsonObject server = randuri.at(i).toObject();
+        for (auto it = server.begin(); it != server.end(); ++it)
+            rand.insert(camp(it.key()), it.value());
         const int total = rand.value(QStringLiteral("TotalFerestreUsi")).toInt();
         for (const QString& p : f.PosturiFer) {
-            const QString camp = CampFinal(false, p);
-            rand.insert(QStringLiteral("_img_") + camp,
-                        CelulaProgres(rand.value(camp).toInt(), total, CautaPost(p.toInt()).Culoare).Json());
+            const QString final = CampFinal(false, p);
+            rand.insert(QStringLiteral("_img_") + final,
+                        CelulaProgres(rand.value(final).toInt(), total, CautaPost(p.toInt()).Culoare).Json());
         }
         randuri.replace(i, rand);
     }
