@@ -243,6 +243,27 @@ TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTh
     EXPECT_EQ(web->sessions().count(), 0);
 }
 
+// Runs a browser script of tests/browser with its JSON argument; its output on failure.
+QString ruleazaBrowser(const char* AScript, const QJsonObject& AArg) {
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/") + QLatin1String(AScript),
+                QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact))});
+    if (!node.waitForStarted())
+        return QStringLiteral("node did not start");
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        return QStringLiteral("the browser script did not finish: ") + QString::fromUtf8(node.readAll());
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    return node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0 ? QString() : log;
+}
+
 TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
     const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
                         (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
@@ -250,24 +271,39 @@ TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
                           {QStringLiteral("out"), out},
                           {QStringLiteral("user"), QStringLiteral("birou")},
                           {QStringLiteral("password"), QStringLiteral("birou")}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/login.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        FAIL() << "the browser script did not finish";
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    const QString eroare = ruleazaBrowser("login.e2e.mjs", arg);
+    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString();
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/watch.png")));
+}
+
+TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium) {
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    // March: the orders of the demo's last weeks, not all read everywhere yet.
+    const int martie = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + M() +
+                                   QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
+                           .toInt();
+    ASSERT_GT(martie, 0);
+    const int inainte = conexiuni();
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("user"), QStringLiteral("birou")},
+                          {QStringLiteral("password"), QStringLiteral("birou")},
+                          {QStringLiteral("month"), QStringLiteral("03.2026")},
+                          {QStringLiteral("rows"), martie},
+                          {QStringLiteral("station"), db().scalar(QStringLiteral("SELECT Nume FROM ") + P() +
+                                                                  QStringLiteral("Posturi WHERE Cod=3"))
+                                                          .toString()}};
+    const QString eroare = ruleazaBrowser("watch.e2e.mjs", arg);
+    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString() << jurnal.join(u'|').toStdString();
+    for (const char* png : {"orders", "settings", "orders-after-settings"})
+        EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
+    // The log-out ended the session and so its connection; the login page after it has none.
+    const auto limita = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (conexiuni() > inainte && std::chrono::steady_clock::now() < limita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(conexiuni(), inainte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebWatchLive, testing::liveDbServers(), testing::liveDbServerName);
