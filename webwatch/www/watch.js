@@ -6,6 +6,7 @@ import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs'
 const session = new ZrSession();
 const el = (name) => session.control(name);
 let table = null;
+const PAGE_TITLES = { login: 'Login', watch: 'ZROrvell WebWatch', settings: 'Setări WebWatch' };
 
 // A progress cell as the server describes it: background, an optional thin bar and the count,
 // right-aligned, on a 120 x 20 picture.
@@ -73,6 +74,7 @@ session.custom.listbox = (a, element) => {
 session.custom.page = (a) => {
   for (const p of document.querySelectorAll('[data-page]')) p.hidden = p.dataset.page !== a.name;
   document.body.dataset.currentPage = a.name;
+  document.title = PAGE_TITLES[a.name] || document.title;
   if (a.name === 'login') el('IWEditUser')?.focus();
 };
 

@@ -243,6 +243,33 @@ TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTh
     EXPECT_EQ(web->sessions().count(), 0);
 }
 
+TEST_P(WebWatchLive, FailuresReachTheLogAndTheBrowserOnlyAsAPlainMessage) {
+    test::Tab t = tab();
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(t.pagina(), QStringLiteral("watch"));
+
+    // The user's row is gone: the settings stay on their page, the session keeps the choice.
+    db().exec(QStringLiteral("UPDATE ") + M() +
+              QStringLiteral("UsersList SET UserName='plecat' WHERE UserName='birou'"));
+    t.click(QStringLiteral("IWButtonSetari"));
+    t.click(QStringLiteral("IWButtonReturn"), {{QStringLiteral("rows"), QStringLiteral("7")}});
+    EXPECT_TRUE(t.pagina().isEmpty());
+    EXPECT_FALSE(t.ultim("message", {}, "text").isEmpty());
+    db().exec(QStringLiteral("UPDATE ") + M() +
+              QStringLiteral("UsersList SET UserName='birou' WHERE UserName='plecat'"));
+    t.click(QStringLiteral("IWButtonReturn"), {{QStringLiteral("rows"), QStringLiteral("7")}});
+    EXPECT_EQ(t.pagina(), QStringLiteral("watch"));
+
+    // A table dropped under the page: a plain message, the statement's error only in the log.
+    db().exec(QStringLiteral("DROP TABLE ") + M() + QStringLiteral("Oferte_2026"));
+    t.click(QStringLiteral("IWButtonRefresh"));
+    const QString mesaj = t.ultim("message", {}, "text");
+    EXPECT_FALSE(mesaj.isEmpty());
+    EXPECT_FALSE(mesaj.contains(QStringLiteral("Oferte_2026"), Qt::CaseInsensitive)) << mesaj.toStdString();
+    std::lock_guard lock(jurnalLock);
+    EXPECT_TRUE(jurnal.join(u'|').contains(QStringLiteral("oferte_2026"), Qt::CaseInsensitive));
+}
+
 // Runs a browser script of tests/browser with its JSON argument; its output on failure.
 QString ruleazaBrowser(const char* AScript, const QJsonObject& AArg) {
     QProcess node;
