@@ -137,16 +137,19 @@ TInstructiuneWeb SqlFinaleWeb(const QString& ATabel, const QStringList& APosturi
     QString sel = QStringLiteral("SELECT IDUnicOferta");
     for (const QString& p : APosturi)
         sel += QStringLiteral(", SUM(CASE WHEN Post%1='NO' THEN 1 ELSE 0 END) AS N%1").arg(p);
-    QStringList ids;
-    for (qsizetype i = 0; i < AIduri.size(); ++i) {
-        const QString nume = QStringLiteral("Id%1").arg(i);
-        ids.append(u':' + nume);
-        r.Params.set(nume, AIduri.at(i));
-    }
-    QString where = QStringLiteral("WHERE IDUnicOferta IN (") + ids.join(QStringLiteral(", ")) + u')';
+    QString where;
     if (ALuna >= 1 && ALuna <= 12) {
-        where += QStringLiteral(" AND IDUnicOferta LIKE :LunaId");
+        // The month's range of the order-id index: cheaper than a list of the page's orders.
+        where = QStringLiteral("WHERE IDUnicOferta LIKE :LunaId");
         r.Params.set(QStringLiteral("LunaId"), luna6(AAn, ALuna) + u'%');
+    } else {
+        QStringList ids;
+        for (qsizetype i = 0; i < AIduri.size(); ++i) {
+            const QString nume = QStringLiteral("Id%1").arg(i);
+            ids.append(u':' + nume);
+            r.Params.set(nume, AIduri.at(i));
+        }
+        where = QStringLiteral("WHERE IDUnicOferta IN (") + ids.join(QStringLiteral(", ")) + u')';
     }
     r.SQL << sel << QStringLiteral("FROM ") + ATabel << where << QStringLiteral("GROUP BY IDUnicOferta");
     return r;

@@ -49,8 +49,8 @@ QString CampFinal(bool AAccesorii, const QString& ACod);
 TInstructiuneWeb SqlOferteWeb(const TFiltruOferteWeb& F);
 // The months of a year's orders table: the first six characters of every order id, sorted.
 TInstructiuneWeb SqlLuniOferteWeb(const QString& ATabelOferte);
-// Per order of AIduri (at most a page's limit), its elements of ATabel not read at each station
-// ("N" + code); with a month, only the elements whose order id starts with that month.
+// Per order, its elements of ATabel not read at each station ("N" + code): with a month, every
+// order whose id starts with that month; otherwise the orders of AIduri (at most a page's limit).
 TInstructiuneWeb SqlFinaleWeb(const QString& ATabel, const QStringList& APosturi, const QStringList& AIduri,
                               int AAn, int ALuna);
 

@@ -78,25 +78,31 @@ bool CitesteTextLuna(const QString& AText, int& AAn, int& ALuna) {
     return true;
 }
 
-QJsonObject TCelulaProgres::Json() const {
+QJsonValue TCelulaProgres::Json() const {
     if (Goala)
-        return {{QStringLiteral("empty"), true}};
-    QJsonObject o{{QStringLiteral("fill"), Fundal}, {QStringLiteral("text"), Text}};
+        return QJsonValue::Null;
+    QJsonArray a{Fundal, Text};
     if (Bara)
-        o.insert(QStringLiteral("bar"), QJsonArray{BaraX0, BaraY0, BaraX1, BaraY1, CuloareBara});
-    return o;
+        for (const QJsonValue& v : {QJsonValue(BaraX0), QJsonValue(BaraY0), QJsonValue(BaraX1),
+                                    QJsonValue(BaraY1), QJsonValue(CuloareBara)})
+            a.append(v);
+    return a;
 }
 
 TCelulaProgres CelulaProgres(int AV, int AT, TColor ACuloarePost, int ALatime, int AInaltime) {
+    return CelulaProgres(AV, AT, CuloareHtml(ACuloarePost), ALatime, AInaltime);
+}
+
+TCelulaProgres CelulaProgres(int AV, int AT, const QString& ACuloarePost, int ALatime, int AInaltime) {
+    static const QString fereastra = CuloareHtml(clWindow);
     TCelulaProgres c;
     if (AV == kFaraElementeWeb) {
         c.Goala = true;
         return c;
     }
     const int left = 0, top = 0, right = ALatime - 1, bottom = AInaltime - 1;
-    const QString post = CuloareHtml(ACuloarePost);
     if (AV > 0) {
-        c.Fundal = CuloareHtml(clWindow);
+        c.Fundal = fereastra;
         // More missing elements than the order's total would give a negative share.
         const double parte = AT >= 1 ? std::clamp(static_cast<double>(AT - AV) / AT, 0.0, 1.0) : 0.0;
         const int m = top + (bottom - top) / 2;
@@ -105,10 +111,10 @@ TCelulaProgres CelulaProgres(int AV, int AT, TColor ACuloarePost, int ALatime, i
         c.BaraX1 = left + static_cast<int>(std::nearbyint((right - left) * parte)); // halves to even
         c.BaraY0 = m - 1;
         c.BaraY1 = m + 1;
-        c.CuloareBara = post;
-        c.Text = QStringLiteral("%1/%2").arg(AT - AV).arg(AT);
+        c.CuloareBara = ACuloarePost;
+        c.Text = QString::number(AT - AV) + u'/' + QString::number(AT);
     } else {
-        c.Fundal = post;
+        c.Fundal = ACuloarePost;
         c.Text = QString::number(AT);
     }
     return c;
@@ -282,6 +288,12 @@ void TIWFormWatch::Reimprospateaza(WebReply& AReply) {
     for (const QString& n : s.Campuri)
         numeCamp.insert(n.toLower(), n);
     const auto camp = [&](const QString& AServer) { return numeCamp.value(AServer.toLower(), AServer); };
+    std::vector<std::pair<QString, QString>> redenumite; // server's name, the statement's
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const QString server = q.Fields(i)->FieldName();
+        if (camp(server) != server)
+            redenumite.emplace_back(server, camp(server));
+    }
     TZRTrsEngineV2& trs = FSession.TrsEngV2();
     QJsonArray coloane = gridColumns(q, [&](const QString& camp) { return trs.TranslateFieldName(camp); },
                                      {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicOferta")});
@@ -304,17 +316,23 @@ void TIWFormWatch::Reimprospateaza(WebReply& AReply) {
         coloane.replace(i, col);
     }
     QJsonArray randuri = gridRows(q, std::max(1, f.NrMaxLinii));
+    struct TColoanaProgres {
+        QString Camp, Imagine, Culoare;
+    };
+    std::vector<TColoanaProgres> progres;
+    for (const QString& p : f.PosturiFer) {
+        const QString final = CampFinal(false, p);
+        progres.push_back(
+            {final, QStringLiteral("_img_") + final, CuloareHtml(CautaPost(p.toInt()).Culoare)});
+    }
+    const QString kTotal = QStringLiteral("TotalFerestreUsi");
     for (qsizetype i = 0; i < randuri.size(); ++i) {
-        QJsonObject rand;
-        const QJsonObject server = randuri.at(i).toObject();
-        for (auto it = server.begin(); it != server.end(); ++it)
-            rand.insert(camp(it.key()), it.value());
-        const int total = rand.value(QStringLiteral("TotalFerestreUsi")).toInt();
-        for (const QString& p : f.PosturiFer) {
-            const QString final = CampFinal(false, p);
-            rand.insert(QStringLiteral("_img_") + final,
-                        CelulaProgres(rand.value(final).toInt(), total, CautaPost(p.toInt()).Culoare).Json());
-        }
+        QJsonObject rand = randuri.at(i).toObject();
+        for (const auto& [server, nume] : redenumite)
+            rand.insert(nume, rand.take(server));
+        const int total = rand.value(kTotal).toInt();
+        for (const TColoanaProgres& p : progres)
+            rand.insert(p.Imagine, CelulaProgres(rand.value(p.Camp).toInt(), total, p.Culoare).Json());
         randuri.replace(i, rand);
     }
     AReply.actions.grid(kGrid, coloane, randuri, QString());

@@ -6,7 +6,7 @@
 #include "platform/web/WebSessionStore.h"
 #include "tracking/ZROrvellWathBaza.h"
 
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 
 #include <vector>
@@ -36,10 +36,15 @@ struct TCelulaProgres {
     int BaraX0 = 0, BaraY0 = 0, BaraX1 = 0, BaraY1 = 0;
     QString CuloareBara;
     QString Text;
-    QJsonObject Json() const;
+    // For the browser: null when empty, [background, text] for a box, [background, text, x0, y0,
+    // x1, y1, bar colour] with a bar.
+    QJsonValue Json() const;
 };
 // AV elements not read at the station out of AT windows and doors.
 TCelulaProgres CelulaProgres(int AV, int AT, TColor ACuloarePost, int ALatime = 120, int AInaltime = 20);
+// The same with the station's colour already as "#rrggbb" (a page draws many cells per station).
+TCelulaProgres CelulaProgres(int AV, int AT, const QString& ACuloarePost, int ALatime = 120,
+                             int AInaltime = 20);
 
 class TIWFormWatch {
 public:

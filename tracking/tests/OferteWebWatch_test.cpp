@@ -147,7 +147,7 @@ TEST(SqlOferteWeb, OffersTheThirtyThreeOrderFields) {
               QStringList({QStringLiteral("DZ_Cod"), QStringLiteral("TrimisDe")}));
 }
 
-TEST(SqlFinaleWeb, CountsTheListedOrdersPerStationWithinTheMonth) {
+TEST(SqlFinaleWeb, CountsTheMonthsOrdersOrTheListedOnesPerStation) {
     const TInstructiuneWeb luna =
         SqlFinaleWeb(QStringLiteral("zrorvell.ferestre_2026"), {QStringLiteral("3"), QStringLiteral("12")},
                      {QStringLiteral("A"), QStringLiteral("B")}, 2026, 4);
@@ -155,14 +155,16 @@ TEST(SqlFinaleWeb, CountsTheListedOrdersPerStationWithinTheMonth) {
               QStringLiteral("SELECT IDUnicOferta, SUM(CASE WHEN Post3='NO' THEN 1 ELSE 0 END) AS N3, "
                              "SUM(CASE WHEN Post12='NO' THEN 1 ELSE 0 END) AS N12\n"
                              "FROM zrorvell.ferestre_2026\n"
-                             "WHERE IDUnicOferta IN (:Id0, :Id1) AND IDUnicOferta LIKE :LunaId\n"
+                             "WHERE IDUnicOferta LIKE :LunaId\n"
                              "GROUP BY IDUnicOferta"));
+    EXPECT_EQ(luna.Params.names(), QStringList{QStringLiteral("LunaId")});
     EXPECT_EQ(luna.Params.find(QStringLiteral("LunaId"))->toString(), QStringLiteral("202604%"));
-    EXPECT_EQ(luna.Params.find(QStringLiteral("Id1"))->toString(), QStringLiteral("B"));
-    const TInstructiuneWeb an =
-        SqlFinaleWeb(QStringLiteral("t"), {QStringLiteral("1")}, {QStringLiteral("A")}, 2026, 0);
-    EXPECT_EQ(an.SQL.at(2), QStringLiteral("WHERE IDUnicOferta IN (:Id0)"));
-    EXPECT_EQ(an.Params.names(), QStringList{QStringLiteral("Id0")});
+    // The whole year: only the page's orders are counted.
+    const TInstructiuneWeb an = SqlFinaleWeb(QStringLiteral("t"), {QStringLiteral("1")},
+                                             {QStringLiteral("A"), QStringLiteral("B")}, 2026, 0);
+    EXPECT_EQ(an.SQL.at(2), QStringLiteral("WHERE IDUnicOferta IN (:Id0, :Id1)"));
+    EXPECT_EQ(an.Params.names(), QStringList({QStringLiteral("Id0"), QStringLiteral("Id1")}));
+    EXPECT_EQ(an.Params.find(QStringLiteral("Id1"))->toString(), QStringLiteral("B"));
 }
 
 } // namespace

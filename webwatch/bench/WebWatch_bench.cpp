@@ -88,21 +88,30 @@ struct TPagina {
     httplib::Client http;
     std::string token;
     explicit TPagina(int APort) : http("127.0.0.1", APort) { http.set_read_timeout(120, 0); }
-    QJsonArray post(const char* ACale, const QJsonObject& ACorp) {
+    // The answer's body as it came; the session's token from the first one.
+    std::string trimite(const char* ACale, const QJsonObject& ACorp) {
         httplib::Headers h;
         if (!token.empty())
             h.emplace(WebServer::kSessionHeader, token);
         const auto r = http.Post(ACale, h, QJsonDocument(ACorp).toJson().toStdString(), "application/json");
-        const QJsonObject o =
-            r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
-        if (token.empty())
-            token = o.value(QStringLiteral("token")).toString().toStdString();
+        return r ? r->body : std::string();
+    }
+    static QJsonArray actiuni(const std::string& ACorp, std::string* AToken = nullptr) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(ACorp)).object();
+        if (AToken && AToken->empty())
+            *AToken = o.value(QStringLiteral("token")).toString().toStdString();
         return o.value(QStringLiteral("actions")).toArray();
     }
+    QJsonArray post(const char* ACale, const QJsonObject& ACorp) {
+        return actiuni(trimite(ACale, ACorp), &token);
+    }
+    static QJsonObject corp(const char* AEv, const char* ACtl, const QJsonObject& AParam) {
+        return {{QStringLiteral("event"), QLatin1String(AEv)},
+                {QStringLiteral("control"), QLatin1String(ACtl)},
+                {QStringLiteral("params"), AParam}};
+    }
     QJsonArray eveniment(const char* AEv, const char* ACtl, const QJsonObject& AParam) {
-        return post("/api/event", {{QStringLiteral("event"), QLatin1String(AEv)},
-                                   {QStringLiteral("control"), QLatin1String(ACtl)},
-                                   {QStringLiteral("params"), AParam}});
+        return post("/api/event", corp(AEv, ACtl, AParam));
     }
 };
 
@@ -193,11 +202,16 @@ int main(int argc, char** argv) {
 
     std::vector<double> tPagina, tDirect;
     std::pair<int, qint64> rPagina{-1, 0}, rDirect{-1, 0};
+    size_t octeti = 0;
     QElapsedTimer ceas;
     for (int r = 0; r <= runs; ++r) {
+        // The answer as the browser receives it; reading it back here is not the server's time.
+        const QJsonObject cerere = TPagina::corp("change", "cboxLunaOf", {{QStringLiteral("value"), luna}});
         ceas.start();
-        rPagina = randuriGrid(pagina.eveniment("change", "cboxLunaOf", {{QStringLiteral("value"), luna}}));
+        const std::string raspuns = pagina.trimite("/api/event", cerere);
         const double a = static_cast<double>(ceas.nsecsElapsed()) / 1e6;
+        octeti = raspuns.size();
+        rPagina = randuriGrid(TPagina::actiuni(raspuns));
         ceas.start();
         const DbResult d = db.query(direct, pDirect);
         const double b = static_cast<double>(ceas.nsecsElapsed()) / 1e6;
@@ -213,7 +227,7 @@ int main(int argc, char** argv) {
     const double mp = mediana(tPagina), md = mediana(tDirect);
     out << "server: " << core.ZRConn().ServerType() << ", month " << luna << ": " << inLuna << " orders, "
         << rPagina.first << " listed (limit " << kNrMaxLinii << "; hand-written: " << rDirect.first << "), "
-        << kPosturi << " final stations\n";
+        << kPosturi << " final stations, answer of " << octeti / 1024 << " KiB\n";
     out << "median of " << runs << " runs: page over HTTP " << QString::number(mp, 'f', 1)
         << " ms, hand-written " << QString::number(md, 'f', 1) << " ms, ratio "
         << QString::number(md > 0 ? mp / md : 0, 'f', 2) << "\n";

@@ -2,6 +2,8 @@
 // the month items.
 #include "webwatch/Watch.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -47,14 +49,12 @@ TEST(CelulaProgres, DrawsTheShareDoneOfAnOrderAtAStation) {
 }
 
 TEST(CelulaProgres, TellsTheBrowserOnlyWhatItDraws) {
-    const QJsonObject goala = CelulaProgres(kFaraElementeWeb, 3, clRed).Json();
-    EXPECT_TRUE(goala.value(QStringLiteral("empty")).toBool());
-    EXPECT_FALSE(goala.contains(QStringLiteral("text")));
-    const QJsonObject plina = CelulaProgres(0, 3, clRed).Json();
-    EXPECT_EQ(plina.value(QStringLiteral("fill")).toString(), QStringLiteral("#ff0000"));
-    EXPECT_FALSE(plina.contains(QStringLiteral("bar")));
-    const QJsonArray bara = CelulaProgres(3, 10, clRed).Json().value(QStringLiteral("bar")).toArray();
-    EXPECT_EQ(bara, QJsonArray({0, 8, 83, 10, QStringLiteral("#ff0000")}));
+    EXPECT_TRUE(CelulaProgres(kFaraElementeWeb, 3, clRed).Json().isNull());
+    EXPECT_EQ(CelulaProgres(0, 3, clRed).Json(),
+              QJsonArray({QStringLiteral("#ff0000"), QStringLiteral("3")}));
+    EXPECT_EQ(CelulaProgres(3, 10, clRed).Json(),
+              QJsonArray({QStringLiteral("#ffffff"), QStringLiteral("7/10"), 0, 8, 83, 10,
+                          QStringLiteral("#ff0000")}));
 }
 
 TEST(CuloareHtml, TurnsTheStoredColourIntoRedGreenBlue) {

@@ -15,23 +15,23 @@ function drawProgress(d) {
   c.width = 120;
   c.height = 20;
   c.className = 'progres';
-  if (!d || d.empty) return c;
+  if (!Array.isArray(d)) return c;
+  const [fill, text, x0, y0, x1, y1, barColor] = d;
   const g = c.getContext('2d');
   const right = c.width - 1;
   const bottom = c.height - 1;
-  g.fillStyle = d.fill;
+  g.fillStyle = fill;
   g.fillRect(0, 0, c.width, c.height);
-  if (d.bar) {
-    const [x0, y0, x1, y1, color] = d.bar;
-    g.fillStyle = color;
+  if (d.length > 2) {
+    g.fillStyle = barColor;
     g.fillRect(x0, y0, x1 - x0, y1 - y0);
   }
   g.font = '16px sans-serif';
   g.fillStyle = '#000000';
   g.textBaseline = 'top';
-  const m = g.measureText(d.text);
+  const m = g.measureText(text);
   const h = Math.round((m.fontBoundingBoxAscent || 13) + (m.fontBoundingBoxDescent || 3));
-  g.fillText(d.text, right - 3 - m.width, Math.trunc((bottom - h) / 2));
+  g.fillText(text, right - 3 - m.width, Math.trunc((bottom - h) / 2));
   return c;
 }
 

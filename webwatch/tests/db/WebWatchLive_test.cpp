@@ -197,7 +197,9 @@ TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTh
         EXPECT_EQ(r.value(QStringLiteral("Final3")).toInt(), nescanate("ferestre", id, 3));
         EXPECT_EQ(r.value(QStringLiteral("Final5")).toInt(), nescanate("ferestre", id, 5));
         EXPECT_EQ(r.value(QStringLiteral("FinalAcc4")).toInt(), nescanate("accesorii", id, 4));
-        EXPECT_TRUE(r.value(QStringLiteral("_img_Final3")).isObject());
+        // A picture for every order that has windows.
+        EXPECT_EQ(r.value(QStringLiteral("_img_Final3")).isArray(),
+                  r.value(QStringLiteral("Final3")).toInt() != 1000000);
     }
 
     // Another column and a limit of two: the page follows and the user's row keeps the choice.
