@@ -307,7 +307,8 @@ void TIWFormWatch::Reimprospateaza(WebReply& AReply) {
         const bool acc = nume.startsWith(QLatin1String("FinalAcc"), Qt::CaseInsensitive);
         if (esteCampFinalFer(nume, &cod)) {
             col.insert(QStringLiteral("title"), CautaPost(cod).Denumire);
-            col.insert(QStringLiteral("progress"), true);
+            col.insert(QStringLiteral("picture"),
+                       static_cast<int>(f.PosturiFer.indexOf(QString::number(cod))));
         } else if (acc) {
             col.insert(QStringLiteral("title"), CautaPost(nume.mid(8).toInt()).Denumire);
             col.insert(QStringLiteral("raw"), true);
@@ -315,27 +316,36 @@ void TIWFormWatch::Reimprospateaza(WebReply& AReply) {
         col.insert(QStringLiteral("sort"), sortabil(q.FieldByName(numeServer)->DataType()));
         coloane.replace(i, col);
     }
-    QJsonArray randuri = gridRows(q, std::max(1, f.NrMaxLinii));
-    struct TColoanaProgres {
-        QString Camp, Imagine, Culoare;
-    };
-    std::vector<TColoanaProgres> progres;
+    const int maxRanduri = std::max(1, f.NrMaxLinii);
+    QJsonArray randuri = gridRows(q, maxRanduri);
+    if (!redenumite.empty())
+        for (qsizetype i = 0; i < randuri.size(); ++i) {
+            QJsonObject rand = randuri.at(i).toObject();
+            for (const auto& [server, nume] : redenumite)
+                rand.insert(nume, rand.take(server));
+            randuri.replace(i, rand);
+        }
+    // The progress pictures, row by row in the rows' order, one per windows final station.
+    std::vector<Field*> finale;
+    QStringList culori;
     for (const QString& p : f.PosturiFer) {
-        const QString final = CampFinal(false, p);
-        progres.push_back(
-            {final, QStringLiteral("_img_") + final, CuloareHtml(CautaPost(p.toInt()).Culoare)});
+        finale.push_back(q.FieldByName(CampFinal(false, p)));
+        culori.append(CuloareHtml(CautaPost(p.toInt()).Culoare));
     }
-    const QString kTotal = QStringLiteral("TotalFerestreUsi");
-    for (qsizetype i = 0; i < randuri.size(); ++i) {
-        QJsonObject rand = randuri.at(i).toObject();
-        for (const auto& [server, nume] : redenumite)
-            rand.insert(nume, rand.take(server));
-        const int total = rand.value(kTotal).toInt();
-        for (const TColoanaProgres& p : progres)
-            rand.insert(p.Imagine, CelulaProgres(rand.value(p.Camp).toInt(), total, p.Culoare).Json());
-        randuri.replace(i, rand);
+    Field* total = q.FieldByName(u"TotalFerestreUsi");
+    QJsonArray imagini;
+    for (q.First(); !q.Eof() && imagini.size() < maxRanduri; q.Next()) {
+        QJsonArray rand;
+        for (size_t k = 0; k < finale.size(); ++k)
+            rand.append(CelulaProgres(finale[k]->AsInteger(), total->AsInteger(),
+                                      culori.at(static_cast<qsizetype>(k)))
+                            .Json());
+        imagini.append(rand);
     }
-    AReply.actions.grid(kGrid, coloane, randuri, QString());
+    AReply.actions.add(QStringLiteral("grid"), {{QStringLiteral("control"), kGrid},
+                                                {QStringLiteral("columns"), coloane},
+                                                {QStringLiteral("rows"), randuri},
+                                                {QStringLiteral("pictures"), imagini}});
     const bool laLimita = q.RecordCount() == f.NrMaxLinii;
     AReply.actions.setText(kLabelMax, laLimita ? FSession.Tr(QStringLiteral("Maxim")) + u' ' +
                                                      QString::number(f.NrMaxLinii) + u' ' +

@@ -39,8 +39,8 @@ function columnDef(c) {
   const d = { field: c.field, title: c.title, visible: c.visible !== false, headerSort: false };
   // A title click sorts the rows ascending, every time.
   if (c.sort) d.headerClick = () => table.setSort(c.field, 'asc');
-  if (c.progress) {
-    d.formatter = (cell) => drawProgress(cell.getRow().getData()['_img_' + c.field]);
+  if (c.picture !== undefined) {
+    d.formatter = (cell) => drawProgress((cell.getRow().getData()._pictures || [])[c.picture]);
     d.width = 128;
   } else if (c.raw) {
     d.formatter = (cell) => (cell.getValue() === 1000000 ? '' : String(cell.getValue() ?? ''));
@@ -53,6 +53,8 @@ function columnDef(c) {
 
 session.custom.grid = (a, element) => {
   const columns = a.columns.map(columnDef);
+  // Each row keeps its pictures, so that they follow it when the rows are sorted.
+  a.rows.forEach((r, i) => (r._pictures = (a.pictures || [])[i]));
   if (table) table.destroy();
   table = new Tabulator(element, { data: a.rows, columns, layout: 'fitDataStretch', height: '100%', selectableRows: false });
   table.on('tableBuilt', () => (element.dataset.rows = String(a.rows.length)));

@@ -9,6 +9,7 @@
 #include "webwatch/ServerController.h"
 #include "webwatch/SetariUtilizator.h"
 #include "webwatch/UserSessionUnit.h"
+#include "webwatch/Watch.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,18 +190,30 @@ TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTh
                            .toInt();
     ASSERT_GT(inLuna, 0);
     EXPECT_EQ(randuri.size(), std::min(inLuna, 100));
-    for (const QJsonValue& v : randuri) {
-        const QJsonObject r = v.toObject();
+    const QJsonArray imagini = grid.value(QStringLiteral("pictures")).toArray();
+    ASSERT_EQ(imagini.size(), randuri.size());
+    for (qsizetype i = 0; i < randuri.size(); ++i) {
+        const QJsonObject r = randuri.at(i).toObject();
         const QString id = r.value(QStringLiteral("IDUnicOferta")).toString();
         SCOPED_TRACE(id.toStdString());
         EXPECT_TRUE(id.startsWith(luna.mid(3) + luna.left(2)));
         EXPECT_EQ(r.value(QStringLiteral("Final3")).toInt(), nescanate("ferestre", id, 3));
         EXPECT_EQ(r.value(QStringLiteral("Final5")).toInt(), nescanate("ferestre", id, 5));
         EXPECT_EQ(r.value(QStringLiteral("FinalAcc4")).toInt(), nescanate("accesorii", id, 4));
-        // A picture for every order that has windows.
-        EXPECT_EQ(r.value(QStringLiteral("_img_Final3")).isArray(),
-                  r.value(QStringLiteral("Final3")).toInt() != 1000000);
+        // A picture per windows final station for every order that has windows.
+        const QJsonArray p = imagini.at(i).toArray();
+        ASSERT_EQ(p.size(), 2);
+        EXPECT_EQ(p.at(0).isArray(), r.value(QStringLiteral("Final3")).toInt() != 1000000);
+        EXPECT_EQ(p.at(1).toArray(),
+                  CelulaProgres(r.value(QStringLiteral("Final5")).toInt(),
+                                r.value(QStringLiteral("TotalFerestreUsi")).toInt(),
+                                CuloareHtml(db().scalar(QStringLiteral("SELECT Culoare FROM ") + P() +
+                                                        QStringLiteral("Posturi WHERE Cod=5"))
+                                                .toInt()))
+                      .Json()
+                      .toArray());
     }
+    EXPECT_EQ(coloane.at(1).toObject().value(QStringLiteral("picture")).toInt(), 1);
 
     // Another column and a limit of two: the page follows and the user's row keeps the choice.
     t.click(QStringLiteral("IWButtonSetari"));
