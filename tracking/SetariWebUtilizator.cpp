@@ -17,6 +17,8 @@ TRandUtilizatorWeb CitesteUtilizatorWeb(DbConnection& ADb, const QString& AUserN
     if (r.fieldIndex(u"Dealer") >= 0)
         u.Dealer = r.value(0, u"Dealer").toString().trimmed();
     u.SetariOrvellWebServer = r.value(0, u"SetariOrvellWebServer").toByteArray();
+    if (r.fieldIndex(u"Rights") >= 0)
+        u.Rights = r.value(0, u"Rights").toByteArray();
     return u;
 }
 

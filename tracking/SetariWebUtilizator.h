@@ -12,6 +12,7 @@ struct TRandUtilizatorWeb {
     bool Gasit = false;
     QString Dealer;
     QByteArray SetariOrvellWebServer; // the per-user view settings
+    QByteArray Rights;                // the enciphered rights blob
 };
 
 TRandUtilizatorWeb CitesteUtilizatorWeb(DbConnection& ADb, const QString& AUserName);

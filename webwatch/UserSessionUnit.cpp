@@ -6,6 +6,8 @@
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
 #include "webwatch/ServerController.h"
+#include "webwatch/Watch.h"
+#include "webwatch/WatchSettings.h"
 
 #include <QDir>
 
@@ -22,6 +24,8 @@ TIWUserSession::TIWUserSession(const WebSessionInfo& AInfo, const TOptiuniWebWat
 }
 
 TIWUserSession::~TIWUserSession() {
+    FFormSettings.reset();
+    FFormWatch.reset();
     FdmOrvellC.reset();
     FTrsEngV2.reset();
 }
@@ -74,6 +78,11 @@ void TIWUserSession::Jurnal(const QString& AText) const {
         qWarning("%s", qUtf8Printable(AText));
 }
 
+bool TIWUserSession::AreDreptul(int ADrept) const {
+    return FdmOrvellC &&
+           AreDreptDinBlob(FdmOrvellC->ZRConn().UserNameZR(), ADrept, FRights, FOptiuni.CheieDrepturi);
+}
+
 void TIWUserSession::Mesaj(WebReply& AReply, const QString& ARomana) {
     AReply.actions.setText(kMesaj, ARomana.isEmpty() ? QString() : Tr(ARomana));
 }
@@ -100,6 +109,36 @@ void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, W
         SchimbaLimba(AEvent, AReply);
     else if (!FConectat && AEvent.control == u"IWButtonLogin")
         Login(AEvent, ARequest, AReply);
+    else if (FConectat && AEvent.control == u"IWButtonLogout") {
+        AReply.endSession = true;
+        AReply.actions.restart();
+    } else if (FConectat) {
+        try {
+            EvenimentPagini(AEvent, AReply);
+        } catch (const std::exception& e) {
+            Jurnal(QStringLiteral("session %1: %2: %3")
+                       .arg(FFolderSesiune, AEvent.control, QString::fromUtf8(e.what())));
+            AReply.actions.message(Tr(QStringLiteral("Eroare la citirea datelor. Încercați din nou.")));
+        }
+    }
+}
+
+void TIWUserSession::EvenimentPagini(const WebEvent& AEvent, WebReply& AReply) {
+    if (FFormSettings) {
+        bool terminat = false;
+        if (FFormSettings->Event(AEvent, AReply, terminat) && terminat) {
+            FFormSettings.reset();
+            AReply.actions.showPage(QStringLiteral("watch"));
+            FFormWatch->Reimprospateaza(AReply);
+        }
+        return;
+    }
+    if (AEvent.control == u"IWButtonSetari") {
+        FFormSettings = std::make_unique<TIWFormWatchSettings>(*this);
+        FFormSettings->IWAppFormCreate(AReply);
+        return;
+    }
+    FFormWatch->Event(AEvent, AReply);
 }
 
 void TIWUserSession::SchimbaLimba(const WebEvent& AEvent, WebReply& AReply) {
@@ -149,6 +188,7 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
             CitesteUtilizatorWeb(FdmOrvellC->ZRConn().ucDL(), FdmOrvellC->ZRConn().UserNameZR());
         if (rand.Gasit) {
             SetDealer(rand.Dealer);
+            FRights = rand.Rights;
             FSetari.IncarcaSetari(rand.SetariOrvellWebServer);
         }
     } catch (const std::exception& e) {
@@ -158,7 +198,13 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         return;
     }
     FConectat = true;
-    AReply.actions.showPage(QStringLiteral("watch"));
+    FFormWatch = std::make_unique<TIWFormWatch>(*this);
+    try {
+        FFormWatch->IWAppFormCreate(AReply);
+    } catch (const std::exception& e) {
+        Jurnal(QStringLiteral("session %1: watch page: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
+        AReply.actions.message(Tr(QStringLiteral("Eroare la citirea datelor. Încercați din nou.")));
+    }
 }
 
 } // namespace zr

@@ -15,6 +15,8 @@ namespace zr {
 
 class TLimitareLogin;
 class TZRTrsEngineV2;
+class TIWFormWatch;
+class TIWFormWatchSettings;
 
 struct TOptiuniWebWatch {
     TOptiuniCoreOrvell OptiuniCore;
@@ -48,12 +50,15 @@ public:
     TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
     QString Tr(const QString& ARomana);
     void Jurnal(const QString& AText) const;
+    // A right of the logged-in user, from the user's Rights blob.
+    bool AreDreptul(int ADrept) const;
 
 private:
     void TraducePagina(WebReply& AReply);
     void Login(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply);
     void SchimbaLimba(const WebEvent& AEvent, WebReply& AReply);
     void Mesaj(WebReply& AReply, const QString& ARomana);
+    void EvenimentPagini(const WebEvent& AEvent, WebReply& AReply);
 
     TOptiuniWebWatch FOptiuni;
     QString FFolderSesiune;
@@ -61,11 +66,14 @@ private:
     QStringList FMesajeCreare;
     QStringList FPosturiFinal, FPosturiFinalAcc;
     QString FDealer;
+    QByteArray FRights;
     TSetariUtilizatorWeb FSetari;
     QString FTrsPath, FLangASCII;
     QStringList FListaLimbi;
     std::unique_ptr<TZRTrsEngineV2> FTrsEngV2;
     bool FConectat = false;
+    std::unique_ptr<TIWFormWatch> FFormWatch;
+    std::unique_ptr<TIWFormWatchSettings> FFormSettings;
 };
 
 } // namespace zr

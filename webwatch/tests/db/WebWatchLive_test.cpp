@@ -4,9 +4,12 @@
 #include "support/TabWebWatch.h"
 
 #include "foundation/LimitareLogin.h"
+#include "platform/Registry.h"
 #include "platform/web/WebServer.h"
 #include "webwatch/ServerController.h"
+#include "webwatch/SetariUtilizator.h"
 #include "webwatch/UserSessionUnit.h"
+#include "webwatch/Watch.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +32,19 @@ protected:
     void SetUp() override {
         if (!creeazaBazaWebWatch())
             return;
+        // Orders from January to March, some read at the stations since, some not yet.
+        schema::DemoOptions demo;
+        demo.years = {2026};
+        demo.today = QDate(2026, 3, 20);
+        demo.ordersPerYear = 12;
+        creator->fillDemoOrders(demo);
         // The server reads the local machine's connection values.
         test::scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);
+        // Five stations: windows end at 3 and 5, accessories at 4; the rest is no station.
+        Registry r(RegistryRoot::LocalMachine);
+        r.OpenKey(QStringLiteral("\\Software\\Brendlor\\ZROrvell"), true);
+        r.WriteString(QStringLiteral("PosturiFinal"), QStringLiteral("3\r\n5\r\n0\r\n6\r\nabc\r\n3"));
+        r.WriteString(QStringLiteral("PosturiFinalAcc"), QStringLiteral("4"));
         limitare = std::make_unique<TLimitareLogin>(3, std::chrono::seconds(60));
         TOptiuniWebWatch& o = optiuni;
         o.OptiuniCore.CaleProgram = QStringLiteral(ZR_WEBWATCH_DIR);
@@ -70,6 +84,28 @@ protected:
         web.reset();
         CoreSchemaLive::TearDown();
     }
+    // Elements of an order still to be read at a station, as the page should count them.
+    int nescanate(const char* ATabel, const QString& AId, int APost) {
+        const QString t = P() + QLatin1String(ATabel) + QStringLiteral("_2026");
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t +
+                            QStringLiteral(" WHERE IDUnicOferta=:i"),
+                        {{QStringLiteral("i"), AId}})
+                .toInt() == 0)
+            return 1000000;
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDUnicOferta=:i AND Post%2='NO'")
+                        .arg(t)
+                        .arg(APost),
+                    {{QStringLiteral("i"), AId}})
+            .toInt();
+    }
+    static QStringList campuri(const QJsonObject& AGrid) {
+        QStringList c;
+        for (const QJsonValue& v : AGrid.value(QStringLiteral("columns")).toArray())
+            c.append(v.toObject().value(QStringLiteral("field")).toString());
+        return c;
+    }
+    QString M() const { return pg() ? QStringLiteral("tavermo.") : baza + u'.'; }
     test::Tab tab() {
         test::Tab t;
         t.port = web->port();
@@ -122,6 +158,154 @@ TEST_P(WebWatchLive, AnExpiredSessionFreesItsConnection) {
     EXPECT_EQ(conexiuni(), inainte);
 }
 
+TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTheSettings) {
+    test::Tab t = tab();
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(t.pagina(), QStringLiteral("watch")) << jurnal.join(u'|').toStdString();
+    t.alege(QStringLiteral("cboxAnOf"), QStringLiteral("2026"));
+    const QJsonArray luni =
+        t.actiune("options", QStringLiteral("cboxLunaOf")).value(QStringLiteral("items")).toArray();
+    ASSERT_GE(luni.size(), 2);
+    EXPECT_EQ(luni.first().toString(), QString()) << "the whole year comes first";
+    const QString luna = luni.at(1).toString();
+    const int an = luna.mid(3).toInt(), nrLuna = luna.left(2).toInt();
+
+    t.alege(QStringLiteral("cboxLunaOf"), luna);
+    const QJsonObject grid = t.actiune("grid", QStringLiteral("IWDBGridOferte2"));
+    ASSERT_FALSE(grid.isEmpty()) << jurnal.join(u'|').toStdString();
+    EXPECT_EQ(campuri(grid),
+              QStringList({QStringLiteral("Final3"), QStringLiteral("Final5"), QStringLiteral("FinalAcc4"),
+                           QStringLiteral("NumeFisier"), QStringLiteral("TotalFerestreUsi"),
+                           QStringLiteral("CodUnicOferta"), QStringLiteral("IDUnicOferta")}));
+    const QJsonArray coloane = grid.value(QStringLiteral("columns")).toArray();
+    EXPECT_EQ(coloane.at(0).toObject().value(QStringLiteral("title")).toString(),
+              db().scalar(QStringLiteral("SELECT Nume FROM ") + P() + QStringLiteral("Posturi WHERE Cod=3"))
+                  .toString());
+    EXPECT_FALSE(coloane.at(6).toObject().value(QStringLiteral("visible")).toBool());
+    const QJsonArray randuri = grid.value(QStringLiteral("rows")).toArray();
+    const int inLuna = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + M() +
+                                       QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN :a AND :b"),
+                                   {{QStringLiteral("a"), (an * 100 + nrLuna) * 100},
+                                    {QStringLiteral("b"), (an * 100 + nrLuna) * 100 + 31}})
+                           .toInt();
+    ASSERT_GT(inLuna, 0);
+    EXPECT_EQ(randuri.size(), std::min(inLuna, 100));
+    const QJsonArray imagini = grid.value(QStringLiteral("pictures")).toArray();
+    ASSERT_EQ(imagini.size(), randuri.size());
+    for (qsizetype i = 0; i < randuri.size(); ++i) {
+        const QJsonObject r = randuri.at(i).toObject();
+        const QString id = r.value(QStringLiteral("IDUnicOferta")).toString();
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_TRUE(id.startsWith(luna.mid(3) + luna.left(2)));
+        EXPECT_EQ(r.value(QStringLiteral("Final3")).toInt(), nescanate("ferestre", id, 3));
+        EXPECT_EQ(r.value(QStringLiteral("Final5")).toInt(), nescanate("ferestre", id, 5));
+        EXPECT_EQ(r.value(QStringLiteral("FinalAcc4")).toInt(), nescanate("accesorii", id, 4));
+        // A picture per windows final station for every order that has windows.
+        const QJsonArray p = imagini.at(i).toArray();
+        ASSERT_EQ(p.size(), 2);
+        EXPECT_EQ(p.at(0).isArray(), r.value(QStringLiteral("Final3")).toInt() != 1000000);
+        EXPECT_EQ(p.at(1).toArray(),
+                  CelulaProgres(r.value(QStringLiteral("Final5")).toInt(),
+                                r.value(QStringLiteral("TotalFerestreUsi")).toInt(),
+                                CuloareHtml(db().scalar(QStringLiteral("SELECT Culoare FROM ") + P() +
+                                                        QStringLiteral("Posturi WHERE Cod=5"))
+                                                .toInt()))
+                      .Json()
+                      .toArray());
+    }
+    EXPECT_EQ(coloane.at(1).toObject().value(QStringLiteral("picture")).toInt(), 1);
+
+    // Another column and a limit of two: the page follows and the user's row keeps the choice.
+    t.click(QStringLiteral("IWButtonSetari"));
+    EXPECT_EQ(t.pagina(), QStringLiteral("settings"));
+    EXPECT_EQ(t.actiune("listbox", QStringLiteral("IWListboxCampuri"))
+                  .value(QStringLiteral("items"))
+                  .toArray()
+                  .size(),
+              32);
+    t.click(QStringLiteral("IWButtonAdd"), {{QStringLiteral("available"), QStringLiteral("Nume")}});
+    t.click(QStringLiteral("IWButtonAdd"), {{QStringLiteral("available"), QStringLiteral("Password")}});
+    t.click(QStringLiteral("IWButtonUp"), {{QStringLiteral("shown"), QStringLiteral("Nume")}});
+    const QJsonArray afisate =
+        t.actiune("listbox", QStringLiteral("IWListboxCampuriAfis")).value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(afisate.size(), 2);
+    EXPECT_EQ(afisate.at(0).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("Nume"));
+    t.click(QStringLiteral("IWButtonReturn"), {{QStringLiteral("rows"), QStringLiteral("2")}});
+    EXPECT_EQ(t.pagina(), QStringLiteral("watch"));
+    const QJsonObject dupa = t.actiune("grid", QStringLiteral("IWDBGridOferte2"));
+    EXPECT_EQ(campuri(dupa).mid(3, 2), QStringList({QStringLiteral("Nume"), QStringLiteral("NumeFisier")}));
+    EXPECT_EQ(dupa.value(QStringLiteral("rows")).toArray().size(), std::min(inLuna, 2));
+    if (inLuna >= 2) {
+        EXPECT_EQ(t.ultim("text", QStringLiteral("IWLabelMaxLinii"), "text"),
+                  QStringLiteral("Maxim 2 articole!"));
+    }
+    TSetariUtilizatorWeb salvate;
+    salvate.IncarcaSetari(db().scalar(QStringLiteral("SELECT SetariOrvellWebServer FROM ") + M() +
+                                      QStringLiteral("UsersList WHERE UserName='birou'"))
+                              .toByteArray());
+    EXPECT_EQ(salvate.ListaCampuri, QStringList({QStringLiteral("Nume"), QStringLiteral("NumeFisier")}));
+    EXPECT_EQ(salvate.NrMaxLinii, 2);
+
+    // A file name filter that matches nothing empties the list.
+    t.click(QStringLiteral("IWButtonFiltreaza"), {{QStringLiteral("text"), QStringLiteral("'; nimic")}});
+    EXPECT_EQ(
+        t.actiune("grid", QStringLiteral("IWDBGridOferte2")).value(QStringLiteral("rows")).toArray().size(),
+        0);
+
+    // Logging out ends the session and its connection.
+    t.click(QStringLiteral("IWButtonLogout"));
+    EXPECT_FALSE(t.actiune("restart", QString()).isEmpty());
+    EXPECT_EQ(web->sessions().count(), 0);
+}
+
+TEST_P(WebWatchLive, FailuresReachTheLogAndTheBrowserOnlyAsAPlainMessage) {
+    test::Tab t = tab();
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(t.pagina(), QStringLiteral("watch"));
+
+    // The user's row is gone: the settings stay on their page, the session keeps the choice.
+    db().exec(QStringLiteral("UPDATE ") + M() +
+              QStringLiteral("UsersList SET UserName='plecat' WHERE UserName='birou'"));
+    t.click(QStringLiteral("IWButtonSetari"));
+    t.click(QStringLiteral("IWButtonReturn"), {{QStringLiteral("rows"), QStringLiteral("7")}});
+    EXPECT_TRUE(t.pagina().isEmpty());
+    EXPECT_FALSE(t.ultim("message", {}, "text").isEmpty());
+    db().exec(QStringLiteral("UPDATE ") + M() +
+              QStringLiteral("UsersList SET UserName='birou' WHERE UserName='plecat'"));
+    t.click(QStringLiteral("IWButtonReturn"), {{QStringLiteral("rows"), QStringLiteral("7")}});
+    EXPECT_EQ(t.pagina(), QStringLiteral("watch"));
+
+    // A table dropped under the page: a plain message, the statement's error only in the log.
+    db().exec(QStringLiteral("DROP TABLE ") + M() + QStringLiteral("Oferte_2026"));
+    t.click(QStringLiteral("IWButtonRefresh"));
+    const QString mesaj = t.ultim("message", {}, "text");
+    EXPECT_FALSE(mesaj.isEmpty());
+    EXPECT_FALSE(mesaj.contains(QStringLiteral("Oferte_2026"), Qt::CaseInsensitive)) << mesaj.toStdString();
+    std::lock_guard lock(jurnalLock);
+    EXPECT_TRUE(jurnal.join(u'|').contains(QStringLiteral("oferte_2026"), Qt::CaseInsensitive));
+}
+
+// Runs a browser script of tests/browser with its JSON argument; its output on failure.
+QString ruleazaBrowser(const char* AScript, const QJsonObject& AArg) {
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/") + QLatin1String(AScript),
+                QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact))});
+    if (!node.waitForStarted())
+        return QStringLiteral("node did not start");
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        return QStringLiteral("the browser script did not finish: ") + QString::fromUtf8(node.readAll());
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    return node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0 ? QString() : log;
+}
+
 TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
     const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
                         (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
@@ -129,24 +313,39 @@ TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
                           {QStringLiteral("out"), out},
                           {QStringLiteral("user"), QStringLiteral("birou")},
                           {QStringLiteral("password"), QStringLiteral("birou")}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/login.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        FAIL() << "the browser script did not finish";
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    const QString eroare = ruleazaBrowser("login.e2e.mjs", arg);
+    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString();
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/watch.png")));
+}
+
+TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium) {
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    // March: the orders of the demo's last weeks, not all read everywhere yet.
+    const int martie = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + M() +
+                                   QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
+                           .toInt();
+    ASSERT_GT(martie, 0);
+    const int inainte = conexiuni();
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("user"), QStringLiteral("birou")},
+                          {QStringLiteral("password"), QStringLiteral("birou")},
+                          {QStringLiteral("month"), QStringLiteral("03.2026")},
+                          {QStringLiteral("rows"), martie},
+                          {QStringLiteral("station"), db().scalar(QStringLiteral("SELECT Nume FROM ") + P() +
+                                                                  QStringLiteral("Posturi WHERE Cod=3"))
+                                                          .toString()}};
+    const QString eroare = ruleazaBrowser("watch.e2e.mjs", arg);
+    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString() << jurnal.join(u'|').toStdString();
+    for (const char* png : {"orders", "settings", "orders-after-settings"})
+        EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
+    // The log-out ended the session and so its connection; the login page after it has none.
+    const auto limita = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (conexiuni() > inainte && std::chrono::steady_clock::now() < limita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(conexiuni(), inainte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebWatchLive, testing::liveDbServers(), testing::liveDbServerName);

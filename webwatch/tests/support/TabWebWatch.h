@@ -47,6 +47,28 @@ struct Tab {
                             {QStringLiteral("params"), QJsonObject{{QStringLiteral("user"), AUser},
                                                                    {QStringLiteral("password"), AParola}}}});
     }
+    QJsonArray eveniment(const char* AEvent, const QString& AControl, const QJsonObject& AParams = {}) {
+        return post("/api/event", {{QStringLiteral("event"), QLatin1String(AEvent)},
+                                   {QStringLiteral("control"), AControl},
+                                   {QStringLiteral("params"), AParams}});
+    }
+    QJsonArray click(const QString& AControl, const QJsonObject& AParams = {}) {
+        return eveniment("click", AControl, AParams);
+    }
+    QJsonArray alege(const QString& AControl, const QString& AValoare) {
+        return eveniment("change", AControl, {{QStringLiteral("value"), AValoare}});
+    }
+    // The last action of a type for a control; empty when there is none.
+    QJsonObject actiune(const char* ATip, const QString& AControl) const {
+        QJsonObject gasit;
+        for (const QJsonValue& v : actiuni) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("type")).toString() == QLatin1String(ATip) &&
+                o.value(QStringLiteral("control")).toString() == AControl)
+                gasit = o;
+        }
+        return gasit;
+    }
     // The value of the last action of a type for a control; empty when there is none.
     QString ultim(const char* ATip, const QString& AControl, const char* ACamp) const {
         QString gasit;

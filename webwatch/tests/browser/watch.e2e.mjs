@@ -1,0 +1,72 @@
+// An office user follows a month's orders in chromium: log in, pick the month, see the progress
+// pictures of the final stations, change the columns and the limit on the settings page, see
+// the orders follow, log out. Screenshots of the three pages go to the output folder.
+// Argument: JSON {url, out, user, password, month, rows, station}.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+
+const a = JSON.parse(process.argv[2]);
+fs.mkdirSync(a.out, { recursive: true });
+const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
+const step = (what) => console.log('step: ' + what);
+
+const browser = await launch();
+try {
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const field = (name) => page.locator(`[data-control="${name}"]`);
+  const grid = field('IWDBGridOferte2');
+  const rowsShown = async (n) =>
+    page.waitForFunction((n) => document.querySelector('[data-control="IWDBGridOferte2"]').dataset.rows === String(n), n);
+
+  step('log in');
+  await page.goto(a.url);
+  await page.locator('[data-page="login"]').waitFor({ state: 'visible' });
+  await field('IWEditUser').fill(a.user);
+  await field('IWEditPassword').fill(a.password);
+  await field('IWButtonLogin').click();
+  await page.locator('[data-page="watch"]').waitFor({ state: 'visible' });
+  await shot(page, 'login-done');
+
+  step('pick the month');
+  await page.waitForFunction((m) => [...document.querySelectorAll('[data-control="cboxLunaOf"] option')].some((o) => o.value === m), a.month);
+  await field('cboxLunaOf').selectOption(a.month);
+  await rowsShown(a.rows);
+  const titles = await grid.locator('.tabulator-col-title').allTextContents();
+  check(titles.includes(a.station), `a progress column titled "${a.station}": ${titles.join(', ')}`);
+  const pictures = await grid.locator('canvas.progres').count();
+  check(pictures >= a.rows, `a progress picture per order and station (${pictures})`);
+  // Every picture is 120 x 20 and not blank where the order has windows.
+  const painted = await grid.locator('canvas.progres').evaluateAll((cs) =>
+    cs.filter((c) => c.width === 120 && c.height === 20 && c.getContext('2d').getImageData(0, 0, 120, 20).data.some((v) => v !== 0)).length);
+  check(painted > 0, 'some pictures are drawn');
+  await shot(page, 'orders');
+
+  step('settings: one more column, a limit of 2');
+  await field('IWButtonSetari').click();
+  await page.locator('[data-page="settings"]').waitFor({ state: 'visible' });
+  same(await field('IWEditNrLiniiMax').inputValue(), '100', 'the limit as stored');
+  await field('IWListboxCampuri').selectOption('Nume');
+  await field('IWButtonAdd').click();
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-control="IWListboxCampuriAfis"] option')].some((o) => o.value === 'Nume'));
+  await field('IWEditNrLiniiMax').fill('2');
+  await shot(page, 'settings');
+  await field('IWButtonReturn').click();
+  await page.locator('[data-page="watch"]').waitFor({ state: 'visible' });
+  await rowsShown(Math.min(2, a.rows));
+  const after = await grid.locator('.tabulator-col-title').allTextContents();
+  check(after.length === titles.length + 1, `one column more: ${after.join(', ')}`);
+  if (a.rows >= 2) check(await field('IWLabelMaxLinii').isVisible(), 'the limit is shown as reached');
+  await shot(page, 'orders-after-settings');
+
+  step('log out');
+  await field('IWButtonLogout').click();
+  await page.locator('[data-page="login"]').waitFor({ state: 'visible' });
+  same(errors.length, 0, 'no script errors: ' + errors.join('; '));
+} finally {
+  await browser.close();
+}
+console.log('ok');
