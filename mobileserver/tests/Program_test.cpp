@@ -41,7 +41,9 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
                                                QStringLiteral("--pages-port"), QString::number(portPagini)});
     ASSERT_TRUE(p.waitForStarted());
     QByteArray err;
-    while (!err.contains("disposition pages on port") && p.waitForReadyRead(10000))
+    // The two servers start in either order: wait for both lines.
+    while (!(err.contains("remote methods on port") && err.contains("disposition pages on port")) &&
+           p.waitForReadyRead(10000))
         err += p.readAllStandardError();
     ASSERT_TRUE(err.contains("ZROrvell PendarSrv 17.1.61: remote methods on port")) << err.constData();
     ASSERT_TRUE(err.contains("ZROrvell PendarSrv 17.1.61: disposition pages on port")) << err.constData();
