@@ -1,0 +1,191 @@
+// The station frames on live servers through HTTP, as the page drives them: the boxes' sizes,
+// a scan that fills every frame, documents by code, paging, the editors' writes, the tracking
+// frame's drawings and the pictures served to their own session only.
+#include "support/FramesLayout.h"
+
+#include <QImage>
+
+namespace zr::test {
+namespace {
+
+class WebStationFrames : public WebStationLive {
+protected:
+    // A file of the page's session, as the page fetches it; empty when refused.
+    QByteArray fisier(const PaginaHttp& p, const QString& nume, int* status = nullptr) {
+        httplib::Client c("127.0.0.1", web->port());
+        auto r =
+            c.Get(("/api/file/" + nume).toStdString(), {{WebServer::kSessionHeader, p.Token.toStdString()}});
+        if (status)
+            *status = r ? r->status : 0;
+        return r && r->status == 200 ? QByteArray::fromStdString(r->body) : QByteArray();
+    }
+    static QJsonObject actiune(const PaginaHttp& p, const char* tip, const char* control) {
+        return p.Ultima(tip, QLatin1String(control));
+    }
+    static QString text(const PaginaHttp& p, const char* control) {
+        return actiune(p, "text", control).value(QStringLiteral("text")).toString();
+    }
+    void marime(PaginaHttp& p, const char* control, int w, int h, const char* ratio) {
+        p.Eveniment(QStringLiteral("size"), QLatin1String(control),
+                    {{QStringLiteral("width"), QString::number(w)},
+                     {QStringLiteral("height"), QString::number(h)},
+                     {QStringLiteral("devicePixelRatio"), QLatin1String(ratio)}});
+    }
+};
+
+TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    // The frames' own texts come with the layout, in the user's language.
+    for (const char* c : {"FrameWndCode.lblTitlu", "FrameWndCode.btnOK", "FrameModifText20.btnCiclu",
+                          "FrameModifLocatie.btnSalveaza", "FrameUrmarire.btnRefresh_2"})
+        EXPECT_FALSE(text(p, c).isEmpty()) << c;
+
+    marime(p, "FrameDocument.UniScrollBox1", 300, 400, "1.5");
+    marime(p, "FrameImg1.UniImage1", 200, 150, "1");
+    marime(p, "FrameUrmarire.dbgDesenFer", 1000, 300, "1");
+
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    p.Cod(w);
+    ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+
+    // Picture 1: a JPEG in the box's proportions (a frame of 5 pixels around), served to this
+    // session only.
+    const QString img1 = actiune(p, "image", "FrameImg1.UniImage1").value(QStringLiteral("file")).toString();
+    ASSERT_FALSE(img1.isEmpty());
+    const QImage i1 = QImage::fromData(fisier(p, img1));
+    ASSERT_FALSE(i1.isNull());
+    EXPECT_LE(std::abs((i1.width() - 10) * 150 - (i1.height() - 10) * 200), 200)
+        << i1.width() << 'x' << i1.height();
+    PaginaHttp alta(web->port());
+    ASSERT_EQ(alta.Deschide(), 200);
+    int status = 0;
+    EXPECT_TRUE(fisier(alta, img1, &status).isEmpty());
+    EXPECT_EQ(status, 404);
+
+    // Document 1 of the demo is a drawing the browser cannot show: the box stays empty.
+    EXPECT_TRUE(
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 1);
+    EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
+    EXPECT_TRUE(text(p, "FrameModifText20.Memo1").startsWith(QStringLiteral("T20:")));
+    EXPECT_FALSE(actiune(p, "text", "FrameModifLocatie.Memo1").isEmpty());
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode").isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTab.dbgTabel").isEmpty());
+
+    // The tracking frame: the element's order with its final column titled by the station, and a
+    // drawing of each of its windows, four to a row in a grid 1000 pixels wide.
+    const QJsonObject oferte = actiune(p, "grid", "FrameUrmarire.dbgfOferte");
+    EXPECT_EQ(oferte.value(QStringLiteral("rows")).toArray().size(), 1);
+    QStringList titluri;
+    for (const QJsonValue& c : oferte.value(QStringLiteral("columns")).toArray())
+        titluri.append(c.toObject().value(QStringLiteral("title")).toString());
+    // The field's name as the server spells it.
+    EXPECT_TRUE(titluri.contains(QStringLiteral("Ambalare și livrare (FinalFer6)"), Qt::CaseInsensitive))
+        << titluri.join(u'|').toStdString();
+    const QJsonObject desene = actiune(p, "drawings", "FrameUrmarire.dbgDesenFer");
+    EXPECT_EQ(desene.value(QStringLiteral("columns")).toInt(), 4);
+    EXPECT_EQ(desene.value(QStringLiteral("width")).toInt(), 225);
+    const QJsonArray celule = desene.value(QStringLiteral("cells")).toArray();
+    ASSERT_FALSE(celule.isEmpty());
+    int selectate = 0;
+    for (const QJsonValue& c : celule)
+        selectate += c.toObject().value(QStringLiteral("selected")).toBool() ? 1 : 0;
+    EXPECT_EQ(selectate, 1); // the scanned window
+    const QImage d0 =
+        QImage::fromData(fisier(p, celule[0].toObject().value(QStringLiteral("file")).toString()));
+    EXPECT_EQ(d0.size(), QSize(225, 180));
+    EXPECT_FALSE(
+        actiune(p, "grid", "FrameUrmarire.dbgPosturiFer").value(QStringLiteral("rows")).toArray().isEmpty());
+
+    // A click on the first drawing shows its window's stations.
+    p.Eveniment(QStringLiteral("cellclick"), QStringLiteral("FrameUrmarire.dbgDesenFer"),
+                {{QStringLiteral("rec"), QStringLiteral("1")}, {QStringLiteral("col"), QStringLiteral("0")}});
+    EXPECT_FALSE(actiune(p, "grid", "FrameUrmarire.dbgPosturiFer").isEmpty());
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+
+    // DOC2: the window's picture, shown 280 CSS pixels wide.
+    p.Cod(QStringLiteral("DOC2"));
+    const QJsonObject doc2 = actiune(p, "image", "FrameDocument.UniImage1");
+    ASSERT_FALSE(doc2.value(QStringLiteral("file")).toString().isEmpty());
+    EXPECT_EQ(doc2.value(QStringLiteral("width")).toInt(), 280);
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 2);
+    const QImage i2 = QImage::fromData(fisier(p, doc2.value(QStringLiteral("file")).toString()));
+    ASSERT_FALSE(i2.isNull());
+    const int h = doc2.value(QStringLiteral("height")).toInt();
+    EXPECT_EQ(h, i2.height() * 280 / i2.width());
+    p.Cod(QStringLiteral("PGDOWN"));
+    EXPECT_EQ(actiune(p, "scroll", "FrameDocument.UniScrollBox1").value(QStringLiteral("top")).toInt(-1),
+              std::max(0, std::min(h - 400, 400 - 30)));
+    // A button of the group shows its document; index 9 has none.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameDocument.sbtn9"));
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 9);
+    EXPECT_TRUE(
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+
+    // The editors: the location and Text 20 are written for the element, blanks around the
+    // window code are dropped; the next scan of the window shows them.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifLocatie.btnSalveaza"),
+                {{QStringLiteral("text"), QStringLiteral("Raft B7")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifText20.btnOferta"),
+                {{QStringLiteral("text"), QStringLiteral("Vopsit special")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Locatie FROM ") + T("ferestre") +
+                              QStringLiteral(" WHERE CodBare=:c"),
+                          {{QStringLiteral("c"), w}})
+                  .toString(),
+              QStringLiteral("Raft B7"));
+    p.Cod(w);
+    EXPECT_EQ(text(p, "FrameModifLocatie.Memo1"), QStringLiteral("Raft B7"));
+    EXPECT_EQ(text(p, "FrameModifText20.Memo1"), QStringLiteral("Vopsit special"));
+
+    // An unknown code clears the frames.
+    p.Cod(QStringLiteral("ZZ99999999"));
+    EXPECT_TRUE(text(p, "FrameText.UniMemo1").isEmpty());
+    EXPECT_TRUE(text(p, "FrameModifLocatie.Memo1").isEmpty());
+    EXPECT_EQ(actiune(p, "grid", "FrameTab.dbgTabel").value(QStringLiteral("columns")).toArray().size(), 0);
+}
+
+TEST_P(WebStationFrames, EditorsWithoutAnElementWriteNothing) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    const int inainte = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                                    QStringLiteral(" WHERE Locatie='Raft X'"))
+                            .toInt();
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifLocatie.btnSalveaza"),
+                {{QStringLiteral("text"), QStringLiteral("Raft X")}});
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                          QStringLiteral(" WHERE Locatie='Raft X'"))
+                  .toInt(),
+              inainte);
+    // A window code typed with blanks around it is kept without them.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameWndCode.btnOK"),
+                {{QStringLiteral("text"), QStringLiteral("  NFC-42  ")}});
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode").isEmpty());
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode")
+                     .value(QStringLiteral("text"))
+                     .toString()
+                     .contains(u' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebStationFrames, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr::test
