@@ -52,6 +52,7 @@ TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
 
     const QString w = fereastraNecitita(3);
     ASSERT_FALSE(w.isEmpty());
+    tabelPentruFereastra(db(), P(), T("profile"), w);
     p.Cod(w);
     ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
               QStringLiteral("#00ff00"));
@@ -80,15 +81,24 @@ TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
     EXPECT_TRUE(text(p, "FrameModifText20.Memo1").startsWith(QStringLiteral("T20:")));
     EXPECT_FALSE(actiune(p, "text", "FrameModifLocatie.Memo1").isEmpty());
     EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode").isEmpty());
-    EXPECT_FALSE(actiune(p, "grid", "FrameTab.dbgTabel").isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTab.dbgTabel").value(QStringLiteral("rows")).toArray().isEmpty());
 
     // The tracking frame: the element's order with its final column titled by the station, and a
     // drawing of each of its windows, four to a row in a grid 1000 pixels wide.
     const QJsonObject oferte = actiune(p, "grid", "FrameUrmarire.dbgfOferte");
     EXPECT_EQ(oferte.value(QStringLiteral("rows")).toArray().size(), 1);
     QStringList titluri;
-    for (const QJsonValue& c : oferte.value(QStringLiteral("columns")).toArray())
+    QString culoareFinal;
+    for (const QJsonValue& c : oferte.value(QStringLiteral("columns")).toArray()) {
         titluri.append(c.toObject().value(QStringLiteral("title")).toString());
+        if (c.toObject()
+                .value(QStringLiteral("field"))
+                .toString()
+                .compare(u"FinalFer6", Qt::CaseInsensitive) == 0)
+            culoareFinal = c.toObject().value(QStringLiteral("doneColor")).toString();
+    }
+    // Cells with nothing left to scan at station 6 take its colour (0x800080: blue, green, red).
+    EXPECT_EQ(culoareFinal, QStringLiteral("#800080"));
     // The field's name as the server spells it.
     EXPECT_TRUE(titluri.contains(QStringLiteral("Ambalare și livrare (FinalFer6)"), Qt::CaseInsensitive))
         << titluri.join(u'|').toStdString();

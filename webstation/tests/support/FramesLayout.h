@@ -44,4 +44,20 @@ inline void configureazaFrame(DbConnection& db, const QString& APrefix) {
             QStringLiteral("Posturi SET NrDocFer='1,2', NrImgPr='', NrTextFer='1,6,20' WHERE Cod=3"));
 }
 
+// The demo gives its station tables to the first bar of each window only: the window itself
+// gets the same table, so that the station table frame has rows for the window's code.
+inline void tabelPentruFereastra(DbConnection& db, const QString& APrefix, const QString& ATabelProfile,
+                                 const QString& ACod) {
+    const QString prof2 = db.scalar(QStringLiteral("SELECT NumeFisProfile2 FROM ") + ATabelProfile +
+                                        QStringLiteral(" WHERE CodBare=:c"),
+                                    {{QStringLiteral("c"), ACod}})
+                              .toString();
+    ASSERT_FALSE(prof2.isEmpty());
+    const DbResult r = db.query(QStringLiteral("SELECT Tab3 FROM ") + APrefix + prof2 +
+                                QStringLiteral(" WHERE Tab3 IS NOT NULL"));
+    ASSERT_GT(r.rowCount(), 0);
+    db.exec(QStringLiteral("UPDATE ") + APrefix + prof2 + QStringLiteral(" SET Tab3=:t WHERE CodBare=:c"),
+            {{QStringLiteral("t"), r.value(0, u"Tab3")}, {QStringLiteral("c"), ACod}});
+}
+
 } // namespace zr::test
