@@ -205,6 +205,9 @@ public:
     explicit TFrameTabBuffer(const TContextFrame& AContext);
     void Creeaza(WebActions& A) override;
     void Afiseaza(WebActions& A) override;
+    // The core refreshes the buffer after the reading, once the element is shown: the page gets
+    // the rows as they are after the code.
+    void DupaCod(WebActions& A) override { Afiseaza(A); }
     bool Eveniment(const WebEvent& AEvent, WebActions& A) override;
 };
 

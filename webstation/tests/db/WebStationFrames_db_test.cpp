@@ -195,6 +195,56 @@ TEST_P(WebStationFrames, EditorsWithoutAnElementWriteNothing) {
                      .contains(u' '));
 }
 
+TEST_P(WebStationFrames, TheDefaultLayoutsBufferMarksTheSelectedWindowAsReadHere) {
+    // Station 3 follows the windows station 2 has read: the buffer between them.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() +
+        QStringLiteral("ConfigClient SET Forma=NULL, Post=3, BufferFerIntrePosturi_NrPost=2 WHERE Cod='W1'"));
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                  QStringLiteral(" SET Post2='ana', Post2Data=:d WHERE Post3='NO' AND CodBare<>:c"),
+              {{QStringLiteral("d"), QDateTime::currentDateTime()}, {QStringLiteral("c"), w}});
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    EXPECT_FALSE(text(p, "FrameTabBuffer.btnMarcheaza").isEmpty());
+    p.Cod(w);
+    const QJsonArray randuri =
+        actiune(p, "grid", "FrameTabBuffer.dbgTabBuffer").value(QStringLiteral("rows")).toArray();
+    ASSERT_GE(randuri.size(), 2);
+    // The second row, as the worker selected it in the page (field names as the server spells them).
+    const auto camp = [](const QJsonObject& o, const char* nume) {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key().compare(QLatin1String(nume), Qt::CaseInsensitive) == 0)
+                return it.value().toVariant();
+        return QVariant();
+    };
+    const QJsonObject rand = randuri[1].toObject();
+    const SqlParams cheie{{QStringLiteral("i"), camp(rand, "IDUnicOferta").toString()},
+                          {QStringLiteral("c"), camp(rand, "CodUnicElement").toInt()}};
+    const QString unde = QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c");
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("ferestre") + unde, cheie).toString(),
+              QStringLiteral("NO"));
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameTabBuffer.btnMarcheaza"),
+                {{QStringLiteral("row"), QStringLiteral("1")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("ferestre") + unde, cheie).toString(),
+              QStringLiteral("auto"));
+    EXPECT_EQ(
+        actiune(p, "grid", "FrameTabBuffer.dbgTabBuffer").value(QStringLiteral("rows")).toArray().size(),
+        randuri.size() - 1);
+    // No row selected marks nothing.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameTabBuffer.btnMarcheaza"),
+                {{QStringLiteral("row"), QStringLiteral("-1")}});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                          QStringLiteral(" WHERE Post3='auto'"))
+                  .toInt(),
+              1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, WebStationFrames, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
