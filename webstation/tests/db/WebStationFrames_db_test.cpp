@@ -3,6 +3,8 @@
 // frame's drawings and the pictures served to their own session only.
 #include "support/FramesLayout.h"
 
+#include "platform/Zip.h"
+
 #include <QImage>
 
 namespace zr::test {
@@ -243,6 +245,57 @@ TEST_P(WebStationFrames, TheDefaultLayoutsBufferMarksTheSelectedWindowAsReadHere
                           QStringLiteral(" WHERE Post3='auto'"))
                   .toInt(),
               1);
+}
+
+TEST_P(WebStationFrames, OptimisationReportIsAFreshFileOfItsSessionOnly) {
+    db().exec(QStringLiteral("UPDATE ") + P() +
+                  QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
+              {{QStringLiteral("f"),
+                QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" Width=\"50%\" ID=\"2\" "
+                               "PanelType=\"16\"/><CenterPanel Region=\"center\" ID=\"3\" "
+                               "PanelType=\"9\"/></Base>")}});
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    // The window's cutting file and optimisation, with this month's report.
+    const DbResult r = db().query(QStringLiteral("SELECT NrFisierCNC, NrOpti FROM ") + T("profile") +
+                                      QStringLiteral(" WHERE CodBare=:c"),
+                                  {{QStringLiteral("c"), w}});
+    ASSERT_EQ(r.rowCount(), 1);
+    schema::CreateReport cr;
+    const QDate azi = QDate::currentDate();
+    creator->ensureTable(*schema::findTable(QStringLiteral("Optimizari"), 5), azi.year(), azi.month(), cr);
+    const QByteArray pdf("%PDF-1.4 raport");
+    db().exec(QStringLiteral("INSERT INTO ") + creator->target().prefix(schema::SchemaDatabase::Main) +
+                  QStringLiteral("Optimizari_%1_%2 (NrOpti, NrFisierCNC, Opti_NDR) VALUES (:o, :f, :z)")
+                      .arg(azi.year())
+                      .arg(azi.month(), 2, 10, QLatin1Char('0')),
+              {{QStringLiteral("o"), r.value(0, u"NrOpti")},
+               {QStringLiteral("f"), r.value(0, u"NrFisierCNC")},
+               {QStringLiteral("z"), writeSingleEntryZip(QStringLiteral("r.pdf"), pdf)}});
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    QStringList versiuni;
+    for (int i = 0; i < 2; ++i) {
+        p.Cod(w);
+        const QJsonObject a = actiune(p, "pdf", "FrameRaportOpti.uURLfOptiPDF");
+        ASSERT_EQ(a.value(QStringLiteral("file")).toString(), QStringLiteral("Opti.pdf"));
+        versiuni.append(a.value(QStringLiteral("version")).toString());
+        EXPECT_EQ(fisier(p, QStringLiteral("Opti.pdf")), pdf);
+    }
+    // Each report has a version of its own, so the browser never shows an old copy.
+    EXPECT_NE(versiuni[0], versiuni[1]);
+    PaginaHttp alta(web->port());
+    ASSERT_EQ(alta.Deschide(), 200);
+    int status = 0;
+    EXPECT_TRUE(fisier(alta, QStringLiteral("Opti.pdf"), &status).isEmpty());
+    EXPECT_EQ(status, 404);
+    // An unknown code clears the frame.
+    p.Cod(QStringLiteral("ZZ99999999"));
+    EXPECT_TRUE(
+        actiune(p, "pdf", "FrameRaportOpti.uURLfOptiPDF").value(QStringLiteral("file")).toString().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebStationFrames, testing::liveDbServers(), testing::liveDbServerName);
