@@ -134,7 +134,7 @@ QString TFrameWeb::ScrieImagine(const QByteArray& AJpeg, QString& AFisierAnterio
         QStringLiteral("%1-%2-%3.jpg").arg(FNume, TimestampUnic()).arg(contor.fetch_add(1) % 100000);
     QFile f(QDir(FContext.Modul->SessionFolder()).filePath(nume));
     if (!f.open(QIODevice::WriteOnly) || f.write(AJpeg) != AJpeg.size())
-        throw EWriteError(QStringLiteral("The picture could not be written: %1").arg(f.errorString()));
+        throw EWriteError(Tr(QStringLiteral("Imaginea nu a putut fi scrisă: %1")).arg(f.errorString()));
     AFisierAnterior = nume;
     return nume;
 }
@@ -594,6 +594,21 @@ TFrameleEcranului::TFrameleEcranului(const TContextFrame& AContext, const QList<
 
 TFrameleEcranului::~TFrameleEcranului() = default;
 
+namespace {
+
+// One frame that cannot show its part is reported; the frames after it still show theirs.
+template <class F> void fiecare(TFrameWeb* AFrame, WebActions& A, F AFunctie) {
+    if (!AFrame)
+        return;
+    try {
+        AFunctie(*AFrame);
+    } catch (const std::exception& e) {
+        A.message(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
 void TFrameleEcranului::Creeaza(WebActions& A) {
     for (auto& f : FFrames)
         f->Creeaza(A);
@@ -605,18 +620,17 @@ void TFrameleEcranului::AfiseazaFrameDiverse(WebActions& A) {
              FFrameDocument, FFrameImg1, FFrameImg2, FFrameTab, FFrameTab3Acc, FFrameTabBuffer, FFrameWndCode,
              FFrameTabFerRamase, FFrameTabTermFer, FFrameText, FFrameModifText20, FFrameModifLocatie,
              FFrameRaportOpti})
-        if (f)
-            f->Afiseaza(A);
+        fiecare(f, A, [&A](TFrameWeb& x) { x.Afiseaza(A); });
 }
 
 void TFrameleEcranului::ReseteazaAfisari(WebActions& A) {
     for (auto& f : FFrames)
-        f->Clear(A);
+        fiecare(f.get(), A, [&A](TFrameWeb& x) { x.Clear(A); });
 }
 
 void TFrameleEcranului::DupaCod(WebActions& A) {
     for (auto& f : FFrames)
-        f->DupaCod(A);
+        fiecare(f.get(), A, [&A](TFrameWeb& x) { x.DupaCod(A); });
 }
 
 void TFrameleEcranului::AfiseazaUrmarire(WebActions& A) {

@@ -72,10 +72,18 @@ void TMainForm::ConecteazaSloturile() {
         }
         FRaspuns->actions.sound(fisier);
     };
-    // Every target does nothing when its frame is absent.
+    // Every target does nothing when its frame is absent. A view that cannot be shown is
+    // reported and never stops the code's road: the reading is recorded all the same.
     const auto frame = [this](auto f) {
-        if (FRaspuns && FFramele)
+        if (!FRaspuns || !FFramele)
+            return;
+        try {
             f(*FFramele, FRaspuns->actions);
+        } catch (const std::exception& e) {
+            FModul.Jurnal(QStringLiteral("session %1: frame: %2")
+                              .arg(FModul.SessionFolderName(), QString::fromUtf8(e.what())));
+            FRaspuns->actions.message(QString::fromUtf8(e.what()));
+        }
     };
     c.Proc_FormDiverseAfiseaza = [this, frame] {
         FElementAfisat = true;

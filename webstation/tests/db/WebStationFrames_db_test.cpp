@@ -247,6 +247,101 @@ TEST_P(WebStationFrames, TheDefaultLayoutsBufferMarksTheSelectedWindowAsReadHere
               1);
 }
 
+TEST_P(WebStationFrames, APictureThatCannotBeWrittenDoesNotStopTheReading) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    marime(p, "FrameImg1.UniImage1", 200, 150, "1");
+    // The session's folder is gone (a full or cleaned disk): no picture can be written.
+    for (const QString& d :
+         QDir(prog.filePath(QStringLiteral("temp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(QDir(prog.filePath(QStringLiteral("temp/") + d)).removeRecursively());
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    p.Cod(w);
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_EQ(citiri(w, 3, QStringLiteral("ion")), 1);
+    // The frames after the picture were still filled.
+    EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
+}
+
+TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
+    // Pictures 2 to 5, the glazing, three-accessories, remaining-windows and counters tables, the
+    // questionnaire and the tracking frame's filters.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() + QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
+        {{QStringLiteral("f"),
+          QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" ID=\"2\" PanelType=\"3\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"3\">"
+                         "<SidePanel Region=\"north\" ID=\"4\" PanelType=\"5\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"5\">"
+                         "<SidePanel Region=\"north\" ID=\"6\" PanelType=\"15\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"7\">"
+                         "<SidePanel Region=\"north\" ID=\"8\" PanelType=\"7\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"9\">"
+                         "<SidePanel Region=\"north\" ID=\"10\" PanelType=\"8\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"11\">"
+                         "<SidePanel Region=\"north\" ID=\"12\" PanelType=\"12\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"13\" PanelType=\"11\"/>"
+                         "</CenterPanel></CenterPanel></CenterPanel></CenterPanel></CenterPanel></Base>")}});
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    tabelPentruFereastra(db(), P(), T("profile"), w);
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    p.Cod(w);
+    ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    // Picture 2 is chosen; a button chooses another.
+    EXPECT_EQ(actiune(p, "pressed", "FrameImg2").value(QStringLiteral("button")).toInt(), 1);
+    EXPECT_FALSE(actiune(p, "image", "FrameImg2.UniImage1").isEmpty());
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameImg2.sbtn4"));
+    EXPECT_EQ(actiune(p, "pressed", "FrameImg2").value(QStringLiteral("button")).toInt(), 3);
+    p.Cod(w);
+    EXPECT_FALSE(
+        actiune(p, "grid", "FrameTab3Acc.dbgTabel").value(QStringLiteral("rows")).toArray().isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabTermFer.dbgTabel").isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabFerRamase.dbgTabFerRamase")
+                     .value(QStringLiteral("rows"))
+                     .toArray()
+                     .isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabContorCitiri.dbgTabContorCitiri")
+                     .value(QStringLiteral("rows"))
+                     .toArray()
+                     .isEmpty());
+
+    // The cycle box: a number switches the period and the date off, anything else is no filter.
+    struct Ciclu {
+        const char* text;
+        bool activ;
+    } cicluri[] = {{"abc", true}, {"12", false}, {"", true}};
+    for (const Ciclu& c : cicluri) {
+        p.Eveniment(QStringLiteral("change"), QStringLiteral("FrameUrmarire.edtCodCicluProd"),
+                    {{QStringLiteral("value"), QLatin1String(c.text)}});
+        EXPECT_EQ(
+            actiune(p, "enabled", "FrameUrmarire.dtpDataProductie").value(QStringLiteral("enabled")).toBool(),
+            c.activ)
+            << c.text;
+    }
+    // A cycle no order has: Enter reloads, and no window is drawn.
+    p.Eveniment(QStringLiteral("enter"), QStringLiteral("FrameUrmarire.edtCodCicluProd"),
+                {{QStringLiteral("value"), QStringLiteral("999999")}});
+    EXPECT_TRUE(actiune(p, "drawings", "FrameUrmarire.dbgDesenFer")
+                    .value(QStringLiteral("cells"))
+                    .toArray()
+                    .isEmpty());
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+}
+
 TEST_P(WebStationFrames, OptimisationReportIsAFreshFileOfItsSessionOnly) {
     db().exec(QStringLiteral("UPDATE ") + P() +
                   QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
