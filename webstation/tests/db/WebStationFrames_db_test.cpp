@@ -27,6 +27,14 @@ protected:
     static QString text(const PaginaHttp& p, const char* control) {
         return actiune(p, "text", control).value(QStringLiteral("text")).toString();
     }
+    // The page of a worker at configuration W1, on the station screen.
+    static bool logat(PaginaHttp& p) {
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+        if (p.Deschide() != 200)
+            return false;
+        p.Cod(QStringLiteral("OP1111"));
+        return p.Ultima("page").value(QStringLiteral("name")).toString() == u"main";
+    }
     void marime(PaginaHttp& p, const char* control, int w, int h, const char* ratio) {
         p.Eveniment(QStringLiteral("size"), QLatin1String(control),
                     {{QStringLiteral("width"), QString::number(w)},
@@ -39,10 +47,7 @@ TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
     configureazaFrame(db(), P());
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
-    ASSERT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    ASSERT_TRUE(logat(p));
     // The frames' own texts come with the layout, in the user's language.
     for (const char* c : {"FrameWndCode.lblTitlu", "FrameWndCode.btnOK", "FrameModifText20.btnCiclu",
                           "FrameModifLocatie.btnSalveaza", "FrameUrmarire.btnRefresh_2"})
@@ -174,9 +179,7 @@ TEST_P(WebStationFrames, EditorsWithoutAnElementWriteNothing) {
     configureazaFrame(db(), P());
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_TRUE(logat(p));
     const int inainte = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
                                     QStringLiteral(" WHERE Locatie='Raft X'"))
                             .toInt();
@@ -209,9 +212,7 @@ TEST_P(WebStationFrames, TheDefaultLayoutsBufferMarksTheSelectedWindowAsReadHere
               {{QStringLiteral("d"), QDateTime::currentDateTime()}, {QStringLiteral("c"), w}});
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_TRUE(logat(p));
     EXPECT_FALSE(text(p, "FrameTabBuffer.btnMarcheaza").isEmpty());
     p.Cod(w);
     const QJsonArray randuri =
@@ -251,9 +252,7 @@ TEST_P(WebStationFrames, APictureThatCannotBeWrittenDoesNotStopTheReading) {
     configureazaFrame(db(), P());
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_TRUE(logat(p));
     marime(p, "FrameImg1.UniImage1", 200, 150, "1");
     // The session's folder is gone (a full or cleaned disk): no picture can be written.
     for (const QString& d :
@@ -294,9 +293,7 @@ TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
     tabelPentruFereastra(db(), P(), T("profile"), w);
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_TRUE(logat(p));
     p.Cod(w);
     ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
               QStringLiteral("#00ff00"));
@@ -369,9 +366,7 @@ TEST_P(WebStationFrames, OptimisationReportIsAFreshFileOfItsSessionOnly) {
                {QStringLiteral("z"), writeSingleEntryZip(QStringLiteral("r.pdf"), pdf)}});
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    ASSERT_EQ(p.Deschide(), 200);
-    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_TRUE(logat(p));
     QStringList versiuni;
     for (int i = 0; i < 2; ++i) {
         p.Cod(w);
