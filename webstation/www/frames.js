@@ -145,7 +145,7 @@ const BUILD = {
     const c = (n) => `${name}.${n}`;
     const perioada = el('select', { control: c('cboxPerioadaOf') });
     perioada.addEventListener('change', () => session.send('change', c('cboxPerioadaOf'), { value: perioada.value }));
-    const data = el('input', { control: c('dtpDataProductie'), type: 'date' });
+    const data = el('input', { control: c('dtpDataProductie'), type: 'date', 'data-memo': '' });
     data.addEventListener('change', () => session.send('change', c('dtpDataProductie'), { value: data.value }));
     const ciclu = el('input', { control: c('edtCodCicluProd'), inputmode: 'numeric', 'data-memo': '', size: '8' });
     ciclu.addEventListener('input', () => session.send('change', c('edtCodCicluProd'), { value: ciclu.value }));
