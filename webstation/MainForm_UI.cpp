@@ -8,6 +8,7 @@
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "webstation/AgentTiparire.h"
+#include "webstation/Frames_UI.h"
 #include "webstation/MainModule.h"
 
 namespace zr {
@@ -71,19 +72,60 @@ void TMainForm::ConecteazaSloturile() {
         }
         FRaspuns->actions.sound(fisier);
     };
-    // The views of an element come with the station frames; without them these slots show nothing.
-    c.Proc_FormDiverseAfiseaza = [this] { FElementAfisat = true; };
-    c.Proc_FormUrmarireAfiseaza = [] {};
-    c.Proc_DOC1 = c.Proc_DOC2 = c.Proc_DOC3 = c.Proc_DOC4 = c.Proc_DOC5 = [] {};
+    // Every target does nothing when its frame is absent. A view that cannot be shown is
+    // reported and never stops the code's road: the reading is recorded all the same.
+    const auto frame = [this](auto f) {
+        if (!FRaspuns || !FFramele)
+            return;
+        try {
+            f(*FFramele, FRaspuns->actions);
+        } catch (const std::exception& e) {
+            FModul.Jurnal(QStringLiteral("session %1: frame: %2")
+                              .arg(FModul.SessionFolderName(), QString::fromUtf8(e.what())));
+            FRaspuns->actions.message(QString::fromUtf8(e.what()));
+        }
+    };
+    c.Proc_FormDiverseAfiseaza = [this, frame] {
+        FElementAfisat = true;
+        frame([](TFrameleEcranului& f, WebActions& a) { f.AfiseazaFrameDiverse(a); });
+    };
+    c.Proc_FormUrmarireAfiseaza = [frame] {
+        frame([](TFrameleEcranului& f, WebActions& a) { f.AfiseazaUrmarire(a); });
+    };
+    const auto doc = [frame](int n) {
+        frame([n](TFrameleEcranului& f, WebActions& a) {
+            if (f.FFrameDocument)
+                f.FFrameDocument->SetIndexDocCurent(n, a);
+        });
+    };
+    c.Proc_DOC1 = [doc] { doc(0); };
+    c.Proc_DOC2 = [doc] { doc(1); };
+    c.Proc_DOC3 = [doc] { doc(2); };
+    c.Proc_DOC4 = [doc] { doc(3); };
+    c.Proc_DOC5 = [doc] { doc(4); };
+    c.Proc_DOC_ = [doc](int n) { doc(n - 1); };
+    c.Proc_PGUP = [frame] {
+        frame([](TFrameleEcranului& f, WebActions& a) {
+            if (f.FFrameDocument)
+                f.FFrameDocument->DoPgUP(a);
+        });
+    };
+    c.Proc_PGDOWN = [frame] {
+        frame([](TFrameleEcranului& f, WebActions& a) {
+            if (f.FFrameDocument)
+                f.FFrameDocument->DoPgDOWN(a);
+        });
+    };
     c.Proc_PRINTDOC1 = [this] { PrintDoc(0); };
     c.Proc_PRINTDOC2 = [this] { PrintDoc(1); };
     c.Proc_PRINTDOC3 = [this] { PrintDoc(2); };
     c.Proc_PRINTDOC4 = [this] { PrintDoc(3); };
     c.Proc_PRINTDOC5 = [this] { PrintDoc(4); };
-    c.Proc_DOC_ = [](int) {};
     c.Proc_PRINTDOC_ = [this](int n) { PrintDoc(n - 1); };
-    c.Proc_PGUP = c.Proc_PGDOWN = [] {};
-    c.Proc_CANCEL = [this] { AfiseazaMesajWeb(); };
+    c.Proc_CANCEL = [this, frame] {
+        AfiseazaMesajWeb();
+        frame([](TFrameleEcranului& f, WebActions& a) { f.RefreshUrmarire(a); });
+    };
     // The browser station asks nothing: an empty defect text at once.
     c.Proc_DEFECT_Info = [](bool, TTipDefect& Tip, QString& Info) {
         Tip = TTipDefect::FerAccTerm;
@@ -136,6 +178,7 @@ void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
 
 void TMainForm::ConstruiesteForma(WebReply& AReply) {
     FFrames.clear();
+    FFramele.reset();
     FFrameForma.reset();
     TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
     try {
@@ -143,8 +186,11 @@ void TMainForm::ConstruiesteForma(WebReply& AReply) {
                                                  [this](const QString& t) { return FModul.Tr(t); });
         FFrames = AtribuieFrameLaFrunze(*FFrameForma);
         AReply.actions.add(QStringLiteral("layout"), {{QStringLiteral("root"), FFrameForma->ToJson()}});
+        FFramele = std::make_unique<TFrameleEcranului>(TContextFrame{&FModul, &FdmOrvellC}, FFrames);
+        FFramele->Creeaza(AReply.actions);
     } catch (const std::exception& e) {
         // The screen still opens, with an empty working area.
+        FFramele.reset();
         FFrameForma.reset();
         AReply.actions.add(QStringLiteral("layout"), {{QStringLiteral("root"), QJsonValue()}});
         AReply.actions.message(QString::fromUtf8(e.what()));
@@ -210,6 +256,8 @@ void TMainForm::ReseteazaAfisariWeb() {
     a.setColor(QStringLiteral("pnlMesajMare"), QString());
     a.setVisible(QStringLiteral("pnlMesajMare"), true);
     a.setVisible(QStringLiteral("pnlMesajJos"), false);
+    if (FFramele)
+        FFramele->ReseteazaAfisari(a);
     ArataForma();
 }
 
@@ -280,6 +328,13 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
         }
     }
     ArataForma();
+    if (FFramele) {
+        try {
+            FFramele->DupaCod(a);
+        } catch (const std::exception& e) {
+            a.message(QString::fromUtf8(e.what()));
+        }
+    }
     FRaspuns = nullptr;
 }
 
@@ -301,6 +356,17 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
         }
         AReply.actions.state(QStringLiteral("settingsActive"), true);
         AReply.actions.dialog(QStringLiteral("settings"), true);
+    } else if (FFramele && AEvent.control.startsWith(QLatin1String("Frame"))) {
+        // The frames' own controls; the core's errors go to the page's error box.
+        FCerere = &ARequest;
+        FRaspuns = &AReply;
+        try {
+            FFramele->Eveniment(AEvent, AReply.actions);
+        } catch (const std::exception& e) {
+            AReply.actions.message(QString::fromUtf8(e.what()));
+        }
+        FRaspuns = nullptr;
+        FCerere = nullptr;
     } else if (AEvent.event == u"settingsClosed") {
         AReply.actions.state(QStringLiteral("settingsActive"), false);
         AReply.actions.dialog(QStringLiteral("settings"), false);

@@ -14,6 +14,7 @@
 namespace zr {
 
 class TDataModuleOrvellClient;
+class TFrameleEcranului;
 class TUniMainModule;
 
 // The page colour of the big message's colour code; empty: the page's own button colour.
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<TPanelXML> FFrameForma;
     QMap<QString, QString> FSetariForma;
     QList<int> FFrames;
+    std::unique_ptr<TFrameleEcranului> FFramele;
     bool FMesajMareVizibil = false;
     bool FElementAfisat = false; // the core showed an element during this code
 };

@@ -149,7 +149,7 @@ void WebServer::routes() {
         {"Referrer-Policy", "no-referrer"},
         {"Content-Security-Policy",
          "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; style-src 'self' "
-         "'unsafe-inline'; connect-src 'self' ws: wss:; frame-ancestors 'none'"},
+         "'unsafe-inline'; connect-src 'self' ws: wss:; frame-src 'self' blob:; frame-ancestors 'none'"},
     });
 
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -71,6 +71,14 @@ export class ZrGrid {
     this.columns = cols;
     const defs = cols.map((c) => {
       const d = { field: c.field, title: c.title, visible: c.visible !== false, headerFilter: 'input', headerMenu: this.menu() };
+      // A counter column whose cells at 0 or below (nothing left) take a colour of their own.
+      if (c.doneColor) {
+        d.formatter = (cell) => {
+          const v = cell.getValue();
+          if (typeof v === 'number' && v <= 0) cell.getElement().style.backgroundColor = c.doneColor;
+          return v ?? '';
+        };
+      }
       if (c.checkbox) {
         Object.assign(d, {
           formatter: 'tickCross',

@@ -2,17 +2,20 @@
 // the server as typed actions; codes come from the capture of the scanner's keys.
 import { ZrSession } from './webkit/zr.js';
 import { CodeCapture } from './webkit/capture.js';
+import { buildFrames, installFrameActions } from './frames.js';
 
 const session = new ZrSession({
   actions: {
     // The layout comes when the station screen is built: the agent's socket opens with it.
     layout: (a) => {
       buildLayout(a.root);
+      buildFrames(session, session.control('pnlForma'));
       agent.open();
     },
     print: (a) => agent.print(a),
   },
 });
+installFrameActions(session);
 let capture = null;
 
 // The print agent on the browser's computer ("PrinterSrv" cookie, else this computer). A socket

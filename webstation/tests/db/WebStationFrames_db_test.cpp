@@ -1,0 +1,394 @@
+// The station frames on live servers through HTTP, as the page drives them: the boxes' sizes,
+// a scan that fills every frame, documents by code, paging, the editors' writes, the tracking
+// frame's drawings and the pictures served to their own session only.
+#include "support/FramesLayout.h"
+
+#include "platform/Zip.h"
+
+#include <QImage>
+
+namespace zr::test {
+namespace {
+
+class WebStationFrames : public WebStationLive {
+protected:
+    // A file of the page's session, as the page fetches it; empty when refused.
+    QByteArray fisier(const PaginaHttp& p, const QString& nume, int* status = nullptr) {
+        httplib::Client c("127.0.0.1", web->port());
+        auto r =
+            c.Get(("/api/file/" + nume).toStdString(), {{WebServer::kSessionHeader, p.Token.toStdString()}});
+        if (status)
+            *status = r ? r->status : 0;
+        return r && r->status == 200 ? QByteArray::fromStdString(r->body) : QByteArray();
+    }
+    static QJsonObject actiune(const PaginaHttp& p, const char* tip, const char* control) {
+        return p.Ultima(tip, QLatin1String(control));
+    }
+    static QString text(const PaginaHttp& p, const char* control) {
+        return actiune(p, "text", control).value(QStringLiteral("text")).toString();
+    }
+    // The page of a worker at configuration W1, on the station screen.
+    static bool logat(PaginaHttp& p) {
+        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+        if (p.Deschide() != 200)
+            return false;
+        p.Cod(QStringLiteral("OP1111"));
+        return p.Ultima("page").value(QStringLiteral("name")).toString() == u"main";
+    }
+    void marime(PaginaHttp& p, const char* control, int w, int h, const char* ratio) {
+        p.Eveniment(QStringLiteral("size"), QLatin1String(control),
+                    {{QStringLiteral("width"), QString::number(w)},
+                     {QStringLiteral("height"), QString::number(h)},
+                     {QStringLiteral("devicePixelRatio"), QLatin1String(ratio)}});
+    }
+};
+
+TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    // The frames' own texts come with the layout, in the user's language.
+    for (const char* c : {"FrameWndCode.lblTitlu", "FrameWndCode.btnOK", "FrameModifText20.btnCiclu",
+                          "FrameModifLocatie.btnSalveaza", "FrameUrmarire.btnRefresh_2"})
+        EXPECT_FALSE(text(p, c).isEmpty()) << c;
+
+    marime(p, "FrameDocument.UniScrollBox1", 300, 400, "1.5");
+    marime(p, "FrameImg1.UniImage1", 200, 150, "1");
+    marime(p, "FrameUrmarire.dbgDesenFer", 1000, 300, "1");
+
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    tabelPentruFereastra(db(), P(), T("profile"), w);
+    p.Cod(w);
+    ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+
+    // Picture 1: a JPEG in the box's proportions (a frame of 5 pixels around), served to this
+    // session only.
+    const QString img1 = actiune(p, "image", "FrameImg1.UniImage1").value(QStringLiteral("file")).toString();
+    ASSERT_FALSE(img1.isEmpty());
+    const QImage i1 = QImage::fromData(fisier(p, img1));
+    ASSERT_FALSE(i1.isNull());
+    EXPECT_LE(std::abs((i1.width() - 10) * 150 - (i1.height() - 10) * 200), 200)
+        << i1.width() << 'x' << i1.height();
+    PaginaHttp alta(web->port());
+    ASSERT_EQ(alta.Deschide(), 200);
+    int status = 0;
+    EXPECT_TRUE(fisier(alta, img1, &status).isEmpty());
+    EXPECT_EQ(status, 404);
+
+    // Document 1 of the demo is a drawing the browser cannot show: the box stays empty.
+    EXPECT_TRUE(
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 1);
+    EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
+    EXPECT_TRUE(text(p, "FrameModifText20.Memo1").startsWith(QStringLiteral("T20:")));
+    EXPECT_FALSE(actiune(p, "text", "FrameModifLocatie.Memo1").isEmpty());
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode").isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTab.dbgTabel").value(QStringLiteral("rows")).toArray().isEmpty());
+
+    // The tracking frame: the element's order with its final column titled by the station, and a
+    // drawing of each of its windows, four to a row in a grid 1000 pixels wide.
+    const QJsonObject oferte = actiune(p, "grid", "FrameUrmarire.dbgfOferte");
+    EXPECT_EQ(oferte.value(QStringLiteral("rows")).toArray().size(), 1);
+    QStringList titluri;
+    QString culoareFinal;
+    for (const QJsonValue& c : oferte.value(QStringLiteral("columns")).toArray()) {
+        titluri.append(c.toObject().value(QStringLiteral("title")).toString());
+        if (c.toObject()
+                .value(QStringLiteral("field"))
+                .toString()
+                .compare(u"FinalFer6", Qt::CaseInsensitive) == 0)
+            culoareFinal = c.toObject().value(QStringLiteral("doneColor")).toString();
+    }
+    // Cells with nothing left to scan at station 6 take its colour (0x800080: blue, green, red).
+    EXPECT_EQ(culoareFinal, QStringLiteral("#800080"));
+    // The field's name as the server spells it.
+    EXPECT_TRUE(titluri.contains(QStringLiteral("Ambalare și livrare (FinalFer6)"), Qt::CaseInsensitive))
+        << titluri.join(u'|').toStdString();
+    const QJsonObject desene = actiune(p, "drawings", "FrameUrmarire.dbgDesenFer");
+    EXPECT_EQ(desene.value(QStringLiteral("columns")).toInt(), 4);
+    EXPECT_EQ(desene.value(QStringLiteral("width")).toInt(), 225);
+    const QJsonArray celule = desene.value(QStringLiteral("cells")).toArray();
+    ASSERT_FALSE(celule.isEmpty());
+    int selectate = 0;
+    for (const QJsonValue& c : celule)
+        selectate += c.toObject().value(QStringLiteral("selected")).toBool() ? 1 : 0;
+    EXPECT_EQ(selectate, 1); // the scanned window
+    const QImage d0 =
+        QImage::fromData(fisier(p, celule[0].toObject().value(QStringLiteral("file")).toString()));
+    EXPECT_EQ(d0.size(), QSize(225, 180));
+    EXPECT_FALSE(
+        actiune(p, "grid", "FrameUrmarire.dbgPosturiFer").value(QStringLiteral("rows")).toArray().isEmpty());
+
+    // A click on the first drawing shows its window's stations.
+    p.Eveniment(QStringLiteral("cellclick"), QStringLiteral("FrameUrmarire.dbgDesenFer"),
+                {{QStringLiteral("rec"), QStringLiteral("1")}, {QStringLiteral("col"), QStringLiteral("0")}});
+    EXPECT_FALSE(actiune(p, "grid", "FrameUrmarire.dbgPosturiFer").isEmpty());
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+
+    // DOC2: the window's picture, shown 280 CSS pixels wide.
+    p.Cod(QStringLiteral("DOC2"));
+    const QJsonObject doc2 = actiune(p, "image", "FrameDocument.UniImage1");
+    ASSERT_FALSE(doc2.value(QStringLiteral("file")).toString().isEmpty());
+    EXPECT_EQ(doc2.value(QStringLiteral("width")).toInt(), 280);
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 2);
+    const QImage i2 = QImage::fromData(fisier(p, doc2.value(QStringLiteral("file")).toString()));
+    ASSERT_FALSE(i2.isNull());
+    const int h = doc2.value(QStringLiteral("height")).toInt();
+    EXPECT_EQ(h, i2.height() * 280 / i2.width());
+    p.Cod(QStringLiteral("PGDOWN"));
+    EXPECT_EQ(actiune(p, "scroll", "FrameDocument.UniScrollBox1").value(QStringLiteral("top")).toInt(-1),
+              std::max(0, std::min(h - 400, 400 - 30)));
+    // A button of the group shows its document; index 9 has none.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameDocument.sbtn9"));
+    EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 9);
+    EXPECT_TRUE(
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+
+    // The editors: the location and Text 20 are written for the element, blanks around the
+    // window code are dropped; the next scan of the window shows them.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifLocatie.btnSalveaza"),
+                {{QStringLiteral("text"), QStringLiteral("Raft B7")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifText20.btnOferta"),
+                {{QStringLiteral("text"), QStringLiteral("Vopsit special")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty())
+        << p.Ultima("message").value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Locatie FROM ") + T("ferestre") +
+                              QStringLiteral(" WHERE CodBare=:c"),
+                          {{QStringLiteral("c"), w}})
+                  .toString(),
+              QStringLiteral("Raft B7"));
+    p.Cod(w);
+    EXPECT_EQ(text(p, "FrameModifLocatie.Memo1"), QStringLiteral("Raft B7"));
+    EXPECT_EQ(text(p, "FrameModifText20.Memo1"), QStringLiteral("Vopsit special"));
+
+    // An unknown code clears the frames.
+    p.Cod(QStringLiteral("ZZ99999999"));
+    EXPECT_TRUE(text(p, "FrameText.UniMemo1").isEmpty());
+    EXPECT_TRUE(text(p, "FrameModifLocatie.Memo1").isEmpty());
+    EXPECT_EQ(actiune(p, "grid", "FrameTab.dbgTabel").value(QStringLiteral("columns")).toArray().size(), 0);
+}
+
+TEST_P(WebStationFrames, EditorsWithoutAnElementWriteNothing) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    const int inainte = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                                    QStringLiteral(" WHERE Locatie='Raft X'"))
+                            .toInt();
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameModifLocatie.btnSalveaza"),
+                {{QStringLiteral("text"), QStringLiteral("Raft X")}});
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                          QStringLiteral(" WHERE Locatie='Raft X'"))
+                  .toInt(),
+              inainte);
+    // A window code typed with blanks around it is kept without them.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameWndCode.btnOK"),
+                {{QStringLiteral("text"), QStringLiteral("  NFC-42  ")}});
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode").isEmpty());
+    EXPECT_FALSE(actiune(p, "text", "FrameWndCode.edtWndCode")
+                     .value(QStringLiteral("text"))
+                     .toString()
+                     .contains(u' '));
+}
+
+TEST_P(WebStationFrames, TheDefaultLayoutsBufferMarksTheSelectedWindowAsReadHere) {
+    // Station 3 follows the windows station 2 has read: the buffer between them.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() +
+        QStringLiteral("ConfigClient SET Forma=NULL, Post=3, BufferFerIntrePosturi_NrPost=2 WHERE Cod='W1'"));
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                  QStringLiteral(" SET Post2='ana', Post2Data=:d WHERE Post3='NO' AND CodBare<>:c"),
+              {{QStringLiteral("d"), QDateTime::currentDateTime()}, {QStringLiteral("c"), w}});
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    EXPECT_FALSE(text(p, "FrameTabBuffer.btnMarcheaza").isEmpty());
+    p.Cod(w);
+    const QJsonArray randuri =
+        actiune(p, "grid", "FrameTabBuffer.dbgTabBuffer").value(QStringLiteral("rows")).toArray();
+    ASSERT_GE(randuri.size(), 2);
+    // The second row, as the worker selected it in the page (field names as the server spells them).
+    const auto camp = [](const QJsonObject& o, const char* nume) {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key().compare(QLatin1String(nume), Qt::CaseInsensitive) == 0)
+                return it.value().toVariant();
+        return QVariant();
+    };
+    const QJsonObject rand = randuri[1].toObject();
+    const SqlParams cheie{{QStringLiteral("i"), camp(rand, "IDUnicOferta").toString()},
+                          {QStringLiteral("c"), camp(rand, "CodUnicElement").toInt()}};
+    const QString unde = QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:c");
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("ferestre") + unde, cheie).toString(),
+              QStringLiteral("NO"));
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameTabBuffer.btnMarcheaza"),
+                {{QStringLiteral("row"), QStringLiteral("1")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Post3 FROM ") + T("ferestre") + unde, cheie).toString(),
+              QStringLiteral("auto"));
+    EXPECT_EQ(
+        actiune(p, "grid", "FrameTabBuffer.dbgTabBuffer").value(QStringLiteral("rows")).toArray().size(),
+        randuri.size() - 1);
+    // No row selected marks nothing.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameTabBuffer.btnMarcheaza"),
+                {{QStringLiteral("row"), QStringLiteral("-1")}});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                          QStringLiteral(" WHERE Post3='auto'"))
+                  .toInt(),
+              1);
+}
+
+TEST_P(WebStationFrames, APictureThatCannotBeWrittenDoesNotStopTheReading) {
+    configureazaFrame(db(), P());
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    marime(p, "FrameImg1.UniImage1", 200, 150, "1");
+    // The session's folder is gone (a full or cleaned disk): no picture can be written.
+    for (const QString& d :
+         QDir(prog.filePath(QStringLiteral("temp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(QDir(prog.filePath(QStringLiteral("temp/") + d)).removeRecursively());
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    p.Cod(w);
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_EQ(citiri(w, 3, QStringLiteral("ion")), 1);
+    // The frames after the picture were still filled.
+    EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
+}
+
+TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
+    // Pictures 2 to 5, the glazing, three-accessories, remaining-windows and counters tables, the
+    // questionnaire and the tracking frame's filters.
+    db().exec(
+        QStringLiteral("UPDATE ") + P() + QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
+        {{QStringLiteral("f"),
+          QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" ID=\"2\" PanelType=\"3\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"3\">"
+                         "<SidePanel Region=\"north\" ID=\"4\" PanelType=\"5\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"5\">"
+                         "<SidePanel Region=\"north\" ID=\"6\" PanelType=\"15\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"7\">"
+                         "<SidePanel Region=\"north\" ID=\"8\" PanelType=\"7\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"9\">"
+                         "<SidePanel Region=\"north\" ID=\"10\" PanelType=\"8\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"11\">"
+                         "<SidePanel Region=\"north\" ID=\"12\" PanelType=\"12\"/>"
+                         "<CenterPanel Region=\"center\" ID=\"13\" PanelType=\"11\"/>"
+                         "</CenterPanel></CenterPanel></CenterPanel></CenterPanel></CenterPanel></Base>")}});
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    tabelPentruFereastra(db(), P(), T("profile"), w);
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    p.Cod(w);
+    ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    // Picture 2 is chosen; a button chooses another.
+    EXPECT_EQ(actiune(p, "pressed", "FrameImg2").value(QStringLiteral("button")).toInt(), 1);
+    EXPECT_FALSE(actiune(p, "image", "FrameImg2.UniImage1").isEmpty());
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("FrameImg2.sbtn4"));
+    EXPECT_EQ(actiune(p, "pressed", "FrameImg2").value(QStringLiteral("button")).toInt(), 3);
+    p.Cod(w);
+    EXPECT_FALSE(
+        actiune(p, "grid", "FrameTab3Acc.dbgTabel").value(QStringLiteral("rows")).toArray().isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabTermFer.dbgTabel").isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabFerRamase.dbgTabFerRamase")
+                     .value(QStringLiteral("rows"))
+                     .toArray()
+                     .isEmpty());
+    EXPECT_FALSE(actiune(p, "grid", "FrameTabContorCitiri.dbgTabContorCitiri")
+                     .value(QStringLiteral("rows"))
+                     .toArray()
+                     .isEmpty());
+
+    // The cycle box: a number switches the period and the date off, anything else is no filter.
+    struct Ciclu {
+        const char* text;
+        bool activ;
+    } cicluri[] = {{"abc", true}, {"12", false}, {"", true}};
+    for (const Ciclu& c : cicluri) {
+        p.Eveniment(QStringLiteral("change"), QStringLiteral("FrameUrmarire.edtCodCicluProd"),
+                    {{QStringLiteral("value"), QLatin1String(c.text)}});
+        EXPECT_EQ(
+            actiune(p, "enabled", "FrameUrmarire.dtpDataProductie").value(QStringLiteral("enabled")).toBool(),
+            c.activ)
+            << c.text;
+    }
+    // A cycle no order has: Enter reloads, and no window is drawn.
+    p.Eveniment(QStringLiteral("enter"), QStringLiteral("FrameUrmarire.edtCodCicluProd"),
+                {{QStringLiteral("value"), QStringLiteral("999999")}});
+    EXPECT_TRUE(actiune(p, "drawings", "FrameUrmarire.dbgDesenFer")
+                    .value(QStringLiteral("cells"))
+                    .toArray()
+                    .isEmpty());
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+}
+
+TEST_P(WebStationFrames, OptimisationReportIsAFreshFileOfItsSessionOnly) {
+    db().exec(QStringLiteral("UPDATE ") + P() +
+                  QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
+              {{QStringLiteral("f"),
+                QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" Width=\"50%\" ID=\"2\" "
+                               "PanelType=\"16\"/><CenterPanel Region=\"center\" ID=\"3\" "
+                               "PanelType=\"9\"/></Base>")}});
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    // The window's cutting file and optimisation, with this month's report.
+    const DbResult r = db().query(QStringLiteral("SELECT NrFisierCNC, NrOpti FROM ") + T("profile") +
+                                      QStringLiteral(" WHERE CodBare=:c"),
+                                  {{QStringLiteral("c"), w}});
+    ASSERT_EQ(r.rowCount(), 1);
+    schema::CreateReport cr;
+    const QDate azi = QDate::currentDate();
+    creator->ensureTable(*schema::findTable(QStringLiteral("Optimizari"), 5), azi.year(), azi.month(), cr);
+    const QByteArray pdf("%PDF-1.4 raport");
+    db().exec(QStringLiteral("INSERT INTO ") + creator->target().prefix(schema::SchemaDatabase::Main) +
+                  QStringLiteral("Optimizari_%1_%2 (NrOpti, NrFisierCNC, Opti_NDR) VALUES (:o, :f, :z)")
+                      .arg(azi.year())
+                      .arg(azi.month(), 2, 10, QLatin1Char('0')),
+              {{QStringLiteral("o"), r.value(0, u"NrOpti")},
+               {QStringLiteral("f"), r.value(0, u"NrFisierCNC")},
+               {QStringLiteral("z"), writeSingleEntryZip(QStringLiteral("r.pdf"), pdf)}});
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    QStringList versiuni;
+    for (int i = 0; i < 2; ++i) {
+        p.Cod(w);
+        const QJsonObject a = actiune(p, "pdf", "FrameRaportOpti.uURLfOptiPDF");
+        ASSERT_EQ(a.value(QStringLiteral("file")).toString(), QStringLiteral("Opti.pdf"));
+        versiuni.append(a.value(QStringLiteral("version")).toString());
+        EXPECT_EQ(fisier(p, QStringLiteral("Opti.pdf")), pdf);
+    }
+    // Each report has a version of its own, so the browser never shows an old copy.
+    EXPECT_NE(versiuni[0], versiuni[1]);
+    PaginaHttp alta(web->port());
+    ASSERT_EQ(alta.Deschide(), 200);
+    int status = 0;
+    EXPECT_TRUE(fisier(alta, QStringLiteral("Opti.pdf"), &status).isEmpty());
+    EXPECT_EQ(status, 404);
+    // An unknown code clears the frame.
+    p.Cod(QStringLiteral("ZZ99999999"));
+    EXPECT_TRUE(
+        actiune(p, "pdf", "FrameRaportOpti.uURLfOptiPDF").value(QStringLiteral("file")).toString().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebStationFrames, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr::test
