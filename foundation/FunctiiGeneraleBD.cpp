@@ -107,6 +107,61 @@ QString zecimal(const char* nume, int size, int scale) {
     return QStringLiteral("%1(%2,%3)").arg(QLatin1String(nume)).arg(size).arg(scale);
 }
 
+// What differs between the dialects for the column types that do not hold text.
+struct NumeTipuri {
+    const char* zecimal;
+    const char* real;
+    const char* dataOra;
+    const char* blob;
+    const char* autoInc;
+    const char* mare;
+};
+
+QString tipNetext(const NumeTipuri& n, Fel f, int ASize, int AScale) {
+    switch (f) {
+    case Fel::Small:
+        return QStringLiteral("SMALLINT");
+    case Fel::Int:
+        return QStringLiteral("INTEGER");
+    case Fel::Bool:
+        return QStringLiteral("VARCHAR(1)");
+    case Fel::Real:
+        return ASize >= 3 ? zecimal(n.zecimal, ASize, AScale) : QString::fromLatin1(n.real);
+    case Fel::Date:
+        return QStringLiteral("DATE");
+    case Fel::DateTime:
+        return QString::fromLatin1(n.dataOra);
+    case Fel::Blob:
+        return QString::fromLatin1(n.blob);
+    case Fel::AutoInc:
+        return QString::fromLatin1(n.autoInc);
+    case Fel::Large:
+        return QString::fromLatin1(n.mare);
+    case Fel::Ansi:
+    case Fel::Wide:
+    case Fel::Memo:
+    case Fel::WideMemo:
+    case Fel::Altul:
+        break;
+    }
+    return kNecunoscut;
+}
+
+// PostgreSQL and SQLite store text alike.
+QString tipPgLite(const NumeTipuri& n, FieldType ATip, int ASize, int AScale) {
+    const Fel f = felDe(ATip);
+    switch (f) {
+    case Fel::Ansi:
+    case Fel::Wide:
+        return textPgLite(ASize);
+    case Fel::Memo:
+    case Fel::WideMemo:
+        return QStringLiteral("TEXT");
+    default:
+        return tipNetext(n, f, ASize, AScale);
+    }
+}
+
 } // namespace
 
 // ---- identifiers and literals ----------------------------------------------------------------
@@ -200,6 +255,7 @@ QString DataOraSQLPentru(ServerType AServerType, const QDateTime& ADataOra, bool
 // ---- column types ----------------------------------------------------------------------------
 
 QString TipCampSQL_MySQL(FieldType ATip, bool AVariabil, int ASize, int AScale) {
+    static const NumeTipuri nume{"DECIMAL", "FLOAT", "DATETIME", "BLOB", "BIGINT AUTO_INCREMENT", "BIGINT"};
     // utf8mb4: the three-byte "utf8" cannot hold characters outside the BMP.
     static const QString latin1 = QStringLiteral(" CHARACTER SET latin1");
     static const QString utf8 = QStringLiteral(" CHARACTER SET utf8mb4");
@@ -220,33 +276,18 @@ QString TipCampSQL_MySQL(FieldType ATip, bool AVariabil, int ASize, int AScale) 
         return textMySQL(ASize) + latin1;
     case Fel::WideMemo:
         return textMySQL(ASize) + utf8;
-    case Fel::Small:
-        return QStringLiteral("SMALLINT");
-    case Fel::Int:
-        return QStringLiteral("INTEGER");
-    case Fel::Bool:
-        return QStringLiteral("VARCHAR(1)");
-    case Fel::Real:
-        return ASize >= 3 ? zecimal("DECIMAL", ASize, AScale) : QStringLiteral("FLOAT");
-    case Fel::Date:
-        return QStringLiteral("DATE");
-    case Fel::DateTime:
-        return QStringLiteral("DATETIME");
     case Fel::Blob:
         if (ASize <= 65535)
             return QStringLiteral("BLOB");
         return ASize <= 16777215 ? QStringLiteral("MEDIUMBLOB") : QStringLiteral("LONGBLOB");
-    case Fel::AutoInc:
-        return QStringLiteral("BIGINT AUTO_INCREMENT");
-    case Fel::Large:
-        return QStringLiteral("BIGINT");
-    case Fel::Altul:
-        break;
+    default:
+        return tipNetext(nume, f, ASize, AScale);
     }
-    return kNecunoscut;
 }
 
 QString TipCampSQL_SQLServer(FieldType ATip, int ASize, int AScale) {
+    static const NumeTipuri nume{"DECIMAL",        "FLOAT",           "DATETIME",
+                                 "VARBINARY(MAX)", "BIGINT IDENTITY", "BIGINT"};
     const Fel f = felDe(ATip);
     switch (f) {
     case Fel::Ansi:
@@ -258,92 +299,21 @@ QString TipCampSQL_SQLServer(FieldType ATip, int ASize, int AScale) {
     case Fel::WideMemo:
         return ASize > 4000 || ASize < 1 ? QStringLiteral("NVARCHAR(MAX)")
                                          : QStringLiteral("NVARCHAR(%1)").arg(ASize);
-    case Fel::Small:
-        return QStringLiteral("SMALLINT");
-    case Fel::Int:
-        return QStringLiteral("INTEGER");
-    case Fel::Bool:
-        return QStringLiteral("VARCHAR(1)");
-    case Fel::Real:
-        return ASize >= 3 ? zecimal("DECIMAL", ASize, AScale) : QStringLiteral("FLOAT");
-    case Fel::Date:
-        return QStringLiteral("DATE");
-    case Fel::DateTime:
-        return QStringLiteral("DATETIME");
-    case Fel::Blob:
-        return QStringLiteral("VARBINARY(MAX)");
-    case Fel::AutoInc:
-        return QStringLiteral("BIGINT IDENTITY");
-    case Fel::Large:
-        return QStringLiteral("BIGINT");
-    case Fel::Altul:
-        break;
+    default:
+        return tipNetext(nume, f, ASize, AScale);
     }
-    return kNecunoscut;
 }
 
 QString TipCampSQL_PostgreSQL(FieldType ATip, int ASize, int AScale) {
-    switch (felDe(ATip)) {
-    case Fel::Ansi:
-    case Fel::Wide:
-        return textPgLite(ASize);
-    case Fel::Memo:
-    case Fel::WideMemo:
-        return QStringLiteral("TEXT");
-    case Fel::Small:
-        return QStringLiteral("SMALLINT");
-    case Fel::Int:
-        return QStringLiteral("INTEGER");
-    case Fel::Bool:
-        return QStringLiteral("VARCHAR(1)");
-    case Fel::Real:
-        return ASize >= 3 ? zecimal("NUMERIC", ASize, AScale) : QStringLiteral("DOUBLE PRECISION");
-    case Fel::Date:
-        return QStringLiteral("DATE");
-    case Fel::DateTime:
-        return QStringLiteral("TIMESTAMP WITH TIME ZONE");
-    case Fel::Blob:
-        return QStringLiteral("BYTEA");
-    case Fel::AutoInc:
-        return QStringLiteral("BIGSERIAL");
-    case Fel::Large:
-        return QStringLiteral("BIGINT");
-    case Fel::Altul:
-        break;
-    }
-    return kNecunoscut;
+    static const NumeTipuri nume{"NUMERIC", "DOUBLE PRECISION", "TIMESTAMP WITH TIME ZONE",
+                                 "BYTEA",   "BIGSERIAL",        "BIGINT"};
+    return tipPgLite(nume, ATip, ASize, AScale);
 }
 
 QString TipCampSQL_SQLite(FieldType ATip, int ASize, int AScale) {
-    switch (felDe(ATip)) {
-    case Fel::Ansi:
-    case Fel::Wide:
-        return textPgLite(ASize);
-    case Fel::Memo:
-    case Fel::WideMemo:
-        return QStringLiteral("TEXT");
-    case Fel::Small:
-        return QStringLiteral("SMALLINT");
-    case Fel::Int:
-        return QStringLiteral("INTEGER");
-    case Fel::Bool:
-        return QStringLiteral("VARCHAR(1)");
-    case Fel::Real:
-        return ASize >= 3 ? zecimal("NUMERIC", ASize, AScale) : QStringLiteral("REAL");
-    case Fel::Date:
-        return QStringLiteral("DATE");
-    case Fel::DateTime:
-        return QStringLiteral("DATETIME");
-    case Fel::Blob:
-        return QStringLiteral("BLOB");
-    case Fel::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case Fel::Large:
-        return QStringLiteral("INTEGER");
-    case Fel::Altul:
-        break;
-    }
-    return kNecunoscut;
+    static const NumeTipuri nume{"NUMERIC", "REAL", "DATETIME", "BLOB", "INTEGER PRIMARY KEY AUTOINCREMENT",
+                                 "INTEGER"};
+    return tipPgLite(nume, ATip, ASize, AScale);
 }
 
 QString TipCampSQL(ServerType AServerType, FieldType ATip, bool AVariabil, int ASize, int AScale) {

@@ -139,10 +139,20 @@ void TImg32Canvas::SaveToStream(QIODevice& AStream, const QString& AFormatExt) c
     if (format.isEmpty())
         throw EWriteError(QStringLiteral("Image format not supported: %1").arg(AFormatExt));
     const QImage img = format == "png" ? FImg32 : FImg32.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(&AStream, format);
+    const auto fail = [&](const QString& AWhy) {
+        throw EWriteError(
+            QStringLiteral("Image cannot be written as %1: %2").arg(QString::fromLatin1(format), AWhy));
+    };
+    // Encoded in memory first: Qt's PNG writer loses its copy of the image when the device
+    // refuses a write halfway (disk full, file size limit).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (img.isNull() || !writer.write(img))
-        throw EWriteError(QStringLiteral("Image cannot be written as %1: %2")
-                              .arg(QString::fromLatin1(format), writer.errorString()));
+        fail(writer.errorString());
+    if (AStream.write(bytes) != bytes.size())
+        fail(AStream.errorString());
 }
 
 void TImg32Canvas::SaveToFile(const QString& AFileName) const {

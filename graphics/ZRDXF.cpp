@@ -410,6 +410,28 @@ void TZRDXF::parse(TZRDXFStringList& L) {
     }
 }
 
+namespace {
+
+// Reads the "code, number" pairs up to the next entity into the fields the codes name.
+template <typename E>
+void readValues(TZRDXFStringList& L, E& e, std::initializer_list<std::pair<int, double E::*>> fields) {
+    for (;;) {
+        const int c = L.ReadLnAsInteger();
+        if (c == 0) {
+            L.Step(-1);
+            return;
+        }
+        const double v = L.ReadLnAsFloat();
+        for (const auto& [code, field] : fields)
+            if (c == code) {
+                e.*field = v;
+                break;
+            }
+    }
+}
+
+} // namespace
+
 void TZRDXF::readEntities(TZRDXFStringList& L) {
     FUnknownEnt.clear();
     L.LocateNext(QStringLiteral("0"));
@@ -424,64 +446,27 @@ void TZRDXF::readEntities(TZRDXFStringList& L) {
             auto line = std::make_unique<TZRDXFLine>();
             TZRDXFLine* e = line.get();
             Append(std::move(line));
-            for (;;) {
-                const int c = L.ReadLnAsInteger();
-                if (c == 0) {
-                    L.Step(-1);
-                    break;
-                }
-                const double v = L.ReadLnAsFloat();
-                if (c == 10)
-                    e->FX1 = v;
-                else if (c == 20)
-                    e->FY1 = v;
-                else if (c == 11)
-                    e->FX2 = v;
-                else if (c == 21)
-                    e->FY2 = v;
-            }
+            readValues(L, *e,
+                       {{10, &TZRDXFLine::FX1},
+                        {20, &TZRDXFLine::FY1},
+                        {11, &TZRDXFLine::FX2},
+                        {21, &TZRDXFLine::FY2}});
         } else if (name == u"CIRCLE") {
             auto circle = std::make_unique<TZRDXFCircle>();
             TZRDXFCircle* e = circle.get();
             Append(std::move(circle));
-            for (;;) {
-                const int c = L.ReadLnAsInteger();
-                if (c == 0) {
-                    L.Step(-1);
-                    break;
-                }
-                const double v = L.ReadLnAsFloat();
-                if (c == 10)
-                    e->FCX = v;
-                else if (c == 20)
-                    e->FCY = v;
-                else if (c == 40)
-                    e->FR = v;
-            }
+            readValues(L, *e, {{10, &TZRDXFCircle::FCX}, {20, &TZRDXFCircle::FCY}, {40, &TZRDXFCircle::FR}});
         } else if (name == u"ARC") {
             auto arc = std::make_unique<TZRDXFArc>();
             TZRDXFArc* e = arc.get();
             Append(std::move(arc));
-            for (;;) {
-                const int c = L.ReadLnAsInteger();
-                if (c == 0) {
-                    L.Step(-1);
-                    break;
-                }
-                const double v = L.ReadLnAsFloat();
-                if (c == 10)
-                    e->FXCenter = v;
-                else if (c == 20)
-                    e->FYCenter = v;
-                else if (c == 40)
-                    e->FRadius = v;
-                else if (c == 50)
-                    e->FSAngle = v;
-                else if (c == 51)
-                    e->FEAngle = v;
-                else if (c == 230)
-                    e->FExtrusionZ = v;
-            }
+            readValues(L, *e,
+                       {{10, &TZRDXFArc::FXCenter},
+                        {20, &TZRDXFArc::FYCenter},
+                        {40, &TZRDXFArc::FRadius},
+                        {50, &TZRDXFArc::FSAngle},
+                        {51, &TZRDXFArc::FEAngle},
+                        {230, &TZRDXFArc::FExtrusionZ}});
             if (e->FExtrusionZ == -1) {
                 // Seen from below: the same arc seen from above has X and the turning sense mirrored.
                 e->FXCenter = -e->FXCenter;

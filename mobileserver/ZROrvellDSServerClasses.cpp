@@ -81,6 +81,16 @@ void TDataSnapOrvellMobile::LogScanare(const QDateTime& ATimp, int ACodUnicOf, c
                          QString());
 }
 
+void TDataSnapOrvellMobile::ScanareLogata(const QString& sBC, const QString& AActiune, QString& OutMsg,
+                                          int& OutMsgColor, QDateTime& OutLogTime,
+                                          const std::function<void(QString&, QString&, int&)>& AScanare) {
+    OutLogTime = Acum();
+    QString obj, id;
+    int cod = 0;
+    AScanare(obj, id, cod);
+    LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, OutMsg, OutMsgColor);
+}
+
 bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
     const QDateTime t = Acum();
     const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
@@ -104,33 +114,29 @@ void TDataSnapOrvellMobile::SetLanguage(const QString& ALangASCII) {
 
 void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBare(const QString& sBC, QString& OutMsg,
                                                               int& OutMsgColor, QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    QString obj, id;
-    int cod = 0;
-    FMobInregProdFinit->PrelucreazaCodBare(sBC, OutMsg, OutMsgColor, obj, id, cod, false);
-    LogScanare(OutLogTime, cod, id, obj, sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBare"), OutMsg,
-               OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBare"), OutMsg, OutMsgColor, OutLogTime,
+                  [&](QString& obj, QString& id, int& cod) {
+                      FMobInregProdFinit->PrelucreazaCodBare(sBC, OutMsg, OutMsgColor, obj, id, cod, false);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBareProfileUnice(const QString& sBC, QString& OutMsg,
                                                                           int& OutMsgColor,
                                                                           QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    QString obj, id;
-    int cod = 0;
-    FMobInregProdFinit->PrelucreazaCodBareProfileUnice(sBC, OutMsg, OutMsgColor, obj, id, cod, false);
-    LogScanare(OutLogTime, cod, id, obj, sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBareProfileUnice"),
-               OutMsg, OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBareProfileUnice"), OutMsg, OutMsgColor,
+                  OutLogTime, [&](QString& obj, QString& id, int& cod) {
+                      FMobInregProdFinit->PrelucreazaCodBareProfileUnice(sBC, OutMsg, OutMsgColor, obj, id,
+                                                                         cod, false);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBareRame(const QString& sBC, QString& OutMsg,
                                                                   int& OutMsgColor, QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    QString obj, id;
-    int cod = 0;
-    FMobInregProdFinit->PrelucreazaCodBareRame(sBC, OutMsg, OutMsgColor, obj, id, cod, false);
-    LogScanare(OutLogTime, cod, id, obj, sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBareRame"), OutMsg,
-               OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_PrelucreazaCodBareRame"), OutMsg, OutMsgColor,
+                  OutLogTime, [&](QString& obj, QString& id, int& cod) {
+                      FMobInregProdFinit->PrelucreazaCodBareRame(sBC, OutMsg, OutMsgColor, obj, id, cod,
+                                                                 false);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_SeteazaLocatiePrestabilita(const QString& sBC, QString& OutMsg,
@@ -153,12 +159,11 @@ void TDataSnapOrvellMobile::InregProdFinit_Reseteaza(QDateTime& OutLogTime) {
 void TDataSnapOrvellMobile::Livrare_PrelucreazaCodBare(const QString& sBC, QString& OutItems, QString& OutMsg,
                                                        int& OutMsgColor, bool& OutLivrareFinalizata,
                                                        QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    QString obj, id;
-    int cod = 0;
-    FMobLivrare->PrelucreazaCodBare(sBC, OutItems, OutMsg, OutMsgColor, OutLivrareFinalizata, obj, id, cod);
-    LogScanare(OutLogTime, cod, id, obj, sBC, QStringLiteral("Livrare_PrelucreazaCodBare"), OutMsg,
-               OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("Livrare_PrelucreazaCodBare"), OutMsg, OutMsgColor, OutLogTime,
+                  [&](QString& obj, QString& id, int& cod) {
+                      FMobLivrare->PrelucreazaCodBare(sBC, OutItems, OutMsg, OutMsgColor,
+                                                      OutLivrareFinalizata, obj, id, cod);
+                  });
 }
 
 bool TDataSnapOrvellMobile::Livrare_SetNrDispLivrare(int Value, QString& OutCodTransport, QString& OutItems) {

@@ -107,6 +107,9 @@ private:
     QVariantList Executa(const TMetodaPendar& AMetoda, const QVariantList& AIntrari);
     void LogScanare(const QDateTime& ATimp, int ACodUnicOf, const QString& AIDUnicOf, const QString& AObj,
                     const QString& sBC, const QString& AActiune, const QString& AMsg, int AColor);
+    // Times a scan, runs it (it names the order, element and offer it touched) and logs it.
+    void ScanareLogata(const QString& sBC, const QString& AActiune, QString& OutMsg, int& OutMsgColor,
+                       QDateTime& OutLogTime, const std::function<void(QString&, QString&, int&)>& AScanare);
 
     TOptiuniCoreOrvell FOptiuni;
     QStringList FMesajeCreare;

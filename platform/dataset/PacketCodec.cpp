@@ -12,9 +12,11 @@
 #include <QTime>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace zr {
@@ -196,34 +198,37 @@ QString utf16Text(const QByteArray& bytes, bool cut, const QString& what) {
     return text;
 }
 
-QVariant signedValue(const QByteArray& b) {
+// The smallest variant type that holds every value of T, as the packet's readers expect.
+template <typename T> QVariant widened(T v) {
+    if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
+        return int(v);
+    else if constexpr (sizeof(T) == 4 || std::is_signed_v<T>)
+        return qlonglong(v);
+    else
+        return qulonglong(v);
+}
+
+template <typename T8, typename T16, typename T32, typename T64> QVariant integerValue(const QByteArray& b) {
     switch (b.size()) {
     case 1:
-        return int(fromBytes<qint8>(b));
+        return widened(fromBytes<T8>(b));
     case 2:
-        return int(fromBytes<qint16>(b));
+        return widened(fromBytes<T16>(b));
     case 4:
-        return int(fromBytes<qint32>(b));
+        return widened(fromBytes<T32>(b));
     case 8:
-        return qlonglong(fromBytes<qint64>(b));
+        return widened(fromBytes<T64>(b));
     default:
         return b;
     }
 }
 
+QVariant signedValue(const QByteArray& b) {
+    return integerValue<qint8, qint16, qint32, qint64>(b);
+}
+
 QVariant unsignedValue(const QByteArray& b) {
-    switch (b.size()) {
-    case 1:
-        return int(fromBytes<quint8>(b));
-    case 2:
-        return int(fromBytes<quint16>(b));
-    case 4:
-        return qlonglong(fromBytes<quint32>(b));
-    case 8:
-        return qulonglong(fromBytes<quint64>(b));
-    default:
-        return b;
-    }
+    return integerValue<quint8, quint16, quint32, quint64>(b);
 }
 
 QVariant propertyScalar(quint16 base, const QByteArray& b) {
@@ -630,11 +635,16 @@ private:
     QByteArray m_bytes;
 };
 
+template <typename T>
+void putScalarProperty(ByteWriter& w, const QByteArray& name, const QString& what, quint16 type, T value) {
+    w.shortName(name, what);
+    w.u16(sizeof(T));
+    w.u16(type);
+    w.put<T>(value);
+}
+
 void putUIntProperty(ByteWriter& w, const QByteArray& name, int value) {
-    w.shortName(name, QString::fromLatin1(name));
-    w.u16(2);
-    w.u16(btUInt);
-    w.u16(quint16(value));
+    putScalarProperty<quint16>(w, name, QString::fromLatin1(name), btUInt, quint16(value));
 }
 
 void putStringProperty(ByteWriter& w, const QByteArray& name, const QByteArray& text) {
@@ -674,10 +684,7 @@ void putProperty(ByteWriter& w, const PacketProperty& p) {
     const QVariant& v = p.value;
     switch (v.typeId()) {
     case QMetaType::Bool:
-        w.shortName(p.name, what);
-        w.u16(2);
-        w.u16(btBool);
-        w.u16(v.toBool() ? 1 : 0);
+        putScalarProperty<quint16>(w, p.name, what, btBool, v.toBool() ? 1 : 0);
         return;
     case QMetaType::Int:
     case QMetaType::Short:
@@ -685,25 +692,16 @@ void putProperty(ByteWriter& w, const PacketProperty& p) {
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::UShort:
-        w.shortName(p.name, what);
-        w.u16(4);
-        w.u16(btInt);
-        w.put<qint32>(v.toInt());
+        putScalarProperty<qint32>(w, p.name, what, btInt, v.toInt());
         return;
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        w.shortName(p.name, what);
-        w.u16(8);
-        w.u16(btInt);
-        w.put<qint64>(v.toLongLong());
+        putScalarProperty<qint64>(w, p.name, what, btInt, v.toLongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        w.shortName(p.name, what);
-        w.u16(8);
-        w.u16(btFloat);
-        w.put<double>(v.toDouble());
+        putScalarProperty<double>(w, p.name, what, btFloat, v.toDouble());
         return;
     case QMetaType::QString:
         putStringProperty(w, p.name, ansiBytes(v.toString()));
@@ -741,6 +739,37 @@ bool isTypeSubType(const QString& s) {
     return false;
 }
 
+// Types whose layout does not depend on the field's size, precision or sub-type.
+struct FixedOut {
+    PacketFieldType field;
+    quint16 size;
+    quint16 type;
+    const char* subType = nullptr;
+};
+
+const FixedOut kFixedOuts[] = {
+    {PacketFieldType::Memo, 4, btBytes | kVarying, "Text"},
+    {PacketFieldType::WideMemo, 4, btBytes | kVarying, "WideText"},
+    {PacketFieldType::FormattedMemo, 4, btBytes | kVarying, "Formatted"},
+    {PacketFieldType::Graphic, 4, btBytes | kVarying, "Graphics"},
+    {PacketFieldType::Int8, 1, btInt},
+    {PacketFieldType::Int16, 2, btInt},
+    {PacketFieldType::Int32, 4, btInt},
+    {PacketFieldType::AutoInc, 4, btInt, "Autoinc"},
+    {PacketFieldType::Int64, 8, btInt},
+    {PacketFieldType::UInt8, 1, btUInt},
+    {PacketFieldType::UInt16, 2, btUInt},
+    {PacketFieldType::UInt32, 4, btUInt},
+    {PacketFieldType::UInt64, 8, btUInt},
+    {PacketFieldType::Float, 8, btFloat},
+    {PacketFieldType::Currency, 8, btFloat, "Money"},
+    {PacketFieldType::Boolean, 2, btBool},
+    {PacketFieldType::Date, 4, btDate},
+    {PacketFieldType::Time, 4, btTime},
+    {PacketFieldType::DateTime, 8, btTimeStamp},
+    {PacketFieldType::SqlTimeStamp, 8, btTimeStamp},
+};
+
 FieldOut describeField(const PacketField& f) {
     FieldOut o;
     auto checkSize = [&](int max) {
@@ -751,6 +780,14 @@ FieldOut describeField(const PacketField& f) {
         if (f.size < 1 || f.size > max)
             failField(f.name, QStringLiteral("size %1 is outside 1..%2").arg(f.size).arg(max));
     };
+    const auto fixed = std::find_if(std::begin(kFixedOuts), std::end(kFixedOuts),
+                                    [&](const FixedOut& t) { return t.field == f.type; });
+    if (fixed != std::end(kFixedOuts)) {
+        o.size = fixed->size;
+        o.type = fixed->type;
+        if (fixed->subType)
+            o.subType = QLatin1String(fixed->subType);
+    }
     switch (f.type) {
     case PacketFieldType::String:
     case PacketFieldType::FixedString:
@@ -770,26 +807,6 @@ FieldOut describeField(const PacketField& f) {
         if (f.type == PacketFieldType::FixedWideString)
             o.subType = QStringLiteral("FixedWideChar");
         break;
-    case PacketFieldType::Memo:
-        o.type = btBytes | kVarying;
-        o.size = 4;
-        o.subType = QStringLiteral("Text");
-        break;
-    case PacketFieldType::WideMemo:
-        o.type = btBytes | kVarying;
-        o.size = 4;
-        o.subType = QStringLiteral("WideText");
-        break;
-    case PacketFieldType::FormattedMemo:
-        o.type = btBytes | kVarying;
-        o.size = 4;
-        o.subType = QStringLiteral("Formatted");
-        break;
-    case PacketFieldType::Graphic:
-        o.type = btBytes | kVarying;
-        o.size = 4;
-        o.subType = QStringLiteral("Graphics");
-        break;
     case PacketFieldType::Blob:
         o.type = btBytes | kVarying;
         o.size = 4;
@@ -808,52 +825,6 @@ FieldOut describeField(const PacketField& f) {
         o.size = 2;
         o.width = f.size;
         break;
-    case PacketFieldType::Int8:
-        o.size = 1;
-        o.type = btInt;
-        break;
-    case PacketFieldType::Int16:
-        o.size = 2;
-        o.type = btInt;
-        break;
-    case PacketFieldType::Int32:
-        o.size = 4;
-        o.type = btInt;
-        break;
-    case PacketFieldType::AutoInc:
-        o.size = 4;
-        o.type = btInt;
-        o.subType = QStringLiteral("Autoinc");
-        break;
-    case PacketFieldType::Int64:
-        o.size = 8;
-        o.type = btInt;
-        break;
-    case PacketFieldType::UInt8:
-        o.size = 1;
-        o.type = btUInt;
-        break;
-    case PacketFieldType::UInt16:
-        o.size = 2;
-        o.type = btUInt;
-        break;
-    case PacketFieldType::UInt32:
-        o.size = 4;
-        o.type = btUInt;
-        break;
-    case PacketFieldType::UInt64:
-        o.size = 8;
-        o.type = btUInt;
-        break;
-    case PacketFieldType::Float:
-        o.size = 8;
-        o.type = btFloat;
-        break;
-    case PacketFieldType::Currency:
-        o.size = 8;
-        o.type = btFloat;
-        o.subType = QStringLiteral("Money");
-        break;
     case PacketFieldType::Bcd:
         if (f.precision < 0 || f.precision > kBcdMaxDigits || f.scale < 0 || f.scale > kBcdMaxDigits - 1)
             failField(
@@ -864,22 +835,7 @@ FieldOut describeField(const PacketField& f) {
         o.width = f.precision;
         o.decimals = f.scale;
         break;
-    case PacketFieldType::Boolean:
-        o.size = 2;
-        o.type = btBool;
-        break;
-    case PacketFieldType::Date:
-        o.size = 4;
-        o.type = btDate;
-        break;
-    case PacketFieldType::Time:
-        o.size = 4;
-        o.type = btTime;
-        break;
-    case PacketFieldType::DateTime:
-    case PacketFieldType::SqlTimeStamp:
-        o.size = 8;
-        o.type = btTimeStamp;
+    default:
         break;
     }
     if (o.subType.isEmpty() && !f.subType.isEmpty() && !isTypeSubType(f.subType))
@@ -1003,6 +959,10 @@ void putLength(ByteWriter& w, int width, qint64 length, const PacketField& f) {
         w.u32(quint32(length));
 }
 
+template <typename T> void putInteger(ByteWriter& w, const PacketField& f, const QVariant& v) {
+    w.put<T>(T(integerOf(f, v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max())));
+}
+
 void putValue(ByteWriter& w, const PacketField& f, const FieldOut& o, const QVariant& v) {
     auto varying = [&](const QByteArray& b, qint64 limit) {
         if (limit >= 0 && b.size() > limit)
@@ -1056,28 +1016,26 @@ void putValue(ByteWriter& w, const PacketField& f, const FieldOut& o, const QVar
         return;
     }
     case PacketFieldType::Int8:
-        w.put<qint8>(qint8(integerOf(f, v, -128, 127)));
+        putInteger<qint8>(w, f, v);
         return;
     case PacketFieldType::Int16:
-        w.put<qint16>(qint16(integerOf(f, v, -32768, 32767)));
+        putInteger<qint16>(w, f, v);
         return;
     case PacketFieldType::Int32:
     case PacketFieldType::AutoInc:
-        w.put<qint32>(
-            qint32(integerOf(f, v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())));
+        putInteger<qint32>(w, f, v);
         return;
     case PacketFieldType::Int64:
-        w.put<qint64>(
-            integerOf(f, v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
+        putInteger<qint64>(w, f, v);
         return;
     case PacketFieldType::UInt8:
-        w.put<quint8>(quint8(integerOf(f, v, 0, 0xFF)));
+        putInteger<quint8>(w, f, v);
         return;
     case PacketFieldType::UInt16:
-        w.put<quint16>(quint16(integerOf(f, v, 0, 0xFFFF)));
+        putInteger<quint16>(w, f, v);
         return;
     case PacketFieldType::UInt32:
-        w.put<quint32>(quint32(integerOf(f, v, 0, 0xFFFFFFFFLL)));
+        putInteger<quint32>(w, f, v);
         return;
     case PacketFieldType::UInt64: {
         bool ok = false;
@@ -1351,18 +1309,10 @@ QByteArray writeDataPacket(const DataPacket& packet) {
             putStringProperty(w, kIndexPrefix + ansiBytes(index.name), ansiBytes(text));
         }
     }
-    if (packet.lcid) {
-        w.shortName(kLcid, QStringLiteral("LCID"));
-        w.u16(4);
-        w.u16(btInt);
-        w.put<qint32>(packet.lcid);
-    }
-    if (packet.isDelta) {
-        w.shortName(kDelta, QStringLiteral("DATASET_DELTA"));
-        w.u16(4);
-        w.u16(btInt);
-        w.put<qint32>(1);
-    }
+    if (packet.lcid)
+        putScalarProperty<qint32>(w, kLcid, QStringLiteral("LCID"), btInt, packet.lcid);
+    if (packet.isDelta)
+        putScalarProperty<qint32>(w, kDelta, QStringLiteral("DATASET_DELTA"), btInt, 1);
     for (const PacketProperty& p : packet.properties)
         if (p.name != kChangeLog && p.name != kLcid && p.name != kDelta)
             putProperty(w, p);

@@ -41,6 +41,26 @@ int intOf(const QVariant& v) {
     return n > std::numeric_limits<int>::max() ? -1 : static_cast<int>(n);
 }
 
+// Names one table for the catalog queries; an empty catalog or schema is the server's default.
+SqlParams tableParams(DbConnection& db, const QString& catalog, const QString& schema, const QString& table) {
+    const ServerType type = db.serverType();
+    requireKnown(type);
+    SqlParams p;
+    p.set(QStringLiteral("table"), table);
+    switch (type) {
+    case ServerType::MySQL:
+        p.set(QStringLiteral("db"), catalog.isEmpty() ? db.settings().database : catalog);
+        break;
+    case ServerType::SQLServer:
+        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("dbo") : schema);
+        break;
+    default:
+        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("public") : schema);
+        break;
+    }
+    return p;
+}
+
 } // namespace
 
 QString sqlServerQuotedIdentifier(const QString& name) {
@@ -162,20 +182,7 @@ QStringList catalogTables(DbConnection& db, const QString& databaseOrSchema) {
 QStringList catalogIndexes(DbConnection& db, const QString& catalog, const QString& schema,
                            const QString& table) {
     const ServerType type = db.serverType();
-    requireKnown(type);
-    SqlParams p;
-    p.set(QStringLiteral("table"), table);
-    switch (type) {
-    case ServerType::MySQL:
-        p.set(QStringLiteral("db"), catalog.isEmpty() ? db.settings().database : catalog);
-        break;
-    case ServerType::SQLServer:
-        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("dbo") : schema);
-        break;
-    default:
-        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("public") : schema);
-        break;
-    }
+    const SqlParams p = tableParams(db, catalog, schema, table);
     return firstColumn(db.query(catalogIndexesSql(type, catalog), p));
 }
 
@@ -196,20 +203,7 @@ QList<CatalogSchema> catalogSchemas(DbConnection& db) {
 QList<CatalogColumn> catalogColumns(DbConnection& db, const QString& catalog, const QString& schema,
                                     const QString& table) {
     const ServerType type = db.serverType();
-    requireKnown(type);
-    SqlParams p;
-    p.set(QStringLiteral("table"), table);
-    switch (type) {
-    case ServerType::MySQL:
-        p.set(QStringLiteral("db"), catalog.isEmpty() ? db.settings().database : catalog);
-        break;
-    case ServerType::SQLServer:
-        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("dbo") : schema);
-        break;
-    default:
-        p.set(QStringLiteral("schema"), schema.isEmpty() ? QStringLiteral("public") : schema);
-        break;
-    }
+    const SqlParams p = tableParams(db, catalog, schema, table);
     QList<CatalogColumn> out;
     const DbResult r = db.query(catalogColumnsSql(type, catalog), p);
     for (const auto& row : r.rows) {

@@ -27,23 +27,15 @@ const QString kParola = QStringLiteral("Pendar-App-1");
 
 class AppPendarLive : public test::MobilLive {
 protected:
-    QTemporaryDir temp, acasa;
-    std::unique_ptr<TDataModuleDSServer> modul;
-    std::unique_ptr<TServerApiPendar> server;
+    QTemporaryDir acasa;
+    std::unique_ptr<test::ServerPendarLoopback> server;
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override {
         MobilLive::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        WebServerSettings s;
-        s.bindAddress = QStringLiteral("127.0.0.1");
-        s.tempFolder = temp.path();
-        s.sessionTimeoutMs = 86400000;
-        const QString cale = prog.path();
-        modul = std::make_unique<TDataModuleDSServer>(
-            s, kParola, [cale] { return std::make_unique<TDataSnapOrvellMobile>(optiuni(cale)); });
-        server = std::make_unique<TServerApiPendar>(s, *modul);
+        server = serverPendar(kParola);
         ASSERT_TRUE(server->start());
         // The device as provisioned: the shared password, the server and the configuration P2.
         QFile p(acasa.filePath(QStringLiteral("PendarSrv_Parola")));
@@ -66,7 +58,6 @@ protected:
     void TearDown() override {
         form.reset();
         server.reset();
-        modul.reset();
         MobilLive::TearDown();
     }
 
@@ -139,16 +130,7 @@ TEST_P(AppPendarLive, ABadgeTheMenuALocationAPackageAndADelivery) {
               2);
 
     // Disposition 900 loaded to completion.
-    db().exec(QStringLiteral("INSERT INTO ") + P() +
-              QStringLiteral("DispLivrare (Numar, Grupa, CodTransport) VALUES (900, 90, 'TR-900')"));
-    for (const char* t : {"ferestre", "accesorii", "termopane"})
-        db().exec(QStringLiteral("UPDATE ") + T(t) +
-                      QStringLiteral(" SET NrDispLivrare=900 WHERE IDUnicOferta=:i"),
-                  {{QStringLiteral("i"), kComanda}});
-    for (const char* t : {"accesorii", "termopane"})
-        db().exec(QStringLiteral("UPDATE ") + T(t) +
-                      QStringLiteral(" SET Pachet='PKL' WHERE IDUnicOferta=:i"),
-                  {{QStringLiteral("i"), kComanda}});
+    dispozitia900PentruComanda();
     apasa(form->findChild<QPushButton*>(QStringLiteral("sbtnBackPachetMob")));
     apasa(form->ButoaneMeniu[sbtnLivrareNumar]);
     raspundeDialogului(QStringLiteral("12a"));

@@ -21,28 +21,18 @@ const QString kParola = QStringLiteral("Pendar-Test1");
 
 class ServerPendarLive : public test::MobilLive {
 protected:
-    QTemporaryDir temp;
-    std::unique_ptr<TDataModuleDSServer> modul;
-    std::unique_ptr<TServerApiPendar> server;
+    std::unique_ptr<test::ServerPendarLoopback> server;
     std::map<QString, QByteArray> sesiuni; // device -> its session header
 
     void SetUp() override {
         MobilLive::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        WebServerSettings s;
-        s.bindAddress = QStringLiteral("127.0.0.1");
-        s.tempFolder = temp.path();
-        s.sessionTimeoutMs = 86400000;
-        const QString cale = prog.path();
-        modul = std::make_unique<TDataModuleDSServer>(
-            s, kParola, [cale] { return std::make_unique<TDataSnapOrvellMobile>(optiuni(cale)); });
-        server = std::make_unique<TServerApiPendar>(s, *modul);
+        server = serverPendar(kParola);
         ASSERT_TRUE(server->start());
     }
     void TearDown() override {
         server.reset();
-        modul.reset();
         MobilLive::TearDown();
     }
 
@@ -128,16 +118,7 @@ TEST_P(ServerPendarLive, TheScannersRoadFromBadgeToDelivery) {
               2);
 
     // Delivery of the order against disposition 900: its accessories and glazing units packed.
-    db().exec(QStringLiteral("INSERT INTO ") + P() +
-              QStringLiteral("DispLivrare (Numar, Grupa, CodTransport) VALUES (900, 90, 'TR-900')"));
-    for (const char* t : {"ferestre", "accesorii", "termopane"})
-        db().exec(QStringLiteral("UPDATE ") + T(t) +
-                      QStringLiteral(" SET NrDispLivrare=900 WHERE IDUnicOferta=:i"),
-                  {{QStringLiteral("i"), kComanda}});
-    for (const char* t : {"accesorii", "termopane"})
-        db().exec(QStringLiteral("UPDATE ") + T(t) +
-                      QStringLiteral(" SET Pachet='PKL' WHERE IDUnicOferta=:i"),
-                  {{QStringLiteral("i"), kComanda}});
+    dispozitia900PentruComanda();
     o = ok(D, "Livrare_SetNrDispLivrare2", {900});
     EXPECT_EQ(o[0].toString(), QStringLiteral("TR-900"));
     EXPECT_EQ(o[3].toBool(), true);
@@ -174,7 +155,7 @@ TEST_P(ServerPendarLive, TwoDevicesAtOnceAndALoginAgain) {
     const QString A = QStringLiteral("HANDHELD-A"), B = QStringLiteral("HANDHELD-B");
     intra(A, QStringLiteral("OP1111"));
     intra(B, QStringLiteral("OP2222"));
-    ASSERT_EQ(modul->NumarSesiuni(), 2);
+    ASSERT_EQ(server->modul().NumarSesiuni(), 2);
     // Each device records the place of its own window at the same time.
     const auto loc = [this](const QString& d, const QString& cod, const QString& raft) {
         EXPECT_EQ(ok(d, "InregProdFinit_PrelucreazaCodBare", {cod}).value(1).toInt(), 1);
@@ -192,7 +173,7 @@ TEST_P(ServerPendarLive, TwoDevicesAtOnceAndALoginAgain) {
     // A logs in again: its old session is refused at once, B's goes on.
     const QByteArray vechi = sesiuni[A];
     intra(A, QStringLiteral("OP1111"));
-    EXPECT_EQ(modul->NumarSesiuni(), 2);
+    EXPECT_EQ(server->modul().NumarSesiuni(), 2);
     const QByteArray nou = sesiuni[A];
     sesiuni[A] = vechi;
     const Raspuns r = apel(A, "KeppAlive", {});

@@ -3,6 +3,7 @@
 // The mobile server's sessions against the schema tool's small demo factory on a live server:
 // orders of 2025 and 2026 (order 3 of 2026 not yet delivered), the demo operators and the
 // scanner configurations P1 (locations and delivery by number) and P2 (everything).
+#include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/ZROrvellDSServerClasses.h"
 #include "tracking/tests/db/LiveCore.h"
 
@@ -13,6 +14,28 @@
 #include <memory>
 
 namespace zr::test {
+
+// The remote-method server on loopback, as the devices reach it.
+class ServerPendarLoopback {
+public:
+    ServerPendarLoopback(const QString& parola, TFabricaExecutantPendar fabrica) {
+        WebServerSettings s;
+        s.bindAddress = QStringLiteral("127.0.0.1");
+        s.tempFolder = FTemp.path();
+        s.sessionTimeoutMs = 86400000;
+        FModul = std::make_unique<TDataModuleDSServer>(s, parola, std::move(fabrica));
+        FApi = std::make_unique<TServerApiPendar>(s, *FModul);
+    }
+
+    bool start() { return FApi->start(); }
+    int port() const { return FApi->port(); }
+    TDataModuleDSServer& modul() { return *FModul; }
+
+private:
+    QTemporaryDir FTemp;
+    std::unique_ptr<TDataModuleDSServer> FModul;
+    std::unique_ptr<TServerApiPendar> FApi; // stops before the sessions it serves go
+};
 
 class MobilLive : public CoreSchemaLive {
 protected:
@@ -72,6 +95,28 @@ protected:
         if (!config.isEmpty())
             s.SetConfigPendar(config);
         return s;
+    }
+
+    // The server for this factory's sessions, with the devices' shared password; not started.
+    std::unique_ptr<ServerPendarLoopback> serverPendar(const QString& parola) {
+        const QString cale = prog.path();
+        return std::make_unique<ServerPendarLoopback>(
+            parola, [cale] { return std::make_unique<TDataSnapOrvellMobile>(optiuni(cale)); });
+    }
+
+    // Disposition 900 (group 90, transport TR-900) takes the whole order; its accessories and
+    // glazing units are packed as PKL.
+    void dispozitia900PentruComanda() {
+        db().exec(QStringLiteral("INSERT INTO ") + P() +
+                  QStringLiteral("DispLivrare (Numar, Grupa, CodTransport) VALUES (900, 90, 'TR-900')"));
+        for (const char* t : {"ferestre", "accesorii", "termopane"})
+            db().exec(QStringLiteral("UPDATE ") + T(t) +
+                          QStringLiteral(" SET NrDispLivrare=900 WHERE IDUnicOferta=:i"),
+                      {{QStringLiteral("i"), kComanda}});
+        for (const char* t : {"accesorii", "termopane"})
+            db().exec(QStringLiteral("UPDATE ") + T(t) +
+                          QStringLiteral(" SET Pachet='PKL' WHERE IDUnicOferta=:i"),
+                      {{QStringLiteral("i"), kComanda}});
     }
 
     QVariant scalar(const QString& sql, const SqlParams& p = {}) { return db().scalar(sql, p); }
