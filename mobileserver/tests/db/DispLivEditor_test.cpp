@@ -1,0 +1,247 @@
+// The disposition editor page over loopback, live on PostgreSQL and MariaDB: what it shows on
+// opening, the settings cookie, whole orders in and out, cell edits, the workbook, the dialogs,
+// and the crafted requests it must refuse.
+#include "mobileserver/tests/support/EditorLive.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zr {
+namespace {
+
+using test::TabEditor;
+
+class DispLivEditorLive : public test::EditorLive {
+protected:
+    QVariant fereastra1(const char* ACamp) {
+        return scalar(QStringLiteral("SELECT ") + QLatin1String(ACamp) + QStringLiteral(" FROM ") +
+                      T("ferestre") + QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=1"));
+    }
+    static QJsonObject cheieFereastra1(const QString& ACamp, const QString& AValoare) {
+        return {{QStringLiteral("IDUnicOferta"), kComanda},
+                {QStringLiteral("CodUnicElement"), QStringLiteral("1")},
+                {QStringLiteral("field"), ACamp},
+                {QStringLiteral("value"), AValoare}};
+    }
+    // A tab on the editor with order 3 of 2026 selected.
+    TabEditor peComanda() {
+        TabEditor t = tab();
+        t.deschide();
+        t.eveniment(QStringLiteral("select"), QStringLiteral("dbgOferte"),
+                    {{QStringLiteral("IDUnicOferta"), kComanda},
+                     {QStringLiteral("AnOferta"), QStringLiteral("2026")}});
+        return t;
+    }
+};
+
+QStringList campuri(const QJsonObject& AGrid, const char* ACe = nullptr) {
+    QStringList s;
+    for (const QJsonValue& v : AGrid.value(QStringLiteral("columns")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (!ACe || c.value(QLatin1String(ACe)).toBool())
+            s.append(c.value(QStringLiteral("field")).toString());
+    }
+    return s;
+}
+
+bool areRand(const QJsonArray& ARanduri, const QString& ACamp, const QString& AValoare) {
+    for (const QJsonValue& r : ARanduri)
+        if (r.toObject().value(ACamp).toVariant().toString() == AValoare)
+            return true;
+    return false;
+}
+
+TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCookie) {
+    TabEditor t = tab();
+    t.deschide();
+    EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("editor"));
+    EXPECT_EQ(t.ultima("text", QStringLiteral("edtNrDispLiv")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("101"));
+    const QJsonObject perioade = t.ultima("options", QStringLiteral("cbxPerioada"));
+    EXPECT_EQ(perioade.value(QStringLiteral("items")).toArray().size(), 5);
+    EXPECT_EQ(perioade.value(QStringLiteral("selected")).toString(), QStringLiteral("3 luni în urmă"));
+    // The last three months' orders not yet delivered, the first one selected.
+    EXPECT_TRUE(areRand(t.randuri(QStringLiteral("dbgOferte")), QStringLiteral("IDUnicOferta"), kComanda));
+    EXPECT_FALSE(
+        t.ultima("grid", QStringLiteral("dbgOferte")).value(QStringLiteral("selected")).toObject().isEmpty());
+    // No cookie yet: design heights, accessories and glass units hidden.
+    const QJsonObject h = t.ultima("inaltimi");
+    EXPECT_EQ(h.value(QStringLiteral("pnlSouthOferte")).toInt(), 330);
+    EXPECT_FALSE(
+        t.ultima("visible", QStringLiteral("pnlAccesorii")).value(QStringLiteral("visible")).toBool());
+    EXPECT_FALSE(
+        t.ultima("visible", QStringLiteral("pnlTermopane")).value(QStringLiteral("visible")).toBool());
+    // Element grids: the columns the page names, only three of them editable.
+    const QJsonObject fer = t.ultima("grid", QStringLiteral("dbgFerestre"));
+    EXPECT_EQ(campuri(fer), (QStringList{"Denumire", "NrDispLivrare", "Locatie", "Pachet", "RastelLivrare",
+                                         "CodUnicElement", "UltimaScanare"}));
+    EXPECT_EQ(campuri(fer, "editable"), (QStringList{"NrDispLivrare", "Pachet", "RastelLivrare"}));
+    EXPECT_EQ(campuri(t.ultima("grid", QStringLiteral("dbgTermopane")), "editable"),
+              (QStringList{"NrDispLivrare", "Pachet"}));
+
+    // Heights out of bounds or not numbers are not kept.
+    const struct {
+        const char* panou;
+        const char* inaltime;
+    } redimensionari[] = {{"pnlSouthOferte", "420"},
+                          {"pnlSouthOferte", "99999"},
+                          {"pnlTermopane", "abc"},
+                          {"pnlAccesorii", "210"},
+                          {"pnlAccesorii", "-5"}};
+    for (const auto& r : redimensionari)
+        t.eveniment(QStringLiteral("resize"), QLatin1String(r.panou),
+                    {{QStringLiteral("height"), QLatin1String(r.inaltime)}});
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxAccesorii"),
+                {{QStringLiteral("checked"), QStringLiteral("1")}});
+    EXPECT_TRUE(
+        t.ultima("visible", QStringLiteral("pnlAccesorii")).value(QStringLiteral("visible")).toBool());
+    EXPECT_EQ(t.cookies.value(QStringLiteral("SetariForm_frmEditDispLiv")),
+              QStringLiteral("PnlSO.H=420|PnlT.H=150|PnlA.H=210|cbxA.C=1|cbxT.C=0"));
+
+    // The same browser opens the page again: the cookie restores it.
+    t.deschide();
+    const QJsonObject h2 = t.ultima("inaltimi");
+    EXPECT_EQ(h2.value(QStringLiteral("pnlSouthOferte")).toInt(), 420);
+    EXPECT_EQ(h2.value(QStringLiteral("pnlAccesorii")).toInt(), 210);
+    EXPECT_EQ(h2.value(QStringLiteral("pnlTermopane")).toInt(), 150);
+    EXPECT_TRUE(t.ultima("value", QStringLiteral("cbxAccesorii")).value(QStringLiteral("value")).toBool());
+    EXPECT_TRUE(
+        t.ultima("visible", QStringLiteral("pnlAccesorii")).value(QStringLiteral("visible")).toBool());
+    EXPECT_FALSE(
+        t.ultima("visible", QStringLiteral("pnlTermopane")).value(QStringLiteral("visible")).toBool());
+}
+
+TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
+    TabEditor t = peComanda();
+    ASSERT_TRUE(areRand(t.randuri(QStringLiteral("dbgFerestre")), QStringLiteral("IDUnicOferta"), kComanda));
+
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnIncludeOfInLiv"));
+    EXPECT_EQ(t.mesaj(), QString());
+    EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
+    EXPECT_TRUE(areRand(t.randuri(QStringLiteral("dbgFerestre")), QStringLiteral("NrDispLivrare"),
+                        QStringLiteral("101")));
+
+    t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
+                cheieFereastra1(QStringLiteral("Pachet"), QStringLiteral("PK-7")));
+    EXPECT_EQ(t.mesaj(), QString());
+    EXPECT_EQ(fereastra1("Pachet").toString(), QStringLiteral("PK-7"));
+    EXPECT_TRUE(
+        areRand(t.randuri(QStringLiteral("dbgFerestre")), QStringLiteral("Pachet"), QStringLiteral("PK-7")));
+    // An emptied number takes the element out of any disposition.
+    t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
+                cheieFereastra1(QStringLiteral("NrDispLivrare"), QString()));
+    EXPECT_TRUE(fereastra1("NrDispLivrare").isNull());
+    // A number that is no number is refused with the reason, nothing written.
+    t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
+                cheieFereastra1(QStringLiteral("NrDispLivrare"), QStringLiteral("abc")));
+    EXPECT_FALSE(t.mesaj().isEmpty());
+    EXPECT_TRUE(fereastra1("NrDispLivrare").isNull());
+
+    t.eveniment(QStringLiteral("click"), QStringLiteral("ExportXLSperelement1"));
+    EXPECT_EQ(t.mesaj(), QString());
+    const QJsonObject d = t.ultima("descarca");
+    EXPECT_EQ(d.value(QStringLiteral("name")).toString(), QStringLiteral("DispLiv 101.xlsx"));
+    // The file lies in the session's folder, whole.
+    bool gasit = false;
+    for (const QFileInfo& i : QDir(temp.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile x(i.filePath() + u'/' + d.value(QStringLiteral("file")).toString());
+        if (x.open(QIODevice::ReadOnly)) {
+            gasit = true;
+            EXPECT_TRUE(x.read(2) == "PK");
+        }
+    }
+    EXPECT_TRUE(gasit);
+
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnExcludeOfDinLiv"));
+    EXPECT_EQ(dispozitii("ferestre"), QString());
+
+    t.eveniment(QStringLiteral("click"), QStringLiteral("MarcheazOfertaSelectatcafiindlivrat1"));
+    EXPECT_FALSE(fereastra1("DataLivrare").isNull());
+}
+
+TEST_P(DispLivEditorLive, CraftedWritesAreRefusedAndLeaveTheRowsAsTheyWere) {
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("DispLivrare SET CreatDe='birou' WHERE Numar=102"));
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("DispLivrare SET Livrat=:t WHERE Numar=101"),
+              {{QStringLiteral("t"), kAcum}});
+    const QString neAre = QStringLiteral("Nu aveți dreptul de a modifica dispozițiile de livrare!");
+    struct Caz {
+        const char* ce;
+        const char* user;
+        int nr;
+        const char* camp;
+        QString mesaj;
+    };
+    const Caz cazuri[] = {
+        {"a read-only column", "admin", 102, "Denumire", neAre},
+        {"a column the grid does not show", "admin", 102, "DataLivrare", neAre},
+        {"a delivered disposition without right 0", "livrare", 101, "Pachet", neAre},
+        {"a user without the right to dispositions", "birou", 102, "Pachet", neAre},
+    };
+    for (const Caz& c : cazuri) {
+        user = QLatin1String(c.user);
+        dispozitie = c.nr;
+        TabEditor t = peComanda();
+        const QVariant inainte = fereastra1(c.camp);
+        t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
+                    cheieFereastra1(QLatin1String(c.camp), QStringLiteral("X1")));
+        EXPECT_EQ(t.mesaj(), c.mesaj) << c.ce;
+        EXPECT_EQ(fereastra1(c.camp), inainte) << c.ce;
+        // The grid goes back to the stored rows.
+        EXPECT_FALSE(
+            areRand(t.randuri(QStringLiteral("dbgFerestre")), QLatin1String(c.camp), QStringLiteral("X1")))
+            << c.ce;
+    }
+
+    // Without the right, no whole order moves either; a dialog's OK that no dialog asked for
+    // does nothing.
+    user = QStringLiteral("birou");
+    dispozitie = 102;
+    TabEditor t = peComanda();
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnIncludeOfInLiv"));
+    EXPECT_EQ(t.mesaj(), neAre);
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"), {{QStringLiteral("value"), kCodIntern}});
+    EXPECT_EQ(dispozitii("ferestre"), QString());
+}
+
+TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
+    for (int e : {600000, 600001})
+        db().exec(QStringLiteral("INSERT INTO ") + T("accesorii") +
+                      QStringLiteral(" (IDUnicOferta, CodUnicElement, Denumire) VALUES (:i, :e, 'Cutie')"),
+                  {{QStringLiteral("i"), kComanda}, {QStringLiteral("e"), e}});
+    TabEditor t = peComanda();
+    t.eveniment(QStringLiteral("click"), QStringLiteral("IncludemaimultecomenzidupCodIntern1"));
+    EXPECT_TRUE(t.ultima("dialog").value(QStringLiteral("open")).toBool());
+    EXPECT_EQ(t.ultima("text", QStringLiteral("UniLabel1")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Cod intern"));
+    EXPECT_TRUE(t.ultima("visible", QStringLiteral("memoValoare")).value(QStringLiteral("visible")).toBool());
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"),
+                {{QStringLiteral("value"), kCodIntern + QStringLiteral("\r\n\r\nNU-EXISTA\n")}});
+    EXPECT_EQ(t.mesaj(), QStringLiteral("Nu există codul intern: \"NU-EXISTA\"\r\n"));
+    EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
+    // The same OK again is no second request.
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnExcludeOfDinLiv"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"), {{QStringLiteral("value"), kCodIntern}});
+    EXPECT_EQ(dispozitii("ferestre"), QString());
+
+    const QString cutii = QStringLiteral("SELECT COUNT(*) FROM ") + T("accesorii") +
+                          QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement>=600000");
+    const QString numeFisier = scalar(QStringLiteral("SELECT NumeFisier FROM ") + M() +
+                                      QStringLiteral("Oferte_2026 WHERE IDUnicOferta=:i"))
+                                   .toString();
+    t.eveniment(QStringLiteral("click"), QStringLiteral("Stergecutiacucomponentepercomand1"));
+    EXPECT_EQ(t.ultima("text", QStringLiteral("UniLabel1")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Stergeti cutia de componente pentru ") + numeFisier + u'?');
+    t.eveniment(QStringLiteral("cancel"), QStringLiteral("dlgEditor"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"));
+    EXPECT_EQ(scalar(cutii).toInt(), 2) << "Cancel deletes nothing";
+    t.eveniment(QStringLiteral("click"), QStringLiteral("Stergecutia2cucomponentepercomand"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"));
+    EXPECT_EQ(scalar(cutii).toInt(), 1);
+    EXPECT_EQ(scalar(cutii + QStringLiteral(" AND CodUnicElement=600000")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DispLivEditorLive, testing::liveDbServers(), testing::liveDbServerName);
+
+} // namespace
+} // namespace zr
