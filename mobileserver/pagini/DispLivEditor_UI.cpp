@@ -24,6 +24,7 @@ constexpr int kPnlSouthOferte = 330;
 constexpr int kPnlTermopane = 150;
 constexpr int kPnlAccesorii = 150;
 
+const QString kUltimaScanare = QStringLiteral("UltimaScanare");
 const QString kCookieSetari = QStringLiteral("SetariForm_") + TfrmEditDispLiv::kNumePagina;
 
 struct ColoanaElement {
@@ -315,17 +316,26 @@ void TfrmEditDispLiv::TrimiteElemente(WebReply& AReply) {
         const QJsonArray coloane =
             coloaneAlese(gridColumns(q, titlu), campuri, [&](const QString& camp, QJsonObject& c) {
                 c.insert(QStringLiteral("editable"), editabile.contains(camp));
-                c.insert(QStringLiteral("multiline"), camp == QStringLiteral("UltimaScanare"));
+                c.insert(QStringLiteral("multiline"), camp == kUltimaScanare);
             });
         QJsonArray chei;
         for (const char* k : g.cheie)
             chei.append(QLatin1String(k));
-        AReply.actions.add(QStringLiteral("grid"),
-                           {{QStringLiteral("control"), QLatin1String(g.control)},
-                            {QStringLiteral("columns"), coloane},
-                            {QStringLiteral("rows"), randuriAlese(gridRows(q), toate)},
-                            {QStringLiteral("keys"), chei},
-                            {QStringLiteral("layout"), QString()}});
+        QJsonArray randuri = randuriAlese(gridRows(q), toate);
+        // The dashes only reserve the column's width; an element never scanned shows nothing.
+        for (QJsonValueRef r : randuri) {
+            QJsonObject o = r.toObject();
+            const QString u = o.value(kUltimaScanare).toString();
+            if (u.count(u'-') == u.size()) {
+                o.insert(kUltimaScanare, QString());
+                r = o;
+            }
+        }
+        AReply.actions.add(QStringLiteral("grid"), {{QStringLiteral("control"), QLatin1String(g.control)},
+                                                    {QStringLiteral("columns"), coloane},
+                                                    {QStringLiteral("rows"), randuri},
+                                                    {QStringLiteral("keys"), chei},
+                                                    {QStringLiteral("layout"), QString()}});
     }
 }
 

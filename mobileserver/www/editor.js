@@ -152,7 +152,7 @@ class EditorGrid {
           };
         });
     }
-    if (c.editable) d.editor = 'input';
+    if (c.editable) Object.assign(d, { editor: 'input', cssClass: 'ed-editable' });
     return d;
   }
 

@@ -360,36 +360,6 @@ TEST_P(DispLivBazaLive, GridEditsWriteOnlyTheEditableColumnsOfAnUnlockedDisposit
     }
 }
 
-// The workbook's rows as texts, read back by Debian's openpyxl.
-QList<QStringList> randuriXlsx(const QByteArray& AXlsx) {
-    QTemporaryDir dir;
-    const QString f = dir.filePath(QStringLiteral("d.xlsx"));
-    QFile out(f);
-    if (!out.open(QIODevice::WriteOnly) || out.write(AXlsx) != AXlsx.size())
-        return {};
-    out.close();
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json,sys,openpyxl\n"
-                            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                            "print(json.dumps([['' if v is None else str(v) for v in r] for r in "
-                            "ws.iter_rows(values_only=True)]))"),
-             f});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QList<QStringList> r;
-    for (const QJsonValue& rand : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-        QStringList s;
-        for (const QJsonValue& v : rand.toArray())
-            s.append(v.toString());
-        r.append(s);
-    }
-    return r;
-}
-
 TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWithTheirOrder) {
     deschide("livrare");
     m->SetAccesoriiChecked(true);
@@ -408,7 +378,7 @@ TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWit
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     EXPECT_EQ(m->ExportXLSPerElement(b), QStringLiteral("DispLiv 101.xlsx"));
-    QList<QStringList> r = randuriXlsx(b.data());
+    QList<QStringList> r = test::randuriXlsx(b.data());
     ASSERT_EQ(r.size(), 3 + fer + acc);
     EXPECT_EQ(r[0].value(0), QStringLiteral("Camion 2"));
     EXPECT_EQ(r[1], (QStringList{"NrDispLivrare", "CodIntern", "NumeFisier", "Denumire", "Tip", "Locatie",
@@ -435,7 +405,7 @@ TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWit
     QBuffer b2;
     b2.open(QIODevice::WriteOnly);
     m->ExportXLSPerElement(b2);
-    r = randuriXlsx(b2.data());
+    r = test::randuriXlsx(b2.data());
     ASSERT_EQ(r.size(), 2 + fer);
     EXPECT_EQ(r[0].value(0), QStringLiteral("NrDispLivrare"));
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace zr {
 namespace {
@@ -52,7 +53,23 @@ bool areRand(const QJsonArray& ARanduri, const QString& ACamp, const QString& AV
 }
 
 TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCookie) {
-    TabEditor t = tab();
+    db().exec(
+        QStringLiteral("UPDATE ") + T("ferestre") +
+            QStringLiteral(" SET Post2Data=:t WHERE IDUnicOferta=:i AND CodUnicElement=2"),
+        {{QStringLiteral("t"), QDateTime(QDate(2026, 3, 9), QTime(9, 0))}, {QStringLiteral("i"), kComanda}});
+    const QString post2 =
+        scalar(QStringLiteral("SELECT Nume FROM ") + P() + QStringLiteral("Posturi WHERE Cod=2"), {})
+            .toString();
+    TabEditor t = peComanda();
+    // The last scan names its station; an element never scanned shows nothing.
+    for (const QJsonValue& v : t.randuri(QStringLiteral("dbgFerestre"))) {
+        const QJsonObject r = v.toObject();
+        const QString u = r.value(QStringLiteral("UltimaScanare")).toString();
+        if (r.value(QStringLiteral("CodUnicElement")).toInt() == 2)
+            EXPECT_TRUE(u.startsWith(post2 + QStringLiteral(" - "))) << u.toStdString();
+        else
+            EXPECT_EQ(u, QString());
+    }
     t.deschide();
     EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("editor"));
     EXPECT_EQ(t.ultima("text", QStringLiteral("edtNrDispLiv")).value(QStringLiteral("text")).toString(),
@@ -239,6 +256,62 @@ TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
     t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"));
     EXPECT_EQ(scalar(cutii).toInt(), 1);
     EXPECT_EQ(scalar(cutii + QStringLiteral(" AND CodUnicElement=600000")).toInt(), 1);
+}
+
+// In chromium: include, edit, download, sort, resize and reload; the rows and the workbook then
+// hold what the browser did.
+TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndTheCookieRestoresThePanels) {
+    const QString numeFisier = QStringLiteral("<img src=x onerror=\"window.__zrInjectat=1\"><b>F&co</b>");
+    db().exec(QStringLiteral("UPDATE ") + M() +
+                  QStringLiteral("Oferte_2026 SET NumeFisier=:n WHERE IDUnicOferta=:i"),
+              {{QStringLiteral("n"), numeFisier}, {QStringLiteral("i"), kComanda}});
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/mobileserver-editor-") +
+                        QString::fromStdString(
+                            testing::liveDbServerName(::testing::TestParamInfo<ServerType>(GetParam(), 0)));
+    const QString xlsx = temp.filePath(QStringLiteral("descarcat.xlsx"));
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("codIntern"), kCodIntern},
+                          {QStringLiteral("numeFisier"), numeFisier},
+                          {QStringLiteral("pachet"), QStringLiteral("PK-E2E")},
+                          {QStringLiteral("xlsx"), xlsx}};
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/editor.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(node.waitForStarted());
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        FAIL() << "the browser script did not finish";
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+
+    EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                     QStringLiteral(" WHERE IDUnicOferta=:i AND Pachet='PK-E2E'"))
+                  .toInt(),
+              1);
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> randuri = test::randuriXlsx(f.readAll());
+    // The rows after the two header rows: the order's windows, one with the edited package.
+    int cuPachet = 0, aleComenzii = 0;
+    for (const QStringList& r : randuri) {
+        if (r.size() < 7 || r[0] != QStringLiteral("101"))
+            continue;
+        EXPECT_EQ(r[1], kCodIntern);
+        EXPECT_EQ(r[2], numeFisier);
+        ++aleComenzii;
+        cuPachet += r[6] == QStringLiteral("PK-E2E");
+    }
+    EXPECT_GT(aleComenzii, 0);
+    EXPECT_EQ(cuPachet, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DispLivEditorLive, testing::liveDbServers(), testing::liveDbServerName);

@@ -6,7 +6,43 @@
 #include "foundation/VerificaLoginZR.h"
 #include "tracking/tests/db/LiveCore.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
 namespace zr::test {
+
+// The workbook's rows as texts, read back by Debian's openpyxl.
+inline QList<QStringList> randuriXlsx(const QByteArray& AXlsx) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("d.xlsx"));
+    QFile out(f);
+    if (!out.open(QIODevice::WriteOnly) || out.write(AXlsx) != AXlsx.size())
+        return {};
+    out.close();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys,openpyxl\n"
+                            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "print(json.dumps([['' if v is None else str(v) for v in r] for r in "
+                            "ws.iter_rows(values_only=True)]))"),
+             f});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QStringList> r;
+    for (const QJsonValue& rand : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList s;
+        for (const QJsonValue& v : rand.toArray())
+            s.append(v.toString());
+        r.append(s);
+    }
+    return r;
+}
 
 class DispLivLive : public CoreSchemaLive {
 protected:

@@ -1,0 +1,129 @@
+// An office user in the disposition editor, in chromium: chooses an order, puts it into the
+// disposition, edits a package in the grid, downloads the workbook, sorts the orders both ways,
+// resizes the lower panel, ticks the accessories and reloads: the panels come back as they were.
+// Texts of the database show as text. Screenshots and the download go to the output folder.
+// Argument: JSON {url, out, codIntern, numeFisier, pachet, xlsx}.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+
+const a = JSON.parse(process.argv[2]);
+fs.mkdirSync(a.out, { recursive: true });
+const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
+const step = (what) => console.log('step: ' + what);
+
+const browser = await launch();
+try {
+  const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => {
+    console.log('page error: ' + e.message);
+    errors.push(e.message);
+  });
+  page.on('console', (m) => console.log('console: ' + m.text()));
+  page.on('requestfailed', (r) => console.log('request failed: ' + r.url()));
+  page.on('response', (r) => r.status() >= 400 && console.log(`${r.status()} ${r.url()}`));
+  page.on('dialog', (d) => {
+    errors.push('a script dialog opened: ' + d.message());
+    d.dismiss();
+  });
+  const field = (name) => page.locator(`[data-control="${name}"]`);
+  const answered = () => page.waitForResponse((r) => r.url().endsWith('/api/event'));
+  const grid = (name) => field(name).locator('.tabulator-row');
+  const cell = (gridName, column) => field(gridName).locator(`.tabulator-row .tabulator-cell[tabulator-field="${column}"]`);
+
+  step('the editor opens on disposition 101');
+  await page.goto(a.url);
+  await page.locator('[data-page="editor"]').waitFor({ state: 'visible' });
+  same(await field('edtNrDispLiv').inputValue(), '101', 'the disposition number');
+  await grid('dbgOferte').first().waitFor();
+
+  step('database texts stay text');
+  const row = field('dbgOferte').locator('.tabulator-row', { hasText: a.codIntern });
+  await row.waitFor();
+  same(await row.locator('.tabulator-cell[tabulator-field="NumeFisier"]').textContent(), a.numeFisier, 'the file name as typed');
+  same(await field('dbgOferte').locator('img, b').count(), 0, 'no markup of the database reaches the page');
+  check(!(await page.evaluate(() => window.__zrInjectat)), 'no script of the database ran');
+
+  step('choose the order and put it into the disposition');
+  await Promise.all([answered(), row.click()]);
+  await grid('dbgFerestre').first().waitFor();
+  await Promise.all([answered(), field('btnIncludeOfInLiv').click()]);
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('[data-control="dbgFerestre"] .tabulator-cell[tabulator-field="NrDispLivrare"]')].every(
+      (c) => c.textContent === '101',
+    ),
+  );
+
+  step('edit a package in the grid');
+  const pachet = cell('dbgFerestre', 'Pachet').first();
+  await pachet.click();
+  const editor = pachet.locator('input');
+  await editor.waitFor();
+  await editor.fill(a.pachet);
+  await Promise.all([answered(), editor.press('Enter')]);
+  await page.waitForFunction(
+    (p) => [...document.querySelectorAll('[data-control="dbgFerestre"] .tabulator-cell[tabulator-field="Pachet"]')].some((c) => c.textContent === p),
+    a.pachet,
+  );
+  step('a read-only column offers no editor');
+  await cell('dbgFerestre', 'Denumire').first().click();
+  same(await cell('dbgFerestre', 'Denumire').first().locator('input').count(), 0, 'the name is not editable');
+  await shot(page, 'editor');
+
+  step('the workbook');
+  await field('Diverse1').click();
+  const [download] = await Promise.all([page.waitForEvent('download'), field('ExportXLSperelement1').click()]);
+  same(download.suggestedFilename(), 'DispLiv 101.xlsx', 'the download name');
+  await download.saveAs(a.xlsx);
+
+  step('the include dialog');
+  await field('Diverse1').click();
+  await Promise.all([answered(), field('IncludemaimultecomenzidupCodIntern1').click()]);
+  await page.locator('[data-dialog="dlgEditor"]').waitFor({ state: 'visible' });
+  check(await field('memoValoare').isVisible(), 'the list of codes is a memo');
+  await shot(page, 'editor-dialog');
+  await Promise.all([answered(), field('btnDialogCancel').click()]);
+  check(await page.locator('[data-dialog="dlgEditor"]').isHidden(), 'Cancel closes the dialog');
+
+  step('sorting goes both ways');
+  const header = field('dbgOferte').locator('.tabulator-col[tabulator-field="CodIntern"] .tabulator-col-title');
+  const codes = () =>
+    page.$$eval('[data-control="dbgOferte"] .tabulator-cell[tabulator-field="CodIntern"]', (cs) => cs.map((c) => c.textContent));
+  await header.click();
+  const up = await codes();
+  await header.click();
+  const down = await codes();
+  same(up, [...up].sort(), 'the first click sorts ascending');
+  same(down, [...up].reverse(), 'the second click sorts descending');
+
+  step('resize the lower panel and tick the accessories');
+  const south = field('pnlSouthOferte');
+  const before = (await south.boundingBox()).height;
+  const handle = page.locator('[data-handle="pnlSouthOferte"]');
+  const hb = await handle.boundingBox();
+  const y0 = hb.y + hb.height / 2;
+  await page.mouse.move(hb.x + hb.width / 2, y0);
+  await page.mouse.down();
+  await page.mouse.move(hb.x + hb.width / 2, y0 - 120, { steps: 5 });
+  await Promise.all([answered(), page.mouse.up()]);
+  const after = (await south.boundingBox()).height;
+  check(Math.abs(after - before - 120) <= 2, `the panel grew by the drag (${before} -> ${after})`);
+  await Promise.all([answered(), field('cbxAccesorii').check()]);
+  await field('pnlAccesorii').waitFor({ state: 'visible' });
+
+  step('reload: the cookie brings the panels back');
+  await page.reload();
+  await page.locator('[data-page="editor"]').waitFor({ state: 'visible' });
+  await grid('dbgOferte').first().waitFor();
+  await field('pnlAccesorii').waitFor({ state: 'visible' });
+  check(await field('cbxAccesorii').isChecked(), 'the accessories box stays ticked');
+  const restored = (await south.boundingBox()).height;
+  check(Math.abs(restored - after) <= 2, `the panel height is restored (${after} -> ${restored})`);
+  await shot(page, 'editor-reload');
+  same(errors, [], 'no script errors');
+} finally {
+  await browser.close();
+}
+console.log('ok');
