@@ -22,6 +22,25 @@ const QString kColoaneOferte = QStringLiteral(
 
 } // namespace
 
+const QStringList& ColoaneEditabileDispLivrare() {
+    static const QStringList coloane{QStringLiteral("Grupa"), QStringLiteral("CodTransport"),
+                                     QStringLiteral("AddFromDevice"), QStringLiteral("Observatii")};
+    return coloane;
+}
+
+void ScrieColoanaDispLivrare(TDataModuleOrvellClient& AdmOrvellC, int ANumar, const QString& AColoana,
+                             const QVariant& AValoare) {
+    const QStringList& coloane = ColoaneEditabileDispLivrare();
+    const qsizetype i = coloane.indexOf(AColoana);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("DispLivrare.%1 cannot be changed here").arg(AColoana));
+    TZRConnection& c = AdmOrvellC.ZRConn();
+    // The column's name comes from the list above, never from the request.
+    c.ucDL().exec(QStringLiteral("UPDATE ") + c.TblNames().DispLivrare + QStringLiteral(" SET ") +
+                      coloane[i] + QStringLiteral("=:V WHERE Numar=:N"),
+                  {{QStringLiteral("V"), AValoare}, {QStringLiteral("N"), ANumar}});
+}
+
 void AdaugaConditie(QString& AWhere, const QString& AConditie) {
     if (AConditie.isEmpty())
         return;

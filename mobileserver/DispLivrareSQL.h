@@ -30,6 +30,13 @@ QString FiltruGrupaDispLivrare(TDataModuleOrvellClient& AdmOrvellC, int AGrupa);
 // "(c)" into an empty text, " AND (c)" after a non-empty one; an empty condition changes nothing.
 void AdaugaConditie(QString& AWhere, const QString& AConditie);
 
+// The columns of a disposition that its list lets the user change in place.
+const QStringList& ColoaneEditabileDispLivrare();
+// Writes one of those columns of disposition ANumar; any other column raises EDatabaseError
+// before anything is sent.
+void ScrieColoanaDispLivrare(TDataModuleOrvellClient& AdmOrvellC, int ANumar, const QString& AColoana,
+                             const QVariant& AValoare);
+
 // Writes the blob of the row whose ACampCheie equals ACheie (bound) into AStream; false when no
 // row is found. ATabel, ACamp and ACampCheie must be plain names (EDatabaseError otherwise).
 bool CitesteBlobInStream(DbConnection& ADb, const QString& ATabel, const QString& ACamp,

@@ -1,10 +1,10 @@
 #include "webwatch/UserSessionUnit.h"
 
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/SetariWebUtilizator.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
-#include "webwatch/LimitareLogin.h"
 #include "webwatch/ServerController.h"
 
 #include <QDir>

@@ -1,9 +1,15 @@
 // ZROrvell_PendarSrv: the mobile server as a systemd service. It reads its settings once, serves
-// the scanner app's remote methods until SIGTERM or SIGINT, then ends every device session.
+// the scanner app's remote methods and the office's disposition pages until SIGTERM or SIGINT,
+// then ends every device and browser session.
+#include "foundation/LimitareLogin.h"
+#include "foundation/VerificaLoginZR.h"
 #include "mobileserver/ServerModule.h"
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/ZROrvellDSServerClasses.h"
+#include "mobileserver/pagini/ServerPagini.h"
+#include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/Exceptions.h"
+#include "platform/web/WebServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +48,7 @@ int main(int argc, char* argv[]) {
     const qsizetype i = args.indexOf(QStringLiteral("--api-port"));
     if (i > 0 && i + 1 < args.size())
         portApi = args[i + 1].toInt();
+    const qsizetype j = args.indexOf(QStringLiteral("--pages-port"));
 
     zr::TSetariServerModule setari;
     try {
@@ -50,6 +57,8 @@ int main(int argc, char* argv[]) {
         scrie(e.message());
         return 1;
     }
+    if (j > 0 && j + 1 < args.size())
+        setari.PortPendarSrv = args[j + 1].toInt();
     if (setari.Parola.isEmpty())
         scrie(QStringLiteral("PendarSrv_Parola is not set: no device can log in"));
 
@@ -78,12 +87,50 @@ int main(int argc, char* argv[]) {
         scrie(QStringLiteral("%1: the port %2 cannot be served").arg(zr::TitluServerModule()).arg(portApi));
         return 1;
     }
+
+    // The office users' stored passwords are checked with the installation's login key.
+    if (qEnvironmentVariableIsSet("ZR_LOGIN_KEY")) {
+        try {
+            zr::SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"),
+                                    qEnvironmentVariable("ZR_LOGIN_MARKER"));
+        } catch (const std::exception& e) {
+            scrie(QString::fromUtf8(e.what()));
+            return 1;
+        }
+    }
+    zr::WebServerSettings pagini =
+        zr::SetariServerPagini(setari, dirProgram, stare, dirProgram + QStringLiteral("/webkit"),
+                               QStringLiteral(ZR_NODE_MODULES_DEFAULT));
+    pagini.certificateFile = api.certificateFile;
+    pagini.keyFile = api.keyFile;
+    zr::TLimitareLogin limitare;
+    zr::TOptiuniPaginiPendar optiuni;
+    optiuni.OptiuniCore.CaleProgram = dirProgram;
+    optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
+    optiuni.Limitare = &limitare;
+    optiuni.Jurnal = scrie;
+    zr::WebServer serverPagini(
+        pagini,
+        [optiuni](const zr::WebSessionInfo& s) { return std::make_unique<zr::TSesiuneDispLiv>(s, optiuni); },
+        optiuni.Jurnal);
+    if (!serverPagini.start()) {
+        scrie(QStringLiteral("%1: the pages port %2 cannot be served")
+                  .arg(zr::TitluServerModule())
+                  .arg(pagini.port));
+        server.stop();
+        return 1;
+    }
+    scrie(QStringLiteral("%1: disposition pages on port %2%3")
+              .arg(zr::TitluServerModule())
+              .arg(serverPagini.port())
+              .arg(serverPagini.tls() ? QStringLiteral(" (TLS)") : QString()));
     scrie(QStringLiteral("%1: remote methods on port %2%3")
               .arg(zr::TitluServerModule())
               .arg(server.port())
               .arg(server.tls() ? QStringLiteral(" (TLS)") : QString()));
     int semnal = 0;
     sigwait(&semnale, &semnal);
+    serverPagini.stop();
     server.stop();
     return 0;
 }

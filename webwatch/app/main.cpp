@@ -1,9 +1,9 @@
 // ZROrvell_WebServer: the web watch. Every browser that opens its address logs in with a user of
 // UsersList and follows the orders' progress, each session with its own core and database
 // connection. Runs until SIGTERM or SIGINT (systemd stops it so).
+#include "foundation/LimitareLogin.h"
 #include "foundation/VerificaLoginZR.h"
 #include "platform/web/WebServer.h"
-#include "webwatch/LimitareLogin.h"
 #include "webwatch/ServerController.h"
 #include "webwatch/UserSessionUnit.h"
 

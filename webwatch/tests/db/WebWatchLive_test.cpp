@@ -3,8 +3,8 @@
 #include "support/BazaWebWatch.h"
 #include "support/TabWebWatch.h"
 
+#include "foundation/LimitareLogin.h"
 #include "platform/web/WebServer.h"
-#include "webwatch/LimitareLogin.h"
 #include "webwatch/ServerController.h"
 #include "webwatch/UserSessionUnit.h"
 

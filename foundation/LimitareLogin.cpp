@@ -1,4 +1,4 @@
-#include "webwatch/LimitareLogin.h"
+#include "foundation/LimitareLogin.h"
 
 namespace zr {
 

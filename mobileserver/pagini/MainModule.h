@@ -1,0 +1,68 @@
+#pragma once
+
+// One browser session of the disposition pages: its business core with its own database
+// connection, the core's translation engine and the disposition model. Lives on the session's
+// worker thread; the pages reach it through ModulPrincipalCurent().
+
+#include "foundation/DefinitiiGeneraleZR.h"
+#include "tracking/DataModuleOrvellClient.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace zr {
+
+class TDispLivBaza;
+class TZRTrsEngineV2;
+class TZRTrsStringsV2;
+
+class TUniMainModule {
+public:
+    explicit TUniMainModule(const TOptiuniCoreOrvell& AOptiuni);
+    ~TUniMainModule();
+    TUniMainModule(const TUniMainModule&) = delete;
+    TUniMainModule& operator=(const TUniMainModule&) = delete;
+
+    TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
+    const QStringList& MesajeCreare() const { return FMesajeCreare; }
+    TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
+    TDispLivBaza& DispLivBaza() { return *FDispLivBaza; }
+    QString SQL_DB() const;
+    TZRTrsStringsV2& TS();
+
+    // The theme the pages are drawn in.
+    const QString& Tema() const { return FTema; }
+    void SetTema(const QString& ATema) { FTema = ATema; }
+
+    // Nobody can answer a question in a browser session: every one is answered "no".
+    static bool RaspunsMesaj(const QString& AMesaj, TMsgDlgType ATip);
+
+private:
+    void UniGUIMainModuleCreate(const TOptiuniCoreOrvell& AOptiuni);
+    void UniGUIMainModuleDestroy();
+
+    QStringList FMesajeCreare;
+    std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
+    TZRTrsEngineV2* FTrsEngV2 = nullptr; // the core's
+    std::unique_ptr<TDispLivBaza> FDispLivBaza;
+    QString FTema = QStringLiteral("neptune");
+};
+
+// The module of the session whose call runs on this thread; null outside a session's call.
+TUniMainModule* ModulPrincipalCurent();
+
+// Makes AModul the current module of this thread while it lives.
+class TModulCurent {
+public:
+    explicit TModulCurent(TUniMainModule* AModul);
+    ~TModulCurent();
+    TModulCurent(const TModulCurent&) = delete;
+    TModulCurent& operator=(const TModulCurent&) = delete;
+
+private:
+    TUniMainModule* FVechi;
+};
+
+} // namespace zr

@@ -1,0 +1,100 @@
+#include "mobileserver/pagini/SesiuneDispLiv.h"
+
+#include "mobileserver/pagini/LoginForm.h"
+#include "mobileserver/pagini/MainForm.h"
+#include "mobileserver/pagini/MainModule.h"
+
+namespace zr {
+
+namespace {
+QString numeDialog(TDialogValoare ATip) {
+    return ATip == TDialogValoare::Text ? QStringLiteral("frmDialogValoareText")
+                                        : QStringLiteral("frmDialogValoareMemo");
+}
+} // namespace
+
+TSesiuneDispLiv::TSesiuneDispLiv(const WebSessionInfo& AInfo, const TOptiuniPaginiPendar& AOptiuni)
+    : FInfo(AInfo), FOptiuni(AOptiuni) {
+    FModul = std::make_unique<TUniMainModule>(FOptiuni.OptiuniCore);
+}
+
+TSesiuneDispLiv::~TSesiuneDispLiv() {
+    TModulCurent curent(FModul.get());
+    // The pages go before the module whose model they show.
+    FEditor.reset();
+    FLista.reset();
+    FLogin.reset();
+    FModul.reset();
+}
+
+void TSesiuneDispLiv::Jurnal(const QString& AText) const {
+    if (FOptiuni.Jurnal)
+        FOptiuni.Jurnal(AText);
+    else
+        qWarning("%s", qUtf8Printable(AText));
+}
+
+void TSesiuneDispLiv::opened(const WebRequest& ARequest, WebReply& AReply) {
+    TModulCurent curent(FModul.get());
+    FLogin = std::make_unique<TUniLoginForm1>(*this);
+    FLogin->UniLoginFormCreate(ARequest, AReply);
+}
+
+void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    TModulCurent curent(FModul.get());
+    bool tratat = false;
+    if (!FLista)
+        tratat = FLogin && FLogin->Eveniment(AEvent, ARequest, AReply);
+    else
+        tratat = EvenimentDialog(AEvent, AReply) || FLista->Eveniment(AEvent, AReply) ||
+                 (FEditor && FEditor->Eveniment(AEvent, AReply));
+    if (!tratat)
+        Jurnal(QStringLiteral("session %1: event %2 of %3 ignored")
+                   .arg(FInfo.folderName, AEvent.event, AEvent.control));
+}
+
+void TSesiuneDispLiv::LoginReusit(WebReply& AReply) {
+    FLista = std::make_unique<TfrmMainForm>(*this);
+    FLista->UniFormCreate(AReply);
+}
+
+void TSesiuneDispLiv::ArataEditor(WebReply& AReply) {
+    if (!FEditor && FOptiuni.CreeazaEditor)
+        FEditor = FOptiuni.CreeazaEditor(*FModul);
+    if (FEditor)
+        FEditor->Arata(AReply);
+}
+
+void TSesiuneDispLiv::Logout(WebReply& AReply) {
+    AReply.endSession = true;
+    AReply.actions.restart();
+}
+
+void TSesiuneDispLiv::ArataDialog(TDialogValoare ATip, const QString& ACaption, const QString& APrompt,
+                                  const QString& AValoare, TDialogOK AOK, WebReply& AReply) {
+    if (!FDialogDeschis.isEmpty())
+        AReply.actions.dialog(FDialogDeschis, false);
+    FDialogDeschis = numeDialog(ATip);
+    FDialogOK = std::move(AOK);
+    AReply.actions.add(QStringLiteral("valueDialog"), {{QStringLiteral("name"), FDialogDeschis},
+                                                       {QStringLiteral("caption"), ACaption},
+                                                       {QStringLiteral("prompt"), APrompt},
+                                                       {QStringLiteral("value"), AValoare}});
+}
+
+bool TSesiuneDispLiv::EvenimentDialog(const WebEvent& AEvent, WebReply& AReply) {
+    if (AEvent.control != numeDialog(TDialogValoare::Text) &&
+        AEvent.control != numeDialog(TDialogValoare::Memo))
+        return false;
+    // An answer for a dialog that is not open is stale or made up.
+    if (AEvent.control != FDialogDeschis)
+        return true;
+    AReply.actions.dialog(FDialogDeschis, false);
+    FDialogDeschis.clear();
+    const TDialogOK ok = std::exchange(FDialogOK, {});
+    if (AEvent.event == u"ok" && ok)
+        ok(AEvent.param(QStringLiteral("value")), AReply);
+    return true;
+}
+
+} // namespace zr
