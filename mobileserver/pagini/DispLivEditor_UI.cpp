@@ -1,6 +1,7 @@
 #include "mobileserver/pagini/DispLivEditor_UI.h"
 
 #include "mobileserver/DispLivBaza.h"
+#include "mobileserver/pagini/MainModule.h"
 #include "platform/Exceptions.h"
 #include "platform/web/WebGrid.h"
 #include "tracking/DataModuleOrvellClient.h"
@@ -174,9 +175,9 @@ QString ScrieSetariEditDispLiv(const TSetariEditDispLiv& ASetari) {
     return l.join(u'|');
 }
 
-TfrmEditDispLiv::TfrmEditDispLiv(TDataModuleOrvellClient& AdmOrvellC, TDispLivBaza& ADispLivBaza,
-                                 QString AFolderSesiune)
-    : FdmOrvellC(AdmOrvellC), FDispLivBaza(ADispLivBaza), FFolderSesiune(std::move(AFolderSesiune)) {}
+TfrmEditDispLiv::TfrmEditDispLiv(TSesiuneDispLiv& ASesiune)
+    : FSesiune(ASesiune), FdmOrvellC(ASesiune.Modul().dmOrvellC()),
+      FDispLivBaza(ASesiune.Modul().DispLivBaza()) {}
 
 TfrmEditDispLiv::~TfrmEditDispLiv() {
     // The session is going away; a post that fails here has nobody left to tell.
@@ -190,41 +191,55 @@ QString TfrmEditDispLiv::Tr(const QString& ARomana) const {
     return FdmOrvellC.TrsEngV2().TranslateText(ARomana);
 }
 
-void TfrmEditDispLiv::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
+void TfrmEditDispLiv::UniFormCreate(WebReply& AReply) {
     AReply.actions.showPage(QStringLiteral("editor"));
     TraducePagina(AReply);
+    FActiuneConfirmare.clear();
 
-    // CitesteSetariForm
+    // The design state; the browser sends the settings cookie once the page shows.
     FDispLivBaza.SetFerestreChecked(true);
-    TSetariEditDispLiv s;
-    const auto cookie = ARequest.cookies.constFind(kCookieSetari);
-    if (cookie != ARequest.cookies.cend())
-        s = CitesteSetariEditDispLiv(*cookie);
-    FLast_pnlSouthOferte_Height = s.PnlSouthOferte.value_or(kPnlSouthOferte);
-    FLast_pnlTermopane_Height = s.PnlTermopane.value_or(kPnlTermopane);
-    FLast_pnlAccesorii_Height = s.PnlAccesorii.value_or(kPnlAccesorii);
-    FDispLivBaza.SetAccesoriiChecked(s.Accesorii);
-    FDispLivBaza.SetTermopaneChecked(s.Termopane);
-    FActiuneDialog.clear();
-
-    AReply.actions.setText(QStringLiteral("edtNrDispLiv"), QString::number(FDispLivBaza.NrDispLiv()));
-    AReply.actions.add(QStringLiteral("inaltimi"),
-                       {{QStringLiteral("pnlSouthOferte"), FLast_pnlSouthOferte_Height},
-                        {QStringLiteral("pnlTermopane"), FLast_pnlTermopane_Height},
-                        {QStringLiteral("pnlAccesorii"), FLast_pnlAccesorii_Height}});
+    FDispLivBaza.SetAccesoriiChecked(false);
+    FDispLivBaza.SetTermopaneChecked(false);
+    FLast_pnlSouthOferte_Height = kPnlSouthOferte;
+    FLast_pnlTermopane_Height = kPnlTermopane;
+    FLast_pnlAccesorii_Height = kPnlAccesorii;
+    // The check boxes start clear, so the model's filters do too.
+    if (FDispLivBaza.FaraDispLivrare())
+        FDispLivBaza.SetFaraDispLivrare(false);
+    if (FDispLivBaza.DoarDispCurenta())
+        FDispLivBaza.SetDoarDispCurenta(false);
 
     const TZRTrsStringsV2& ts = FdmOrvellC.TS();
     const QStringList perioade{ts.rsPerioada3Luni, ts.rsPerioada6Luni, ts.rsPerioada1An, ts.rsPerioada2An,
                                ts.rsPerioada3An};
     AReply.actions.setOptions(QStringLiteral("cbxPerioada"), perioade, perioade.first());
-    AReply.actions.setValue(QStringLiteral("cbxDoarDispCurenta"), FDispLivBaza.DoarDispCurenta());
-    AReply.actions.setValue(QStringLiteral("cbxFaraDispLivrare"), FDispLivBaza.FaraDispLivrare());
+    AReply.actions.setValue(QStringLiteral("cbxDoarDispCurenta"), false);
+    AReply.actions.setValue(QStringLiteral("cbxFaraDispLivrare"), false);
     WebEvent e;
     e.params.insert(QStringLiteral("value"), perioade.first());
     FiltreazaOferte(QStringLiteral("cbxPerioada"), e);
+    TrimiteInaltimi(AReply);
     TrimiteStare(AReply);
     TrimiteOferte(AReply);
     TrimiteElemente(AReply);
+}
+
+void TfrmEditDispLiv::CitesteSetariForm(const QString& ACookie, WebReply& AReply) {
+    const TSetariEditDispLiv s = CitesteSetariEditDispLiv(ACookie);
+    FLast_pnlSouthOferte_Height = s.PnlSouthOferte.value_or(FLast_pnlSouthOferte_Height);
+    FLast_pnlTermopane_Height = s.PnlTermopane.value_or(FLast_pnlTermopane_Height);
+    FLast_pnlAccesorii_Height = s.PnlAccesorii.value_or(FLast_pnlAccesorii_Height);
+    FDispLivBaza.SetAccesoriiChecked(s.Accesorii);
+    FDispLivBaza.SetTermopaneChecked(s.Termopane);
+    TrimiteInaltimi(AReply);
+    TrimiteStare(AReply);
+}
+
+void TfrmEditDispLiv::TrimiteInaltimi(WebReply& AReply) {
+    AReply.actions.add(QStringLiteral("inaltimi"),
+                       {{QStringLiteral("pnlSouthOferte"), FLast_pnlSouthOferte_Height},
+                        {QStringLiteral("pnlTermopane"), FLast_pnlTermopane_Height},
+                        {QStringLiteral("pnlAccesorii"), FLast_pnlAccesorii_Height}});
 }
 
 void TfrmEditDispLiv::UniFormDestroy(WebReply& AReply) {
@@ -252,8 +267,8 @@ void TfrmEditDispLiv::TraducePagina(WebReply& AReply) {
         {"IncludemaimultecomenzidupCodUnicOfert1", "Include mai multe comenzi după Cod Unic Ofertă"},
         {"Stergecutiacucomponentepercomand1", "Șterge cutia cu componente per comandă"},
         {"Stergecutia2cucomponentepercomand", "Șterge cutia 2 cu componente per comandă"},
-        {"btnDialogOK", "OK"},
-        {"btnDialogCancel", "Cancel"},
+        {"btnConfirmareOK", "OK"},
+        {"btnConfirmareCancel", "Cancel"},
     };
     for (const auto& [control, text] : texte)
         AReply.actions.setText(QLatin1String(control), Tr(QString::fromUtf8(text)));
@@ -366,6 +381,8 @@ void TfrmEditDispLiv::SalveazaSetariForm(WebReply& AReply) const {
     WebCookie c;
     c.name = kCookieSetari;
     c.value = ScrieSetariEditDispLiv(s);
+    // The page hands it back when it shows again, as the grids' layouts are kept.
+    c.httpOnly = false;
     AReply.cookies.append(c);
 }
 
@@ -430,79 +447,78 @@ void TfrmEditDispLiv::ExportXLSperelement1Click(WebReply& AReply) {
         return;
     // The folder's file needs a plain name; the browser saves it under the model's name.
     const QString fisier = QStringLiteral("DispLiv_%1.xlsx").arg(FDispLivBaza.NrDispLiv());
-    QSaveFile f(FFolderSesiune + fisier);
+    QSaveFile f(FSesiune.Info().folder + fisier);
     if (!f.open(QIODevice::WriteOnly) || f.write(tampon.data()) != tampon.data().size() || !f.commit())
         throw EWriteError(f.errorString());
-    AReply.actions.add(QStringLiteral("descarca"),
+    AReply.actions.add(QStringLiteral("downloadAs"),
                        {{QStringLiteral("file"), fisier}, {QStringLiteral("name"), nume}});
 }
 
-void TfrmEditDispLiv::DeschideDialog(const QString& ADialog, const QString& AActiune, const QString& ATitlu,
-                                     const QString& APrompt, WebReply& AReply) {
-    FActiuneDialog = AActiune;
-    AReply.actions.setText(QStringLiteral("lblDialogTitlu"), ATitlu);
-    AReply.actions.setText(QStringLiteral("UniLabel1"), APrompt);
-    AReply.actions.setValue(QStringLiteral("edtValoare"), QString());
-    AReply.actions.setValue(QStringLiteral("memoValoare"), QString());
-    AReply.actions.setVisible(QStringLiteral("edtValoare"), ADialog == QStringLiteral("text"));
-    AReply.actions.setVisible(QStringLiteral("memoValoare"), ADialog == QStringLiteral("memo"));
-    AReply.actions.dialog(QStringLiteral("dlgEditor"), true);
-    AReply.actions.focus(ADialog == QStringLiteral("memo") ? QStringLiteral("memoValoare")
-                                                           : QStringLiteral("edtValoare"));
-}
-
-void TfrmEditDispLiv::DialogOK(const WebEvent& AEvent, WebReply& AReply) {
-    const QString actiune = std::exchange(FActiuneDialog, QString());
-    AReply.actions.dialog(QStringLiteral("dlgEditor"), false);
-    const QString valoare = AEvent.param(QStringLiteral("value"));
+void TfrmEditDispLiv::IncludeComenzi(bool ACodIntern, const QString& ALista, WebReply& AReply) {
+    const QStringList linii = ALista.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     QString mesaje;
-    if (actiune == QStringLiteral("nelivrat")) {
-        FDispLivBaza.MarcheazaOfertaCaNelivrata(valoare);
-    } else if (actiune == QStringLiteral("inclCodIntern") || actiune == QStringLiteral("inclCodUnic")) {
-        const QStringList linii = valoare.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        if (actiune == QStringLiteral("inclCodIntern"))
-            FDispLivBaza.IncludeComenziDupaCodIntern(linii, mesaje);
-        else
-            FDispLivBaza.IncludeComenziDupaCodUnicOferta(linii, mesaje);
-    } else if (actiune == QStringLiteral("cutie1")) {
-        FDispLivBaza.StergeCutiaCuDiverseAccLaOfertaSel(TDispLivBaza::TNrCutieDiverseComp::Cutie1);
-    } else if (actiune == QStringLiteral("cutie2")) {
-        FDispLivBaza.StergeCutiaCuDiverseAccLaOfertaSel(TDispLivBaza::TNrCutieDiverseComp::Cutie2);
-    } else {
-        return;
-    }
+    if (ACodIntern)
+        FDispLivBaza.IncludeComenziDupaCodIntern(linii, mesaje);
+    else
+        FDispLivBaza.IncludeComenziDupaCodUnicOferta(linii, mesaje);
     TrimiteOferte(AReply);
     TrimiteElemente(AReply);
     if (!mesaje.isEmpty())
         AReply.actions.message(mesaje);
 }
 
+void TfrmEditDispLiv::Confirma(const QString& AActiune, const QString& ATitlu, const QString& AText,
+                               WebReply& AReply) {
+    FActiuneConfirmare = AActiune;
+    AReply.actions.setText(QStringLiteral("lblConfirmareTitlu"), ATitlu);
+    AReply.actions.setText(QStringLiteral("lblConfirmare"), AText);
+    AReply.actions.dialog(QStringLiteral("dlgConfirmare"), true);
+    AReply.actions.focus(QStringLiteral("btnConfirmareCancel"));
+}
+
+void TfrmEditDispLiv::ConfirmareOK(WebReply& AReply) {
+    const QString actiune = std::exchange(FActiuneConfirmare, QString());
+    AReply.actions.dialog(QStringLiteral("dlgConfirmare"), false);
+    if (actiune == QStringLiteral("cutie1"))
+        FDispLivBaza.StergeCutiaCuDiverseAccLaOfertaSel(TDispLivBaza::TNrCutieDiverseComp::Cutie1);
+    else if (actiune == QStringLiteral("cutie2"))
+        FDispLivBaza.StergeCutiaCuDiverseAccLaOfertaSel(TDispLivBaza::TNrCutieDiverseComp::Cutie2);
+    else
+        return;
+    TrimiteElemente(AReply);
+}
+
 bool TfrmEditDispLiv::Meniu(const QString& AControl, WebReply& AReply) {
     TZRQuery& of = FDispLivBaza.uqOferte();
     const QString numeFisier =
         of.Active() && !of.IsEmpty() ? of.FieldByName(u"NumeFisier")->AsString() : QString();
+    const TZRTrsStringsV2& ts = FdmOrvellC.TS();
     if (AControl == QStringLiteral("Marcheazcafiindnelivrat1")) {
-        DeschideDialog(QStringLiteral("text"), QStringLiteral("nelivrat"),
-                       Tr(QStringLiteral("Marchează ca fiind nelivrată")), FdmOrvellC.TS().rsCodIntern,
-                       AReply);
+        FSesiune.ArataDialog(
+            TDialogValoare::Text, Tr(QStringLiteral("Marchează ca fiind nelivrată")), ts.rsCodIntern,
+            QString(),
+            [this](const QString& AValoare, WebReply& R) {
+                FDispLivBaza.MarcheazaOfertaCaNelivrata(AValoare);
+                TrimiteOferte(R);
+                TrimiteElemente(R);
+            },
+            AReply);
     } else if (AControl == QStringLiteral("IncludemaimultecomenzidupCodIntern1")) {
-        DeschideDialog(QStringLiteral("memo"), QStringLiteral("inclCodIntern"),
-                       Tr(QStringLiteral("Include mai multe comenzi după Cod Intern")),
-                       FdmOrvellC.TS().rsCodIntern, AReply);
+        FSesiune.ArataDialog(
+            TDialogValoare::Memo, Tr(QStringLiteral("Include mai multe comenzi după Cod Intern")),
+            ts.rsCodIntern, QString(),
+            [this](const QString& AValoare, WebReply& R) { IncludeComenzi(true, AValoare, R); }, AReply);
     } else if (AControl == QStringLiteral("IncludemaimultecomenzidupCodUnicOfert1")) {
-        DeschideDialog(QStringLiteral("memo"), QStringLiteral("inclCodUnic"),
-                       Tr(QStringLiteral("Include mai multe comenzi după Cod Unic Ofertă")),
-                       FdmOrvellC.TrsEngV2().TranslateFieldName(QStringLiteral("CodUnicOferta")), AReply);
+        FSesiune.ArataDialog(
+            TDialogValoare::Memo, Tr(QStringLiteral("Include mai multe comenzi după Cod Unic Ofertă")),
+            FdmOrvellC.TrsEngV2().TranslateFieldName(QStringLiteral("CodUnicOferta")), QString(),
+            [this](const QString& AValoare, WebReply& R) { IncludeComenzi(false, AValoare, R); }, AReply);
     } else if (AControl == QStringLiteral("Stergecutiacucomponentepercomand1")) {
-        DeschideDialog(QStringLiteral("confirm"), QStringLiteral("cutie1"),
-                       Tr(QStringLiteral("Șterge cutia cu componente per comandă")),
-                       Tr(QStringLiteral("Stergeti cutia de componente pentru ")) + numeFisier + u'?',
-                       AReply);
+        Confirma(QStringLiteral("cutie1"), Tr(QStringLiteral("Șterge cutia cu componente per comandă")),
+                 Tr(QStringLiteral("Stergeti cutia de componente pentru ")) + numeFisier + u'?', AReply);
     } else if (AControl == QStringLiteral("Stergecutia2cucomponentepercomand")) {
-        DeschideDialog(QStringLiteral("confirm"), QStringLiteral("cutie2"),
-                       Tr(QStringLiteral("Șterge cutia 2 cu componente per comandă")),
-                       Tr(QStringLiteral("Stergeti cutia 2 de componente pentru ")) + numeFisier + u'?',
-                       AReply);
+        Confirma(QStringLiteral("cutie2"), Tr(QStringLiteral("Șterge cutia 2 cu componente per comandă")),
+                 Tr(QStringLiteral("Stergeti cutia 2 de componente pentru ")) + numeFisier + u'?', AReply);
     } else if (AControl == QStringLiteral("MarcheazOfertaSelectatcafiindlivrat1")) {
         FDispLivBaza.MarcheazaOfertaSelCaFiindLivrata();
         TrimiteOferte(AReply);
@@ -560,13 +576,14 @@ bool TfrmEditDispLiv::Eveniment(const WebEvent& AEvent, WebReply& AReply) {
             TrimiteElemente(AReply);
         } else if (ev == QStringLiteral("click") && control == QStringLiteral("Inapoi1")) {
             UniFormDestroy(AReply);
-            if (LaInchidere)
-                LaInchidere(AReply);
-        } else if (ev == QStringLiteral("ok") && control == QStringLiteral("dlgEditor")) {
-            DialogOK(AEvent, AReply);
-        } else if (ev == QStringLiteral("cancel") && control == QStringLiteral("dlgEditor")) {
-            FActiuneDialog.clear();
-            AReply.actions.dialog(QStringLiteral("dlgEditor"), false);
+            AReply.actions.showPage(QStringLiteral("main"));
+        } else if (ev == QStringLiteral("setari") && control == kNumePagina) {
+            CitesteSetariForm(AEvent.param(QStringLiteral("text")), AReply);
+        } else if (ev == QStringLiteral("ok") && control == QStringLiteral("dlgConfirmare")) {
+            ConfirmareOK(AReply);
+        } else if (ev == QStringLiteral("cancel") && control == QStringLiteral("dlgConfirmare")) {
+            FActiuneConfirmare.clear();
+            AReply.actions.dialog(QStringLiteral("dlgConfirmare"), false);
         } else if (ev == QStringLiteral("click")) {
             return Meniu(control, AReply);
         } else {

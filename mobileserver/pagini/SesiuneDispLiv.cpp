@@ -60,7 +60,7 @@ void TSesiuneDispLiv::LoginReusit(WebReply& AReply) {
 
 void TSesiuneDispLiv::ArataEditor(WebReply& AReply) {
     if (!FEditor && FOptiuni.CreeazaEditor)
-        FEditor = FOptiuni.CreeazaEditor(*FModul);
+        FEditor = FOptiuni.CreeazaEditor(*this);
     if (FEditor)
         FEditor->Arata(AReply);
 }

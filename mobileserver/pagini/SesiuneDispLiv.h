@@ -14,6 +14,7 @@
 namespace zr {
 
 class TLimitareLogin;
+class TSesiuneDispLiv;
 class TUniMainModule;
 class TUniLoginForm1;
 class TfrmMainForm;
@@ -37,7 +38,7 @@ struct TOptiuniPaginiPendar {
     TLimitareLogin* Limitare = nullptr; // shared by every session of the server; not owned
     WebLogger Jurnal;                   // details the browser must not see
     // The editor of the list's current disposition, made on first use; none: nothing opens.
-    std::function<std::unique_ptr<TPaginaDispLiv>(TUniMainModule&)> CreeazaEditor;
+    std::function<std::unique_ptr<TPaginaDispLiv>(TSesiuneDispLiv&)> CreeazaEditor;
 };
 
 class TSesiuneDispLiv : public WebSessionHandler {

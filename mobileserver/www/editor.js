@@ -56,18 +56,18 @@ const MARKUP = `
     </div>
   </div>
 </div>
-<div class="ed-dialog" data-dialog="dlgEditor" role="dialog" hidden>
+<div class="ed-dialog" data-dialog="dlgConfirmare" role="alertdialog" hidden>
   <div class="ed-dialog-box">
-    <h2 data-control="lblDialogTitlu"></h2>
-    <p data-control="UniLabel1"></p>
-    <input data-control="edtValoare">
-    <textarea data-control="memoValoare" rows="10"></textarea>
+    <h2 data-control="lblConfirmareTitlu"></h2>
+    <p data-control="lblConfirmare"></p>
     <div class="ed-dialog-buttons">
-      <button data-control="btnDialogOK">OK</button>
-      <button data-control="btnDialogCancel">Cancel</button>
+      <button data-control="btnConfirmareOK">OK</button>
+      <button data-control="btnConfirmareCancel">Cancel</button>
     </div>
   </div>
 </div>`;
+
+const SETTINGS_COOKIE = 'SetariForm_frmEditDispLiv';
 
 const ELEMENT_GRIDS = ['dbgFerestre', 'dbgAccesorii', 'dbgTermopane'];
 
@@ -239,17 +239,15 @@ export function installEditor(session) {
       if (Number.isInteger(a[name])) el(name).style.height = a[name] + 'px';
     for (const g of Object.values(grids)) g.redraw();
   };
-  // The folder's file under the name the server gives it.
-  session.custom.descarca = async function (a) {
-    const url = await this.fileUrl(a.file);
-    if (!url) return;
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = a.name || a.file;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  // Each time the page shows, the server gets the settings cookie back (a cookie, like the
+  // grids' layouts, so that it lasts as long as the browser session).
+  const previousPage = session.custom.page;
+  session.custom.page = function (a, target) {
+    if (previousPage) previousPage.call(this, a, target);
+    else for (const p of document.querySelectorAll('[data-page]')) p.hidden = p.dataset.page !== a.name;
+    if (a.name !== 'editor') return;
+    const text = readLayout(SETTINGS_COOKIE);
+    if (text) session.send('setari', 'frmEditDispLiv', { text });
   };
   const previousVisible = session.custom.visible;
   session.custom.visible = function (a, target) {
@@ -269,22 +267,15 @@ export function installEditor(session) {
   for (const name of ['cbxDoarDispCurenta', 'cbxFaraDispLivrare', 'cbxAccesorii', 'cbxTermopane'])
     el(name).addEventListener('change', (e) => session.send('change', name, { checked: e.target.checked ? '1' : '0' }));
 
-  const dialog = section.querySelector('[data-dialog="dlgEditor"]');
-  const ok = () => {
-    const memo = el('memoValoare');
-    const value = memo.hidden ? el('edtValoare').value : memo.value;
-    dialog.hidden = true;
-    session.send('ok', 'dlgEditor', { value });
+  const confirm = section.querySelector('[data-dialog="dlgConfirmare"]');
+  const answer = (event) => {
+    confirm.hidden = true;
+    session.send(event, 'dlgConfirmare');
   };
-  const cancel = () => {
-    dialog.hidden = true;
-    session.send('cancel', 'dlgEditor');
-  };
-  el('btnDialogOK').addEventListener('click', ok);
-  el('btnDialogCancel').addEventListener('click', cancel);
-  el('edtValoare').addEventListener('keydown', (e) => {
-    if (e.key === 'Enter') ok();
-    else if (e.key === 'Escape') cancel();
+  el('btnConfirmareOK').addEventListener('click', () => answer('ok'));
+  el('btnConfirmareCancel').addEventListener('click', () => answer('cancel'));
+  confirm.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') answer('cancel');
   });
 
   splitter(session, section, grids);

@@ -1,8 +1,10 @@
-// An office user in the disposition editor, in chromium: chooses an order, puts it into the
-// disposition, edits a package in the grid, downloads the workbook, sorts the orders both ways,
-// resizes the lower panel, ticks the accessories and reloads: the panels come back as they were.
-// Texts of the database show as text. Screenshots and the download go to the output folder.
-// Argument: JSON {url, out, codIntern, numeFisier, pachet, xlsx}.
+// An office user of the disposition pages, in chromium. Step "editor": logs in, adds disposition
+// 101, which opens in the editor; chooses an order, puts it into the disposition, edits a
+// package in the grid, downloads the workbook, sorts the orders both ways, resizes the lower
+// panel, ticks the accessories, reloads and opens 101 again: the panels come back as they were.
+// Texts of the database show as text. Step "list": logs in and finds 101 delivered.
+// Screenshots and the download go to the output folder.
+// Argument: JSON {url, out, step, user, codIntern, numeFisier, pachet, xlsx}.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, check, same } from '../../../webkit/tests/browser.mjs';
@@ -21,7 +23,7 @@ try {
     console.log('page error: ' + e.message);
     errors.push(e.message);
   });
-  page.on('console', (m) => console.log('console: ' + m.text()));
+  page.on('console', (m) => m.type() === 'error' && console.log('console: ' + m.text()));
   page.on('requestfailed', (r) => console.log('request failed: ' + r.url()));
   page.on('response', (r) => r.status() >= 400 && console.log(`${r.status()} ${r.url()}`));
   page.on('dialog', (d) => {
@@ -33,8 +35,37 @@ try {
   const grid = (name) => field(name).locator('.tabulator-row');
   const cell = (gridName, column) => field(gridName).locator(`.tabulator-row .tabulator-cell[tabulator-field="${column}"]`);
 
-  step('the editor opens on disposition 101');
-  await page.goto(a.url);
+  const login = async (name) => {
+    await page.goto(a.url);
+    await page.locator('[data-page="login"]').waitFor({ state: 'visible' });
+    await field('edtUser').fill(a.user);
+    await field('edtPassword').fill(a.user);
+    if (name) await shot(page, name);
+    await field('btnOK').click();
+    await page.locator('[data-page="main"]').waitFor({ state: 'visible' });
+    await grid('dbgDispLiv').first().waitFor();
+  };
+  const list101 = () => field('dbgDispLiv').locator('.tabulator-row', { has: page.locator('.tabulator-cell[tabulator-field="Numar"]', { hasText: /^101$/ }) });
+
+  if (a.step === 'list') {
+    step('the list shows 101 delivered');
+    await login();
+    const livrat = await list101().locator('.tabulator-cell[tabulator-field="Livrat"]').textContent();
+    check(livrat.trim() !== '', 'Livrat is filled in');
+    await shot(page, 'list');
+    same(errors, [], 'no script errors');
+    await browser.close();
+    console.log('ok');
+    process.exit(0);
+  }
+
+  step('log in and add disposition 101: the editor opens on it');
+  await login('login');
+  await field('btnAdauga').click();
+  const add = page.locator('[data-dialog="frmDialogValoareText"]');
+  await add.waitFor({ state: 'visible' });
+  await field('edtValoare').fill('101');
+  await Promise.all([answered(), add.locator('[data-role="ok"]').click()]);
   await page.locator('[data-page="editor"]').waitFor({ state: 'visible' });
   same(await field('edtNrDispLiv').inputValue(), '101', 'the disposition number');
   await grid('dbgOferte').first().waitFor();
@@ -81,11 +112,20 @@ try {
   step('the include dialog');
   await field('Diverse1').click();
   await Promise.all([answered(), field('IncludemaimultecomenzidupCodIntern1').click()]);
-  await page.locator('[data-dialog="dlgEditor"]').waitFor({ state: 'visible' });
-  check(await field('memoValoare').isVisible(), 'the list of codes is a memo');
+  const memo = page.locator('[data-dialog="frmDialogValoareMemo"]');
+  await memo.waitFor({ state: 'visible' });
   await shot(page, 'editor-dialog');
-  await Promise.all([answered(), field('btnDialogCancel').click()]);
-  check(await page.locator('[data-dialog="dlgEditor"]').isHidden(), 'Cancel closes the dialog');
+  await Promise.all([answered(), memo.press('Escape')]);
+  check(await memo.isHidden(), 'Escape closes the dialog');
+
+  step('the warning before a box is deleted names the order as text');
+  await field('Diverse1').click();
+  await Promise.all([answered(), field('Stergecutiacucomponentepercomand1').click()]);
+  const warning = page.locator('[data-dialog="dlgConfirmare"]');
+  await warning.waitFor({ state: 'visible' });
+  check((await field('lblConfirmare').textContent()).includes(a.numeFisier), 'the file name in the warning');
+  same(await warning.locator('img, b').count(), 0, 'no markup in the warning');
+  await Promise.all([answered(), field('btnConfirmareCancel').click()]);
 
   step('sorting goes both ways');
   const header = field('dbgOferte').locator('.tabulator-col[tabulator-field="CodIntern"] .tabulator-col-title');
@@ -113,8 +153,11 @@ try {
   await Promise.all([answered(), field('cbxAccesorii').check()]);
   await field('pnlAccesorii').waitFor({ state: 'visible' });
 
-  step('reload: the cookie brings the panels back');
-  await page.reload();
+  step('reload and open 101 again: the cookie brings the panels back');
+  await login();
+  // The number is no editable cell: a click on it only selects the row.
+  await Promise.all([answered(), list101().locator('.tabulator-cell[tabulator-field="Numar"]').click()]);
+  await Promise.all([answered(), field('btnModifica').click()]);
   await page.locator('[data-page="editor"]').waitFor({ state: 'visible' });
   await grid('dbgOferte').first().waitFor();
   await field('pnlAccesorii').waitFor({ state: 'visible' });

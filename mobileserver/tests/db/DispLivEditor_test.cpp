@@ -1,6 +1,7 @@
 // The disposition editor page over loopback, live on PostgreSQL and MariaDB: what it shows on
 // opening, the settings cookie, whole orders in and out, cell edits, the workbook, the dialogs,
 // and the crafted requests it must refuse.
+#include "mobileserver/ZROrvellDSServerClasses.h"
 #include "mobileserver/tests/support/EditorLive.h"
 
 #include <QDir>
@@ -25,9 +26,8 @@ protected:
                 {QStringLiteral("value"), AValoare}};
     }
     // A tab on the editor with order 3 of 2026 selected.
-    TabEditor peComanda() {
-        TabEditor t = tab();
-        t.deschide();
+    TabEditor peComanda(const QString& AUser = QStringLiteral("livrare"), int ANr = 101) {
+        TabEditor t = editor(AUser, ANr);
         t.eveniment(QStringLiteral("select"), QStringLiteral("dbgOferte"),
                     {{QStringLiteral("IDUnicOferta"), kComanda},
                      {QStringLiteral("AnOferta"), QStringLiteral("2026")}});
@@ -60,17 +60,7 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
     const QString post2 =
         scalar(QStringLiteral("SELECT Nume FROM ") + P() + QStringLiteral("Posturi WHERE Cod=2"), {})
             .toString();
-    TabEditor t = peComanda();
-    // The last scan names its station; an element never scanned shows nothing.
-    for (const QJsonValue& v : t.randuri(QStringLiteral("dbgFerestre"))) {
-        const QJsonObject r = v.toObject();
-        const QString u = r.value(QStringLiteral("UltimaScanare")).toString();
-        if (r.value(QStringLiteral("CodUnicElement")).toInt() == 2)
-            EXPECT_TRUE(u.startsWith(post2 + QStringLiteral(" - "))) << u.toStdString();
-        else
-            EXPECT_EQ(u, QString());
-    }
-    t.deschide();
+    TabEditor t = editor();
     EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("editor"));
     EXPECT_EQ(t.ultima("text", QStringLiteral("edtNrDispLiv")).value(QStringLiteral("text")).toString(),
               QStringLiteral("101"));
@@ -96,6 +86,19 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
     EXPECT_EQ(campuri(t.ultima("grid", QStringLiteral("dbgTermopane")), "editable"),
               (QStringList{"NrDispLivrare", "Pachet"}));
 
+    t.eveniment(
+        QStringLiteral("select"), QStringLiteral("dbgOferte"),
+        {{QStringLiteral("IDUnicOferta"), kComanda}, {QStringLiteral("AnOferta"), QStringLiteral("2026")}});
+    // The last scan names its station; an element never scanned shows nothing.
+    for (const QJsonValue& v : t.randuri(QStringLiteral("dbgFerestre"))) {
+        const QJsonObject r = v.toObject();
+        const QString u = r.value(QStringLiteral("UltimaScanare")).toString();
+        if (r.value(QStringLiteral("CodUnicElement")).toInt() == 2)
+            EXPECT_TRUE(u.startsWith(post2 + QStringLiteral(" - "))) << u.toStdString();
+        else
+            EXPECT_EQ(u, QString());
+    }
+
     // Heights out of bounds or not numbers are not kept.
     const struct {
         const char* panou;
@@ -115,8 +118,16 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
     EXPECT_EQ(t.cookies.value(QStringLiteral("SetariForm_frmEditDispLiv")),
               QStringLiteral("PnlSO.H=420|PnlT.H=150|PnlA.H=210|cbxA.C=1|cbxT.C=0"));
 
-    // The same browser opens the page again: the cookie restores it.
-    t.deschide();
+    // "Înapoi" goes back to the list; "Modifică" opens the page again in its design state,
+    // and the page hands the cookie back, which restores the panels.
+    t.eveniment(QStringLiteral("click"), QStringLiteral("Inapoi1"));
+    EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    const QString cookie = t.cookies.value(QStringLiteral("SetariForm_frmEditDispLiv"));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"), {{QStringLiteral("Numar"), 101}});
+    EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("editor"));
+    EXPECT_EQ(t.ultima("inaltimi").value(QStringLiteral("pnlSouthOferte")).toInt(), 330);
+    t.eveniment(QStringLiteral("setari"), QStringLiteral("frmEditDispLiv"),
+                {{QStringLiteral("text"), cookie}});
     const QJsonObject h2 = t.ultima("inaltimi");
     EXPECT_EQ(h2.value(QStringLiteral("pnlSouthOferte")).toInt(), 420);
     EXPECT_EQ(h2.value(QStringLiteral("pnlAccesorii")).toInt(), 210);
@@ -156,11 +167,12 @@ TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
 
     t.eveniment(QStringLiteral("click"), QStringLiteral("ExportXLSperelement1"));
     EXPECT_EQ(t.mesaj(), QString());
-    const QJsonObject d = t.ultima("descarca");
+    const QJsonObject d = t.ultima("downloadAs");
     EXPECT_EQ(d.value(QStringLiteral("name")).toString(), QStringLiteral("DispLiv 101.xlsx"));
     // The file lies in the session's folder, whole.
     bool gasit = false;
-    for (const QFileInfo& i : QDir(temp.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& i : QDir(temp.filePath(QStringLiteral("temp-pagini")))
+                                  .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile x(i.filePath() + u'/' + d.value(QStringLiteral("file")).toString());
         if (x.open(QIODevice::ReadOnly)) {
             gasit = true;
@@ -193,12 +205,11 @@ TEST_P(DispLivEditorLive, CraftedWritesAreRefusedAndLeaveTheRowsAsTheyWere) {
         {"a read-only column", "admin", 102, "Denumire", neAre},
         {"a column the grid does not show", "admin", 102, "DataLivrare", neAre},
         {"a delivered disposition without right 0", "livrare", 101, "Pachet", neAre},
-        {"a user without the right to dispositions", "birou", 102, "Pachet", neAre},
+        // Without right 26 the session never gets past the login: everything else is ignored.
+        {"a user without the right to dispositions", "birou", 102, "Pachet", QString()},
     };
     for (const Caz& c : cazuri) {
-        user = QLatin1String(c.user);
-        dispozitie = c.nr;
-        TabEditor t = peComanda();
+        TabEditor t = peComanda(QLatin1String(c.user), c.nr);
         const QVariant inainte = fereastra1(c.camp);
         t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
                     cheieFereastra1(QLatin1String(c.camp), QStringLiteral("X1")));
@@ -210,15 +221,15 @@ TEST_P(DispLivEditorLive, CraftedWritesAreRefusedAndLeaveTheRowsAsTheyWere) {
             << c.ce;
     }
 
-    // Without the right, no whole order moves either; a dialog's OK that no dialog asked for
-    // does nothing.
-    user = QStringLiteral("birou");
-    dispozitie = 102;
-    TabEditor t = peComanda();
-    t.eveniment(QStringLiteral("click"), QStringLiteral("btnIncludeOfInLiv"));
-    EXPECT_EQ(t.mesaj(), neAre);
-    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"), {{QStringLiteral("value"), kCodIntern}});
-    EXPECT_EQ(dispozitii("ferestre"), QString());
+    // No whole order moves either; answers to dialogs that were never opened do nothing.
+    for (const auto& [u, nr] : {std::pair{"birou", 102}, {"livrare", 101}}) {
+        TabEditor t = peComanda(QLatin1String(u), nr);
+        t.eveniment(QStringLiteral("click"), QStringLiteral("btnIncludeOfInLiv"));
+        t.eveniment(QStringLiteral("ok"), QStringLiteral("frmDialogValoareMemo"),
+                    {{QStringLiteral("value"), kCodIntern}});
+        t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgConfirmare"));
+        EXPECT_EQ(dispozitii("ferestre"), QString()) << u;
+    }
 }
 
 TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
@@ -228,17 +239,23 @@ TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
                   {{QStringLiteral("i"), kComanda}, {QStringLiteral("e"), e}});
     TabEditor t = peComanda();
     t.eveniment(QStringLiteral("click"), QStringLiteral("IncludemaimultecomenzidupCodIntern1"));
-    EXPECT_TRUE(t.ultima("dialog").value(QStringLiteral("open")).toBool());
-    EXPECT_EQ(t.ultima("text", QStringLiteral("UniLabel1")).value(QStringLiteral("text")).toString(),
-              QStringLiteral("Cod intern"));
-    EXPECT_TRUE(t.ultima("visible", QStringLiteral("memoValoare")).value(QStringLiteral("visible")).toBool());
-    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"),
+    const QJsonObject dialog = t.ultima("valueDialog");
+    EXPECT_EQ(dialog.value(QStringLiteral("name")).toString(), QStringLiteral("frmDialogValoareMemo"));
+    EXPECT_EQ(dialog.value(QStringLiteral("prompt")).toString(), QStringLiteral("Cod intern"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("frmDialogValoareMemo"),
                 {{QStringLiteral("value"), kCodIntern + QStringLiteral("\r\n\r\nNU-EXISTA\n")}});
     EXPECT_EQ(t.mesaj(), QStringLiteral("Nu există codul intern: \"NU-EXISTA\"\r\n"));
     EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
     // The same OK again is no second request.
     t.eveniment(QStringLiteral("click"), QStringLiteral("btnExcludeOfDinLiv"));
-    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"), {{QStringLiteral("value"), kCodIntern}});
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("frmDialogValoareMemo"),
+                {{QStringLiteral("value"), kCodIntern}});
+    EXPECT_EQ(dispozitii("ferestre"), QString());
+    // An empty list changes nothing and says nothing.
+    t.eveniment(QStringLiteral("click"), QStringLiteral("IncludemaimultecomenzidupCodIntern1"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("frmDialogValoareMemo"),
+                {{QStringLiteral("value"), QString()}});
+    EXPECT_EQ(t.mesaj(), QString());
     EXPECT_EQ(dispozitii("ferestre"), QString());
 
     const QString cutii = QStringLiteral("SELECT COUNT(*) FROM ") + T("accesorii") +
@@ -247,34 +264,19 @@ TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
                                       QStringLiteral("Oferte_2026 WHERE IDUnicOferta=:i"))
                                    .toString();
     t.eveniment(QStringLiteral("click"), QStringLiteral("Stergecutiacucomponentepercomand1"));
-    EXPECT_EQ(t.ultima("text", QStringLiteral("UniLabel1")).value(QStringLiteral("text")).toString(),
+    EXPECT_EQ(t.ultima("text", QStringLiteral("lblConfirmare")).value(QStringLiteral("text")).toString(),
               QStringLiteral("Stergeti cutia de componente pentru ") + numeFisier + u'?');
-    t.eveniment(QStringLiteral("cancel"), QStringLiteral("dlgEditor"));
-    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"));
+    t.eveniment(QStringLiteral("cancel"), QStringLiteral("dlgConfirmare"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgConfirmare"));
     EXPECT_EQ(scalar(cutii).toInt(), 2) << "Cancel deletes nothing";
     t.eveniment(QStringLiteral("click"), QStringLiteral("Stergecutia2cucomponentepercomand"));
-    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgEditor"));
+    t.eveniment(QStringLiteral("ok"), QStringLiteral("dlgConfirmare"));
     EXPECT_EQ(scalar(cutii).toInt(), 1);
     EXPECT_EQ(scalar(cutii + QStringLiteral(" AND CodUnicElement=600000")).toInt(), 1);
 }
 
-// In chromium: include, edit, download, sort, resize and reload; the rows and the workbook then
-// hold what the browser did.
-TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndTheCookieRestoresThePanels) {
-    const QString numeFisier = QStringLiteral("<img src=x onerror=\"window.__zrInjectat=1\"><b>F&co</b>");
-    db().exec(QStringLiteral("UPDATE ") + M() +
-                  QStringLiteral("Oferte_2026 SET NumeFisier=:n WHERE IDUnicOferta=:i"),
-              {{QStringLiteral("n"), numeFisier}, {QStringLiteral("i"), kComanda}});
-    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/mobileserver-editor-") +
-                        QString::fromStdString(
-                            testing::liveDbServerName(::testing::TestParamInfo<ServerType>(GetParam(), 0)));
-    const QString xlsx = temp.filePath(QStringLiteral("descarcat.xlsx"));
-    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
-                          {QStringLiteral("out"), out},
-                          {QStringLiteral("codIntern"), kCodIntern},
-                          {QStringLiteral("numeFisier"), numeFisier},
-                          {QStringLiteral("pachet"), QStringLiteral("PK-E2E")},
-                          {QStringLiteral("xlsx"), xlsx}};
+// A step of the browser script; false with the script's output when it failed.
+::testing::AssertionResult navigator(const QJsonObject& AArg) {
     QProcess node;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
@@ -282,15 +284,41 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndTheCookieRestoresThePa
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(QStringLiteral("node"),
                {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/editor.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
+                QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact))});
+    if (!node.waitForStarted())
+        return ::testing::AssertionFailure() << "node does not start";
     if (!node.waitForFinished(180000)) {
         node.kill();
         node.waitForFinished();
-        FAIL() << "the browser script did not finish";
+        return ::testing::AssertionFailure() << "the browser script did not finish";
     }
     const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    if (node.exitCode() != 0)
+        return ::testing::AssertionFailure() << log.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// In chromium: add 101, include, edit, download, sort, resize and reload; the rows and the
+// workbook then hold what the browser did. A device then loads 101 to the end, and the list
+// shows it delivered.
+TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
+    db().exec(QStringLiteral("DELETE FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=101"));
+    const QString numeFisier = QStringLiteral("<img src=x onerror=\"window.__zrInjectat=1\"><b>F&co</b>");
+    db().exec(QStringLiteral("UPDATE ") + M() +
+                  QStringLiteral("Oferte_2026 SET NumeFisier=:n WHERE IDUnicOferta=:i"),
+              {{QStringLiteral("n"), numeFisier}, {QStringLiteral("i"), kComanda}});
+    const QString xlsx = temp.filePath(QStringLiteral("descarcat.xlsx"));
+    QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                    {QStringLiteral("out"), QStringLiteral(ZR_TEST_OUTPUT_DIR "/mobileserver-editor-") +
+                                                QString::fromStdString(testing::liveDbServerName(
+                                                    ::testing::TestParamInfo<ServerType>(GetParam(), 0)))},
+                    {QStringLiteral("step"), QStringLiteral("editor")},
+                    {QStringLiteral("user"), QStringLiteral("livrare")},
+                    {QStringLiteral("codIntern"), kCodIntern},
+                    {QStringLiteral("numeFisier"), numeFisier},
+                    {QStringLiteral("pachet"), QStringLiteral("PK-E2E")},
+                    {QStringLiteral("xlsx"), xlsx}};
+    ASSERT_TRUE(navigator(arg));
 
     EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
@@ -299,10 +327,9 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndTheCookieRestoresThePa
               1);
     QFile f(xlsx);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QStringList> randuri = test::randuriXlsx(f.readAll());
     // The rows after the two header rows: the order's windows, one with the edited package.
     int cuPachet = 0, aleComenzii = 0;
-    for (const QStringList& r : randuri) {
+    for (const QStringList& r : test::randuriXlsx(f.readAll())) {
         if (r.size() < 7 || r[0] != QStringLiteral("101"))
             continue;
         EXPECT_EQ(r[1], kCodIntern);
@@ -310,8 +337,44 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndTheCookieRestoresThePa
         ++aleComenzii;
         cuPachet += r[6] == QStringLiteral("PK-E2E");
     }
-    EXPECT_GT(aleComenzii, 0);
+    EXPECT_EQ(aleComenzii, 3);
     EXPECT_EQ(cuPachet, 1);
+
+    // The office names the transport; a scanner loads the three windows of 101 onto it through
+    // the devices' remote methods.
+    db().exec(QStringLiteral("UPDATE ") + P() +
+              QStringLiteral("DispLivrare SET CodTransport='TR-101' WHERE Numar=101"));
+    TOptiuniCoreOrvell o;
+    o.CaleProgram = prog.path();
+    o.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
+    o.CeasLocal = [] { return kAcum; };
+    o.CeasServer = [] { return kAcum; };
+    {
+        TDataSnapOrvellMobile dispozitiv(o);
+        ASSERT_TRUE(dispozitiv.LoginZROrvell(QStringLiteral("OP1111")));
+        dispozitiv.SetConfigPendar(QStringLiteral("P2"));
+        QString transport, items, mesaj;
+        bool gata = false;
+        ASSERT_TRUE(dispozitiv.Livrare_SetNrDispLivrare2(101, transport, items, gata));
+        int culoare = 0;
+        QDateTime t;
+        for (int e = 1; e <= 3; ++e)
+            dispozitiv.Livrare_PrelucreazaCodBare(
+                scalar(QStringLiteral("SELECT MIN(CodBare) FROM ") + T("profile") +
+                           QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=:e AND NrRama=0"),
+                       {{QStringLiteral("i"), kComanda}, {QStringLiteral("e"), e}})
+                    .toString(),
+                items, mesaj, culoare, gata, t);
+        EXPECT_EQ(culoare, 0) << mesaj.toStdString() << " " << items.toStdString();
+        EXPECT_TRUE(gata) << items.toStdString();
+    }
+    EXPECT_FALSE(
+        scalar(QStringLiteral("SELECT Livrat FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=101"),
+               {})
+            .isNull());
+
+    arg.insert(QStringLiteral("step"), QStringLiteral("list"));
+    EXPECT_TRUE(navigator(arg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DispLivEditorLive, testing::liveDbServers(), testing::liveDbServerName);

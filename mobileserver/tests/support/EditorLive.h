@@ -1,14 +1,15 @@
 #pragma once
 
-// The disposition editor's page served on loopback by the web kit, over the schema tool's demo
-// factory on a live server: dispositions 101 and 102 of "livrare", order 3 of 2026 in none.
-// Each browser session logs its user in on its own core and opens the editor on a disposition,
-// as the list page does after "Modifică".
+// The disposition pages' server on loopback with the editor registered, over the schema tool's
+// demo factory on a live server: dispositions 101 and 102 of "livrare", order 3 of 2026 in none.
+#include "foundation/LimitareLogin.h"
 #include "mobileserver/DispLivBaza.h"
 #include "mobileserver/pagini/DispLivEditor_UI.h"
+#include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/tests/support/DispLivLive.h"
 #include "platform/web/WebServer.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,48 +84,9 @@ struct TabEditor {
 
 class EditorLive : public DispLivLive {
 protected:
-    // Who the next browser session logs in as, and which disposition it opens.
-    QString user = QStringLiteral("livrare");
-    int dispozitie = 101;
+    std::unique_ptr<TLimitareLogin> limitare;
+    TOptiuniPaginiPendar optiuni;
     std::unique_ptr<WebServer> web;
-
-    class Sesiune : public WebSessionHandler {
-    public:
-        Sesiune(const WebSessionInfo& AInfo, const QString& AUser, int ANr, const QString& ACale) {
-            TOptiuniCoreOrvell o;
-            o.CaleProgram = ACale;
-            o.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
-            o.NumeCalculator = [] { return QStringLiteral("SRV-TEST"); };
-            o.CeasLocal = [] { return kAcum; };
-            o.CeasServer = [] { return kAcum; };
-            core = std::make_unique<TDataModuleOrvellClient>(TDataModuleOrvellClient::TProcIntarziereStart{},
-                                                             TFunctMsgDlg{}, mesaje, QString(), false, o);
-            TMesajLogin msg = mlOK;
-            if (!core->LoginZR(AUser, AUser, msg))
-                throw EDatabaseError(QStringLiteral("login of ") + AUser);
-            model = std::make_unique<TDispLivBaza>(*core);
-            model->DeschideTabele();
-            model->uqDispLiv().Locate(QStringLiteral("Numar"), ANr);
-            pagina = std::make_unique<TfrmEditDispLiv>(*core, *model, AInfo.folder);
-            pagina->LaInchidere = [](WebReply& r) { r.actions.showPage(QStringLiteral("main")); };
-        }
-        ~Sesiune() override {
-            pagina.reset();
-            model.reset();
-        }
-        void opened(const WebRequest& ARequest, WebReply& AReply) override {
-            pagina->UniFormCreate(ARequest, AReply);
-        }
-        void event(const WebEvent& AEvent, const WebRequest&, WebReply& AReply) override {
-            if (!pagina->Eveniment(AEvent, AReply))
-                AReply.actions.message(QStringLiteral("?"));
-        }
-
-        QStringList mesaje;
-        std::unique_ptr<TDataModuleOrvellClient> core;
-        std::unique_ptr<TDispLivBaza> model;
-        std::unique_ptr<TfrmEditDispLiv> pagina;
-    };
 
     void SetUp() override {
         CoreSchemaLive::SetUp();
@@ -132,19 +94,26 @@ protected:
             return;
         creeazaFabricaDispozitii(QStringLiteral("zr_dleditor"));
         ASSERT_FALSE(HasFatalFailure());
+        // The pages read the machine's connection.
+        scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);
+        ASSERT_FALSE(HasFatalFailure());
 
-        WebServerSettings w;
+        limitare = std::make_unique<TLimitareLogin>(100, std::chrono::seconds(60));
+        optiuni.OptiuniCore.CaleProgram = QStringLiteral(ZR_PENDARSRV_DIR);
+        optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
+        optiuni.OptiuniCore.NumeCalculator = [] { return QStringLiteral("SRV-WEB"); };
+        optiuni.OptiuniCore.CeasLocal = [] { return kAcum; };
+        optiuni.OptiuniCore.CeasServer = [] { return kAcum; };
+        optiuni.Limitare = limitare.get();
+        optiuni.CreeazaEditor = [](TSesiuneDispLiv& s) { return std::make_unique<TfrmEditDispLiv>(s); };
+        const QString dir = QStringLiteral(ZR_PENDARSRV_DIR);
+        WebServerSettings w =
+            SetariServerPagini(TSetariServerModule{}, dir, temp.path(),
+                               QDir(dir).filePath(QStringLiteral("webkit")), QStringLiteral(ZR_NODE_MODULES));
         w.bindAddress = QStringLiteral("127.0.0.1");
-        w.tempFolder = temp.path() + u'/';
-        w.staticRoots = {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser"),
-                         QStringLiteral(ZR_MOBILESERVER_DIR "/www")};
-        w.mounts = {{QStringLiteral("webkit"), QStringLiteral(ZR_MOBILESERVER_DIR "/../webkit/js")},
-                    {QStringLiteral("tabulator"), QStringLiteral(ZR_NODE_MODULES "/tabulator-tables/dist")}};
-        w.indexFile = QStringLiteral("editor-test.html");
-        const QString cale = prog.path();
-        web = std::make_unique<WebServer>(w, [this, cale](const WebSessionInfo& i) {
-            return std::make_unique<Sesiune>(i, user, dispozitie, cale);
-        });
+        w.port = 0;
+        web = std::make_unique<WebServer>(
+            w, [o = optiuni](const WebSessionInfo& i) { return std::make_unique<TSesiuneDispLiv>(i, o); });
         ASSERT_TRUE(web->start());
     }
 
@@ -155,9 +124,16 @@ protected:
         CoreSchemaLive::TearDown();
     }
 
-    TabEditor tab() {
+    // A browser tab of that user on the editor of that disposition, as "Modifică" opens it.
+    TabEditor editor(const QString& AUser = QStringLiteral("livrare"), int ANr = 101) {
         TabEditor t;
         t.port = web->port();
+        // The messages the tests expect are the Romanian ones.
+        t.cookies.insert(QStringLiteral("ZROrvell_PendarSrv_Lang"), QStringLiteral("Romana"));
+        t.deschide();
+        t.eveniment(QStringLiteral("click"), QStringLiteral("btnOK"),
+                    {{QStringLiteral("user"), AUser}, {QStringLiteral("password"), AUser}});
+        t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"), {{QStringLiteral("Numar"), ANr}});
         return t;
     }
 
