@@ -304,13 +304,19 @@ void TfrmEditDispLiv::TrimiteOferte(WebReply& AReply) {
         }
         q.AfterScroll = std::move(dupaMutare);
     }
-    AReply.actions.add(
-        QStringLiteral("grid"),
-        {{QStringLiteral("control"), QStringLiteral("dbgOferte")},
-         {QStringLiteral("columns"), coloaneAlese(gridColumns(q, titlu, kAscunseOferte), campuri)},
-         {QStringLiteral("rows"), randuri},
-         {QStringLiteral("layout"), kNumePagina + QStringLiteral("_dbgOferte")},
-         {QStringLiteral("selected"), selectat}});
+    AReply.actions.add(QStringLiteral("grid"),
+                       {{QStringLiteral("control"), QStringLiteral("dbgOferte")},
+                        {QStringLiteral("columns"),
+                         coloaneAlese(gridColumns(q, titlu, kAscunseOferte), campuri,
+                                      [&q](const QString& camp, QJsonObject& c) {
+                                          // Text columns filter on what they contain.
+                                          const FieldType t = q.FieldByName(camp)->DataType();
+                                          c.insert(QStringLiteral("filter"),
+                                                   t == FieldType::String || t == FieldType::WideString);
+                                      })},
+                        {QStringLiteral("rows"), randuri},
+                        {QStringLiteral("layout"), kNumePagina + QStringLiteral("_dbgOferte")},
+                        {QStringLiteral("selected"), selectat}});
 }
 
 void TfrmEditDispLiv::TrimiteElemente(WebReply& AReply) {
@@ -449,7 +455,7 @@ void TfrmEditDispLiv::ExportXLSperelement1Click(WebReply& AReply) {
     const QString fisier = QStringLiteral("DispLiv_%1.xlsx").arg(FDispLivBaza.NrDispLiv());
     QSaveFile f(FSesiune.Info().folder + fisier);
     if (!f.open(QIODevice::WriteOnly) || f.write(tampon.data()) != tampon.data().size() || !f.commit())
-        throw EWriteError(f.errorString());
+        throw EWriteError(FdmOrvellC.TS().rsNuPoateScrieInFisier + QStringLiteral(": ") + nume);
     AReply.actions.add(QStringLiteral("downloadAs"),
                        {{QStringLiteral("file"), fisier}, {QStringLiteral("name"), nume}});
 }

@@ -138,7 +138,9 @@ class EditorGrid {
       titleFormatter: (cell) => textNode(cell.getValue()),
     };
     if (orders) {
-      d.headerFilter = 'input';
+      // The text columns filter on what they contain, in any letter case.
+      d.headerFilter = c.filter ? 'input' : false;
+      d.headerFilterFunc = 'like';
       d.headerMenu = () =>
         this.table.getColumns().map((col) => {
           const label = document.createElement('span');

@@ -71,6 +71,10 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
     EXPECT_TRUE(areRand(t.randuri(QStringLiteral("dbgOferte")), QStringLiteral("IDUnicOferta"), kComanda));
     EXPECT_FALSE(
         t.ultima("grid", QStringLiteral("dbgOferte")).value(QStringLiteral("selected")).toObject().isEmpty());
+    EXPECT_EQ(campuri(t.ultima("grid", QStringLiteral("dbgOferte")), "filter"),
+              (QStringList{"IDUnicOferta", "NumeFisier", "Nume", "OrasLivrare", "TaraLivrare", "CodIntern",
+                           "CodIntern2", "Dealer", "SerieProfile", "StradaLivrare"}))
+        << "text columns only: numbers and dates get no text filter";
     // No cookie yet: design heights, accessories and glass units hidden.
     const QJsonObject h = t.ultima("inaltimi");
     EXPECT_EQ(h.value(QStringLiteral("pnlSouthOferte")).toInt(), 330);
@@ -165,21 +169,26 @@ TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
     EXPECT_FALSE(t.mesaj().isEmpty());
     EXPECT_TRUE(fereastra1("NrDispLivrare").isNull());
 
+    // The session's folder: the only one, since this test opens one session.
+    const QFileInfoList foldere =
+        QDir(temp.filePath(QStringLiteral("temp-pagini"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(foldere.size(), 1);
+    const QString fisier = foldere[0].filePath() + QStringLiteral("/DispLiv_101.xlsx");
+    // A workbook that cannot be written whole is an error the user sees, and no download.
+    ASSERT_TRUE(QDir().mkpath(fisier));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("ExportXLSperelement1"));
+    EXPECT_EQ(t.mesaj(), QStringLiteral("Nu poate scrie în fișier: DispLiv 101.xlsx"));
+    EXPECT_TRUE(t.ultima("downloadAs").isEmpty());
+    ASSERT_TRUE(QDir(fisier).removeRecursively());
+
     t.eveniment(QStringLiteral("click"), QStringLiteral("ExportXLSperelement1"));
     EXPECT_EQ(t.mesaj(), QString());
     const QJsonObject d = t.ultima("downloadAs");
     EXPECT_EQ(d.value(QStringLiteral("name")).toString(), QStringLiteral("DispLiv 101.xlsx"));
-    // The file lies in the session's folder, whole.
-    bool gasit = false;
-    for (const QFileInfo& i : QDir(temp.filePath(QStringLiteral("temp-pagini")))
-                                  .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile x(i.filePath() + u'/' + d.value(QStringLiteral("file")).toString());
-        if (x.open(QIODevice::ReadOnly)) {
-            gasit = true;
-            EXPECT_TRUE(x.read(2) == "PK");
-        }
-    }
-    EXPECT_TRUE(gasit);
+    EXPECT_EQ(d.value(QStringLiteral("file")).toString(), QStringLiteral("DispLiv_101.xlsx"));
+    QFile x(fisier);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(x.read(2) == "PK");
 
     t.eveniment(QStringLiteral("click"), QStringLiteral("btnExcludeOfDinLiv"));
     EXPECT_EQ(dispozitii("ferestre"), QString());
