@@ -128,6 +128,8 @@ try {
   await Promise.all([answered(), field('btnConfirmareCancel').click()]);
 
   step('sorting goes both ways');
+  await Promise.all([answered(), field('cbxPerioada').selectOption({ index: 4 })]);
+  await page.waitForFunction(() => document.querySelectorAll('[data-control="dbgOferte"] .tabulator-row').length > 2);
   const header = field('dbgOferte').locator('.tabulator-col[tabulator-field="CodIntern"] .tabulator-col-title');
   const codes = () =>
     page.$$eval('[data-control="dbgOferte"] .tabulator-cell[tabulator-field="CodIntern"]', (cs) => cs.map((c) => c.textContent));
@@ -135,6 +137,7 @@ try {
   const up = await codes();
   await header.click();
   const down = await codes();
+  check(new Set(up).size > 2, 'several orders to sort: ' + up.join(', '));
   same(up, [...up].sort(), 'the first click sorts ascending');
   same(down, [...up].reverse(), 'the second click sorts descending');
 

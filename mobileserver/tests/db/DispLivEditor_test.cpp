@@ -25,6 +25,10 @@ protected:
                 {QStringLiteral("field"), ACamp},
                 {QStringLiteral("value"), AValoare}};
     }
+    // Every order of 2026 waits for its delivery: the period lists several.
+    void toateNelivrate() {
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre") + QStringLiteral(" SET DataLivrare=NULL"));
+    }
     // A tab on the editor with order 3 of 2026 selected.
     TabEditor peComanda(const QString& AUser = QStringLiteral("livrare"), int ANr = 101) {
         TabEditor t = editor(AUser, ANr);
@@ -144,6 +148,7 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
 }
 
 TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
+    toateNelivrate();
     TabEditor t = peComanda();
     ASSERT_TRUE(areRand(t.randuri(QStringLiteral("dbgFerestre")), QStringLiteral("IDUnicOferta"), kComanda));
 
@@ -189,6 +194,27 @@ TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
     QFile x(fisier);
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_TRUE(x.read(2) == "PK");
+
+    // Only this disposition's orders and elements; a period the list does not offer changes nothing.
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxPerioada"),
+                {{QStringLiteral("value"), QStringLiteral("3 ani în urmă")}});
+    const int toate = t.randuri(QStringLiteral("dbgOferte")).size();
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxDoarDispCurenta"),
+                {{QStringLiteral("checked"), QStringLiteral("1")}});
+    const QJsonArray doar = t.randuri(QStringLiteral("dbgOferte"));
+    EXPECT_GT(toate, 1);
+    ASSERT_EQ(doar.size(), 1);
+    EXPECT_EQ(doar[0].toObject().value(QStringLiteral("IDUnicOferta")).toString(), kComanda);
+    for (const QJsonValue& r : t.randuri(QStringLiteral("dbgFerestre")))
+        EXPECT_EQ(r.toObject().value(QStringLiteral("NrDispLivrare")).toInt(), 101);
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxPerioada"),
+                {{QStringLiteral("value"), QStringLiteral("2019")}});
+    EXPECT_EQ(t.randuri(QStringLiteral("dbgOferte")).size(), 1);
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxDoarDispCurenta"),
+                {{QStringLiteral("checked"), QStringLiteral("0")}});
+    t.eveniment(
+        QStringLiteral("select"), QStringLiteral("dbgOferte"),
+        {{QStringLiteral("IDUnicOferta"), kComanda}, {QStringLiteral("AnOferta"), QStringLiteral("2026")}});
 
     t.eveniment(QStringLiteral("click"), QStringLiteral("btnExcludeOfDinLiv"));
     EXPECT_EQ(dispozitii("ferestre"), QString());
@@ -312,6 +338,7 @@ TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
 // shows it delivered.
 TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
     db().exec(QStringLiteral("DELETE FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=101"));
+    toateNelivrate();
     const QString numeFisier = QStringLiteral("<img src=x onerror=\"window.__zrInjectat=1\"><b>F&co</b>");
     db().exec(QStringLiteral("UPDATE ") + M() +
                   QStringLiteral("Oferte_2026 SET NumeFisier=:n WHERE IDUnicOferta=:i"),
