@@ -196,13 +196,7 @@ void TfrmEditDispLiv::UniFormCreate(WebReply& AReply) {
     TraducePagina(AReply);
     FActiuneConfirmare.clear();
 
-    // The design state; the browser sends the settings cookie once the page shows.
-    FDispLivBaza.SetFerestreChecked(true);
-    FDispLivBaza.SetAccesoriiChecked(false);
-    FDispLivBaza.SetTermopaneChecked(false);
-    FLast_pnlSouthOferte_Height = kPnlSouthOferte;
-    FLast_pnlTermopane_Height = kPnlTermopane;
-    FLast_pnlAccesorii_Height = kPnlAccesorii;
+    CitesteSetariForm();
     // The check boxes start clear, so the model's filters do too.
     if (FDispLivBaza.FaraDispLivrare())
         FDispLivBaza.SetFaraDispLivrare(false);
@@ -218,28 +212,26 @@ void TfrmEditDispLiv::UniFormCreate(WebReply& AReply) {
     WebEvent e;
     e.params.insert(QStringLiteral("value"), perioade.first());
     FiltreazaOferte(QStringLiteral("cbxPerioada"), e);
-    TrimiteInaltimi(AReply);
+    AReply.actions.add(QStringLiteral("inaltimi"),
+                       {{QStringLiteral("pnlSouthOferte"), FLast_pnlSouthOferte_Height},
+                        {QStringLiteral("pnlTermopane"), FLast_pnlTermopane_Height},
+                        {QStringLiteral("pnlAccesorii"), FLast_pnlAccesorii_Height}});
     TrimiteStare(AReply);
     TrimiteOferte(AReply);
     TrimiteElemente(AReply);
 }
 
-void TfrmEditDispLiv::CitesteSetariForm(const QString& ACookie, WebReply& AReply) {
-    const TSetariEditDispLiv s = CitesteSetariEditDispLiv(ACookie);
-    FLast_pnlSouthOferte_Height = s.PnlSouthOferte.value_or(FLast_pnlSouthOferte_Height);
-    FLast_pnlTermopane_Height = s.PnlTermopane.value_or(FLast_pnlTermopane_Height);
-    FLast_pnlAccesorii_Height = s.PnlAccesorii.value_or(FLast_pnlAccesorii_Height);
+void TfrmEditDispLiv::CitesteSetariForm() {
+    TSetariEditDispLiv s;
+    const auto cookie = FSesiune.Cerere().cookies.constFind(kCookieSetari);
+    if (cookie != FSesiune.Cerere().cookies.cend())
+        s = CitesteSetariEditDispLiv(*cookie);
+    FDispLivBaza.SetFerestreChecked(true);
+    FLast_pnlSouthOferte_Height = s.PnlSouthOferte.value_or(kPnlSouthOferte);
+    FLast_pnlTermopane_Height = s.PnlTermopane.value_or(kPnlTermopane);
+    FLast_pnlAccesorii_Height = s.PnlAccesorii.value_or(kPnlAccesorii);
     FDispLivBaza.SetAccesoriiChecked(s.Accesorii);
     FDispLivBaza.SetTermopaneChecked(s.Termopane);
-    TrimiteInaltimi(AReply);
-    TrimiteStare(AReply);
-}
-
-void TfrmEditDispLiv::TrimiteInaltimi(WebReply& AReply) {
-    AReply.actions.add(QStringLiteral("inaltimi"),
-                       {{QStringLiteral("pnlSouthOferte"), FLast_pnlSouthOferte_Height},
-                        {QStringLiteral("pnlTermopane"), FLast_pnlTermopane_Height},
-                        {QStringLiteral("pnlAccesorii"), FLast_pnlAccesorii_Height}});
 }
 
 void TfrmEditDispLiv::UniFormDestroy(WebReply& AReply) {
@@ -387,8 +379,6 @@ void TfrmEditDispLiv::SalveazaSetariForm(WebReply& AReply) const {
     WebCookie c;
     c.name = kCookieSetari;
     c.value = ScrieSetariEditDispLiv(s);
-    // The page hands it back when it shows again, as the grids' layouts are kept.
-    c.httpOnly = false;
     AReply.cookies.append(c);
 }
 
@@ -582,9 +572,7 @@ bool TfrmEditDispLiv::Eveniment(const WebEvent& AEvent, WebReply& AReply) {
             TrimiteElemente(AReply);
         } else if (ev == QStringLiteral("click") && control == QStringLiteral("Inapoi1")) {
             UniFormDestroy(AReply);
-            AReply.actions.showPage(QStringLiteral("main"));
-        } else if (ev == QStringLiteral("setari") && control == kNumePagina) {
-            CitesteSetariForm(AEvent.param(QStringLiteral("text")), AReply);
+            FSesiune.ArataLista(AReply);
         } else if (ev == QStringLiteral("ok") && control == QStringLiteral("dlgConfirmare")) {
             ConfirmareOK(AReply);
         } else if (ev == QStringLiteral("cancel") && control == QStringLiteral("dlgConfirmare")) {

@@ -50,8 +50,8 @@ public:
     void UniFormDestroy(WebReply& AReply);
 
 private:
-    void CitesteSetariForm(const QString& ACookie, WebReply& AReply);
-    void TrimiteInaltimi(WebReply& AReply);
+    // The settings cookie of the request that opens the page.
+    void CitesteSetariForm();
     void FiltreazaOferte(const QString& ASender, const WebEvent& AEvent);
     void SalveazaSetariForm(WebReply& AReply) const;
     void TraducePagina(WebReply& AReply);

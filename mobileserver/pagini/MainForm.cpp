@@ -250,9 +250,11 @@ void TfrmMainForm::AdaugaDispozitieCallBack(const QString& AText, WebReply& ARep
     }
     b.uqDispLiv().Open();
     // The filter of the columns would hide the new row.
-    dbgDispLivClearFilters(AReply);
-    if (GasesteDispozitia(numar))
-        FSesiune.ArataEditor(AReply);
+    StergeFiltrele();
+    const bool gasit = GasesteDispozitia(numar);
+    TrimiteGrila(AReply);
+    if (gasit)
+        FSesiune.ArataEditor(AReply, true);
 }
 
 void TfrmMainForm::btnModificaClick(int ANumar, WebReply& AReply) {
@@ -272,11 +274,15 @@ void TfrmMainForm::dbgDispLivColumnFilter(const QString& AField, const QString& 
     TrimiteGrila(AReply);
 }
 
-void TfrmMainForm::dbgDispLivClearFilters(WebReply& AReply) {
+void TfrmMainForm::StergeFiltrele() {
     TZRQuery& q = FSesiune.Modul().DispLivBaza().uqDispLiv();
     q.SetFiltered(false);
     q.SetFilter(QString());
     FParamDL.clear();
+}
+
+void TfrmMainForm::dbgDispLivClearFilters(WebReply& AReply) {
+    StergeFiltrele();
     TrimiteGrila(AReply);
 }
 

@@ -36,6 +36,7 @@ public:
 
 private:
     void TrimiteGrila(WebReply& AReply);
+    void StergeFiltrele();
     bool GasesteDispozitia(int ANumar);
 
     TSesiuneDispLiv& FSesiune;

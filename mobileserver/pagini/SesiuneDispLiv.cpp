@@ -34,14 +34,30 @@ void TSesiuneDispLiv::Jurnal(const QString& AText) const {
         qWarning("%s", qUtf8Printable(AText));
 }
 
+namespace {
+// The request of the call in progress, for the pages that read its cookies.
+class TCerereCurenta {
+public:
+    TCerereCurenta(const WebRequest*& ALoc, const WebRequest& ACerere) : FLoc(ALoc) { FLoc = &ACerere; }
+    ~TCerereCurenta() { FLoc = nullptr; }
+    TCerereCurenta(const TCerereCurenta&) = delete;
+    TCerereCurenta& operator=(const TCerereCurenta&) = delete;
+
+private:
+    const WebRequest*& FLoc;
+};
+} // namespace
+
 void TSesiuneDispLiv::opened(const WebRequest& ARequest, WebReply& AReply) {
     TModulCurent curent(FModul.get());
+    TCerereCurenta cerere(FCerere, ARequest);
     FLogin = std::make_unique<TUniLoginForm1>(*this);
     FLogin->UniLoginFormCreate(ARequest, AReply);
 }
 
 void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
     TModulCurent curent(FModul.get());
+    TCerereCurenta cerere(FCerere, ARequest);
     bool tratat = false;
     if (!FLista)
         tratat = FLogin && FLogin->Eveniment(AEvent, ARequest, AReply);
@@ -58,11 +74,18 @@ void TSesiuneDispLiv::LoginReusit(WebReply& AReply) {
     FLista->UniFormCreate(AReply);
 }
 
-void TSesiuneDispLiv::ArataEditor(WebReply& AReply) {
+void TSesiuneDispLiv::ArataEditor(WebReply& AReply, bool AInstantaNoua) {
+    if (AInstantaNoua)
+        FEditor.reset();
     if (!FEditor && FOptiuni.CreeazaEditor)
         FEditor = FOptiuni.CreeazaEditor(*this);
     if (FEditor)
         FEditor->Arata(AReply);
+}
+
+void TSesiuneDispLiv::ArataLista(WebReply& AReply) {
+    if (FLista)
+        FLista->Arata(AReply);
 }
 
 void TSesiuneDispLiv::Logout(WebReply& AReply) {

@@ -18,6 +18,7 @@ class TSesiuneDispLiv;
 class TUniMainModule;
 class TUniLoginForm1;
 class TfrmMainForm;
+class TSesiuneDispLiv;
 
 // A page shown after the login; it answers the events of its own controls.
 class TPaginaDispLiv {
@@ -37,7 +38,7 @@ struct TOptiuniPaginiPendar {
     TOptiuniCoreOrvell OptiuniCore;
     TLimitareLogin* Limitare = nullptr; // shared by every session of the server; not owned
     WebLogger Jurnal;                   // details the browser must not see
-    // The editor of the list's current disposition, made on first use; none: nothing opens.
+    // The editor of the list's current disposition; none: nothing opens.
     std::function<std::unique_ptr<TPaginaDispLiv>(TSesiuneDispLiv&)> CreeazaEditor;
 };
 
@@ -56,8 +57,13 @@ public:
 
     // The login let the user in: the list page replaces the login page.
     void LoginReusit(WebReply& AReply);
-    // The list's current disposition in the session's one editor.
-    void ArataEditor(WebReply& AReply);
+    // The list's current disposition in the session's editor: the one made on first use, or
+    // a new one.
+    void ArataEditor(WebReply& AReply, bool AInstantaNoua = false);
+    // Back from the editor to the list.
+    void ArataLista(WebReply& AReply);
+    // The request being answered (its cookies); valid only inside a call of the session.
+    const WebRequest& Cerere() const { return *FCerere; }
     // Shows a value dialog over the page; AOK runs with the typed text only when it ends with
     // OK. One dialog at a time: a new one replaces an open one.
     void ArataDialog(TDialogValoare ATip, const QString& ACaption, const QString& APrompt,
@@ -72,6 +78,7 @@ private:
     std::unique_ptr<TUniLoginForm1> FLogin;
     std::unique_ptr<TfrmMainForm> FLista;
     std::unique_ptr<TPaginaDispLiv> FEditor;
+    const WebRequest* FCerere = nullptr;
     QString FDialogDeschis;
     TDialogOK FDialogOK;
 

@@ -99,9 +99,13 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    // An installed service has the grid component beside it; a build uses the build's.
+    const QString npmInstalat = dirProgram + QStringLiteral("/node_modules");
     zr::WebServerSettings pagini =
         zr::SetariServerPagini(setari, dirProgram, stare, dirProgram + QStringLiteral("/webkit"),
-                               QStringLiteral(ZR_NODE_MODULES_DEFAULT));
+                               QDir(npmInstalat + QStringLiteral("/tabulator-tables")).exists()
+                                   ? npmInstalat
+                                   : QStringLiteral(ZR_NODE_MODULES_DEFAULT));
     pagini.certificateFile = api.certificateFile;
     pagini.keyFile = api.keyFile;
     zr::TLimitareLogin limitare;

@@ -31,18 +31,28 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
         r.WriteString(QStringLiteral("PendarSrv_Parola"), QStringLiteral("Parola-12345"));
     }
     QTemporaryDir stare;
-    const int port = portLiber();
+    const int port = portLiber(), portPagini = portLiber();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("STATE_DIRECTORY"), stare.path());
     p.setProcessEnvironment(env);
     p.setReadChannel(QProcess::StandardError);
-    p.start(QStringLiteral(ZR_PENDARSRV_EXE), {QStringLiteral("--api-port"), QString::number(port)});
+    p.start(QStringLiteral(ZR_PENDARSRV_EXE), {QStringLiteral("--api-port"), QString::number(port),
+                                               QStringLiteral("--pages-port"), QString::number(portPagini)});
     ASSERT_TRUE(p.waitForStarted());
     QByteArray err;
-    while (!err.contains("remote methods on port") && p.waitForReadyRead(10000))
+    while (!err.contains("disposition pages on port") && p.waitForReadyRead(10000))
         err += p.readAllStandardError();
     ASSERT_TRUE(err.contains("ZROrvell PendarSrv 17.1.61: remote methods on port")) << err.constData();
+    ASSERT_TRUE(err.contains("ZROrvell PendarSrv 17.1.61: disposition pages on port")) << err.constData();
+
+    // The pages and their grid component come from beside the program.
+    httplib::Client pagini("127.0.0.1", portPagini);
+    for (const char* cale : {"/", "/disp.js", "/webkit/zr.js", "/tabulator/js/tabulator_esm.min.mjs"}) {
+        auto r = pagini.Get(cale);
+        ASSERT_TRUE(r) << cale;
+        EXPECT_EQ(r->status, 200) << cale;
+    }
 
     httplib::Client c("127.0.0.1", port);
     const std::string auth =
@@ -97,6 +107,8 @@ TEST(ProgramPendarSrv, InstallScriptWritesTheUnitAndEnablesIt) {
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("opt/ZROrvell_PendarSrv"))).isExecutable());
+    for (const char* f : {"opt/www/index.html", "opt/webkit/zr.js", "opt/Translation/English.cds"})
+        EXPECT_TRUE(QFileInfo::exists(d.filePath(QLatin1String(f)))) << f;
     QFile unit(d.filePath(QStringLiteral("units/ZROrvellPendarSrv.service")));
     ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
     const QByteArray u = unit.readAll();

@@ -47,12 +47,14 @@ for (const d of document.querySelectorAll('[data-dialog]')) {
     send(name, ok ? 'ok' : 'cancel', ok ? { value: part(d, 'value').value } : {});
   };
   part(d, 'ok').addEventListener('click', () => close(true));
-  d.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape') close(false);
-    else if (e.key === 'Enter' && name === 'frmDialogValoareText') close(true);
-    else return;
-    e.preventDefault();
-  });
+  // Only the one-line box has keys of its own: Enter is OK, Escape is Cancel.
+  if (name === 'frmDialogValoareText')
+    d.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') close(false);
+      else if (e.key === 'Enter') close(true);
+      else return;
+      e.preventDefault();
+    });
 }
 
 // ---- the list -------------------------------------------------------------------------------
@@ -105,18 +107,20 @@ function columnMenu(grid) {
 
 function buildGrid(grid, columns, rows) {
   const cols = applyLayout(columns, readLayout(grid.layout));
+  const total = cols.reduce((sum, c) => sum + (c.flex || 1), 0);
   const defs = cols.map((c) => ({
     field: c.field,
     title: '',
     titleText: c.title,
     titleFormatter: () => textOf(c.title),
-    widthGrow: c.flex,
-    minWidth: 40,
+    // The columns share the width in proportion to their flex factors.
+    width: `${(100 * (c.flex || 1)) / total}%`,
+    minWidth: 60,
     visible: c.visible !== false,
     headerSort: !!c.sortable,
     headerFilter: c.filter ? filterEditor(grid, c.field) : false,
     headerFilterFunc: () => true,
-    headerMenu: columnMenu(grid),
+    headerContextMenu: columnMenu(grid),
     formatter: (cell) => textOf(cell.getValue(), c.memo),
     editor: c.editable ? (c.memo ? 'textarea' : 'input') : false,
     editorParams: c.memo ? { verticalNavigation: 'editor' } : {},
@@ -126,7 +130,7 @@ function buildGrid(grid, columns, rows) {
     data: rows,
     columns: defs,
     index: 'Numar',
-    layout: 'fitColumns',
+    layout: 'fitDataFill',
     height: '100%',
     selectableRows: 1,
     editTriggerEvent: 'click',
@@ -153,7 +157,7 @@ function buildGrid(grid, columns, rows) {
     grid.sorted = key;
     send(grid.name, 'sort', { field: s.field, dir: s.dir });
   });
-  grid.built = new Promise((resolve) => grid.table.on('tableBuilt', resolve));
+  grid.ready = new Promise((resolve) => grid.table.on('tableBuilt', resolve));
 }
 
 session.custom.grid = async (a, element) => {
@@ -164,8 +168,9 @@ session.custom.grid = async (a, element) => {
     buildGrid(grid, a.columns, a.rows);
     return;
   }
-  await grid.built;
-  await grid.table.replaceData(a.rows);
+  // Later actions (a selection) wait for these rows.
+  grid.ready = grid.ready.then(() => grid.table.replaceData(a.rows));
+  await grid.ready;
 };
 session.custom.gridFilters = (a) => {
   const grid = grids[a.control];
@@ -177,7 +182,7 @@ session.custom.gridFilters = (a) => {
 session.custom.gridSelect = async (a) => {
   const grid = grids[a.control];
   if (!grid) return;
-  await grid.built;
+  await grid.ready;
   grid.table.deselectRow();
   grid.table.selectRow(a.Numar);
 };

@@ -67,8 +67,6 @@ const MARKUP = `
   </div>
 </div>`;
 
-const SETTINGS_COOKIE = 'SetariForm_frmEditDispLiv';
-
 const ELEMENT_GRIDS = ['dbgFerestre', 'dbgAccesorii', 'dbgTermopane'];
 
 // A cell or a caption as plain text.
@@ -240,16 +238,6 @@ export function installEditor(session) {
     for (const name of ['pnlSouthOferte', 'pnlTermopane', 'pnlAccesorii'])
       if (Number.isInteger(a[name])) el(name).style.height = a[name] + 'px';
     for (const g of Object.values(grids)) g.redraw();
-  };
-  // Each time the page shows, the server gets the settings cookie back (a cookie, like the
-  // grids' layouts, so that it lasts as long as the browser session).
-  const previousPage = session.custom.page;
-  session.custom.page = function (a, target) {
-    if (previousPage) previousPage.call(this, a, target);
-    else for (const p of document.querySelectorAll('[data-page]')) p.hidden = p.dataset.page !== a.name;
-    if (a.name !== 'editor') return;
-    const text = readLayout(SETTINGS_COOKIE);
-    if (text) session.send('setari', 'frmEditDispLiv', { text });
   };
   const previousVisible = session.custom.visible;
   session.custom.visible = function (a, target) {

@@ -115,8 +115,10 @@ try {
   const memo = page.locator('[data-dialog="frmDialogValoareMemo"]');
   await memo.waitFor({ state: 'visible' });
   await shot(page, 'editor-dialog');
-  await Promise.all([answered(), memo.press('Escape')]);
-  check(await memo.isHidden(), 'Escape closes the dialog');
+  // An empty list includes nothing and says nothing.
+  await Promise.all([answered(), memo.locator('[data-role="ok"]').click()]);
+  check(await memo.isHidden(), 'OK closes the dialog');
+  check(await page.locator('#zrMessage').isHidden().catch(() => true), 'no message for an empty list');
 
   step('the warning before a box is deleted names the order as text');
   await field('Diverse1').click();

@@ -126,16 +126,12 @@ TEST_P(DispLivEditorLive, OpensOnTheDispositionAndKeepsItsPanelsInTheSettingsCoo
     EXPECT_EQ(t.cookies.value(QStringLiteral("SetariForm_frmEditDispLiv")),
               QStringLiteral("PnlSO.H=420|PnlT.H=150|PnlA.H=210|cbxA.C=1|cbxT.C=0"));
 
-    // "Înapoi" goes back to the list; "Modifică" opens the page again in its design state,
-    // and the page hands the cookie back, which restores the panels.
+    // "Înapoi" goes back to the list; "Modifică" opens the page again, and the cookie restores
+    // the panels.
     t.eveniment(QStringLiteral("click"), QStringLiteral("Inapoi1"));
     EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
-    const QString cookie = t.cookies.value(QStringLiteral("SetariForm_frmEditDispLiv"));
     t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"), {{QStringLiteral("Numar"), 101}});
     EXPECT_EQ(t.ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("editor"));
-    EXPECT_EQ(t.ultima("inaltimi").value(QStringLiteral("pnlSouthOferte")).toInt(), 330);
-    t.eveniment(QStringLiteral("setari"), QStringLiteral("frmEditDispLiv"),
-                {{QStringLiteral("text"), cookie}});
     const QJsonObject h2 = t.ultima("inaltimi");
     EXPECT_EQ(h2.value(QStringLiteral("pnlSouthOferte")).toInt(), 420);
     EXPECT_EQ(h2.value(QStringLiteral("pnlAccesorii")).toInt(), 210);

@@ -3,7 +3,9 @@
 // writes and what a crafted request cannot do, and the same in chromium.
 #include "foundation/LimitareLogin.h"
 #include "foundation/VerificaLoginZR.h"
+#include "mobileserver/DispLivBaza.h"
 #include "mobileserver/pagini/LoginForm.h"
+#include "mobileserver/pagini/MainModule.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/web/WebServer.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <atomic>
 #include <mutex>
 
 namespace zr {
@@ -188,6 +191,47 @@ TEST_P(PaginiDispLiv, TheLoginPageRenewsItsCookiesAndTakesOnlyKnownThemesAndLang
             }
         EXPECT_EQ(reinnoite, 2) << c.cookie;
     }
+}
+
+TEST_P(PaginiDispLiv, LanguageAndThemeChangesAreKeptOnlyForKnownValues) {
+    TabPagini t = tab();
+    t.eveniment(QStringLiteral("change"), QStringLiteral("cbxLimba"),
+                obiect({{QStringLiteral("value"), QStringLiteral("Română")}}));
+    EXPECT_EQ(t.ultim("text", QStringLiteral("UniLabel3"), "text"), QStringLiteral("Parolă"));
+    EXPECT_TRUE(t.setCookie.join(u'|').contains(QStringLiteral("ZROrvell_PendarSrv_Lang=Romana")));
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    EXPECT_EQ(t.lblMesaj(), QStringLiteral("Nu aveți dreptul de a modifica dispozițiile de livrare!"));
+    for (const char* alta : {"Klingon", "../English"}) {
+        t.eveniment(QStringLiteral("change"), QStringLiteral("cbxLimba"),
+                    obiect({{QStringLiteral("value"), QLatin1String(alta)}}));
+        EXPECT_TRUE(t.setCookie.isEmpty()) << alta;
+    }
+    struct Caz {
+        const char* tema;
+        bool pastrata;
+    };
+    for (const Caz& c : {Caz{"crisp", true}, Caz{"graphite", false}, Caz{"x\"><script>", false}}) {
+        t.eveniment(QStringLiteral("change"), QStringLiteral("cbxTheme"),
+                    obiect({{QStringLiteral("value"), QString::fromUtf8(c.tema)}}));
+        EXPECT_EQ(!t.setCookie.isEmpty(), c.pastrata) << c.tema;
+        EXPECT_EQ(t.ultim("state", {}, "value"), c.pastrata ? QString::fromUtf8(c.tema) : QString())
+            << c.tema;
+    }
+}
+
+TEST_P(PaginiDispLiv, BrowsersBeyondTheSessionCapAreTurnedAway) {
+    setari.maxSessions = 2;
+    porneste();
+    TabPagini a = tab(), b = tab();
+    EXPECT_FALSE(a.token.isEmpty());
+    EXPECT_FALSE(b.token.isEmpty());
+    httplib::Client c("127.0.0.1", web->port());
+    auto r = c.Post("/api/session", "", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    a.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
+    b.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
+    EXPECT_EQ(web->sessions().count(), 2) << "logout is for the list page only";
 }
 
 TEST_P(PaginiDispLiv, OnlyAUserWhoMayChangeDispositionsGetsPastTheLogin) {
@@ -368,6 +412,84 @@ TEST_P(PaginiDispLiv, TheListExportsAsAWorkbookAndLogoutEndsTheSession) {
     t.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
     EXPECT_FALSE(t.actiune("restart").isEmpty());
     EXPECT_EQ(web->sessions().count(), sesiuni - 1);
+}
+
+TEST_P(PaginiDispLiv, AnOfficeUserWorksOnTheListInChromium) {
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/pendarsrv-pagini-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("user"), QStringLiteral("livrare")},
+                          {QStringLiteral("password"), QStringLiteral("livrare")},
+                          {QStringLiteral("kept"), QStringLiteral("birou")}};
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/disp.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(node.waitForStarted());
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        FAIL() << "the browser script did not finish";
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    ASSERT_EQ(node.exitCode(), 0) << log.toStdString() << jurnal.join(u'|').toStdString();
+    EXPECT_EQ(dispozitie(101, "CreatDe").toString(), QStringLiteral("livrare"));
+    EXPECT_EQ(dispozitie(101, "CodTransport").toString(), QStringLiteral("<b>TM 01 ABC</b>"));
+    EXPECT_TRUE(dispozitie(777, "Numar").isNull());
+    for (const char* png : {"login", "list", "login-throttled"})
+        EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
+}
+
+// An editor that tells which instance shows which disposition.
+class EditorDeProba : public TPaginaDispLiv {
+public:
+    EditorDeProba(TSesiuneDispLiv& ASesiune, int AInstanta) : FSesiune(ASesiune), FInstanta(AInstanta) {}
+    bool Eveniment(const WebEvent& AEvent, WebReply& AReply) override {
+        if (AEvent.control != u"btnInapoi")
+            return false;
+        FSesiune.ArataLista(AReply);
+        return true;
+    }
+    void Arata(WebReply& AReply) override {
+        AReply.actions.showPage(QStringLiteral("edit"));
+        AReply.actions.setText(QStringLiteral("instanta"), QStringLiteral("%1:%2").arg(FInstanta).arg(
+                                                               FSesiune.Modul().DispLivBaza().NrDispLiv()));
+    }
+
+private:
+    TSesiuneDispLiv& FSesiune;
+    int FInstanta;
+};
+
+TEST_P(PaginiDispLiv, TheEditorOpensOnTheListsCurrentDisposition) {
+    auto instante = std::make_shared<std::atomic<int>>(0);
+    optiuni.CreeazaEditor = [instante](TSesiuneDispLiv& s) {
+        return std::make_unique<EditorDeProba>(s, ++*instante);
+    };
+    porneste();
+    TabPagini t = logat("livrare");
+    const auto editor = [&] { return t.ultim("text", QStringLiteral("instanta"), "text"); };
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("103")}}));
+    EXPECT_EQ(t.pagina(), QStringLiteral("edit"));
+    EXPECT_EQ(editor(), QStringLiteral("1:103"));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnInapoi"));
+    EXPECT_EQ(t.pagina(), QStringLiteral("main"));
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("102")}}));
+    EXPECT_EQ(editor(), QStringLiteral("1:102")) << "one editor per session";
+    // A number the list does not hold opens nothing.
+    t.eveniment(QStringLiteral("click"), QStringLiteral("btnModifica"),
+                obiect({{QStringLiteral("Numar"), QStringLiteral("4242")}}));
+    EXPECT_TRUE(t.pagina().isEmpty());
+    // A new disposition opens in an editor of its own.
+    t.adauga(QStringLiteral("101"));
+    EXPECT_EQ(editor(), QStringLiteral("2:101"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PaginiDispLiv, testing::liveDbServers(), testing::liveDbServerName);
