@@ -3,6 +3,7 @@
 // and the crafted requests it must refuse.
 #include "mobileserver/ZROrvellDSServerClasses.h"
 #include "mobileserver/tests/support/EditorLive.h"
+#include "mobileserver/tests/support/Navigator.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,29 +307,6 @@ TEST_P(DispLivEditorLive, DialogsIncludeListsOfCodesAndDeleteBoxesOnlyOnOK) {
     EXPECT_EQ(scalar(cutii + QStringLiteral(" AND CodUnicElement=600000")).toInt(), 1);
 }
 
-// A step of the browser script; false with the script's output when it failed.
-::testing::AssertionResult navigator(const QJsonObject& AArg) {
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/editor.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact))});
-    if (!node.waitForStarted())
-        return ::testing::AssertionFailure() << "node does not start";
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        return ::testing::AssertionFailure() << "the browser script did not finish";
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    if (node.exitCode() != 0)
-        return ::testing::AssertionFailure() << log.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
 // In chromium: add 101, include, edit, download, sort, resize and reload; the rows and the
 // workbook then hold what the browser did. A device then loads 101 to the end, and the list
 // shows it delivered.
@@ -350,7 +328,7 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
                     {QStringLiteral("numeFisier"), numeFisier},
                     {QStringLiteral("pachet"), QStringLiteral("PK-E2E")},
                     {QStringLiteral("xlsx"), xlsx}};
-    ASSERT_TRUE(navigator(arg));
+    ASSERT_TRUE(test::scriptNavigator("editor.e2e.mjs", arg));
 
     EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
@@ -406,7 +384,7 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
             .isNull());
 
     arg.insert(QStringLiteral("step"), QStringLiteral("list"));
-    EXPECT_TRUE(navigator(arg));
+    EXPECT_TRUE(test::scriptNavigator("editor.e2e.mjs", arg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DispLivEditorLive, testing::liveDbServers(), testing::liveDbServerName);
