@@ -421,6 +421,12 @@ void TfrmEditDispLiv::EditeazaElement(const QString& AGrid, const WebEvent& AEve
     if (!q.Locate(campuriCheie.join(u';'), valori.size() == 1 ? valori.first() : QVariant(valori)))
         return;
     const QString valoare = AEvent.param(QStringLiteral("value")).trimmed();
+    // A disposition number is a whole number, 0 or more; empty takes the element out of any.
+    if (camp == QStringLiteral("NrDispLivrare") && !valoare.isEmpty()) {
+        bool ok = false;
+        if (valoare.toInt(&ok) < 0 || !ok)
+            throw EConvertError(FdmOrvellC.TS().rsNuEsteUnNumar + QStringLiteral(": ") + valoare);
+    }
     q.Edit();
     try {
         Field* f = q.FieldByName(camp);

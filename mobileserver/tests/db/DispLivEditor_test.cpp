@@ -166,10 +166,12 @@ TEST_P(DispLivEditorLive, IncludesEditsAndExportsTheSelectedOrder) {
                 cheieFereastra1(QStringLiteral("NrDispLivrare"), QString()));
     EXPECT_TRUE(fereastra1("NrDispLivrare").isNull());
     // A number that is no number is refused with the reason, nothing written.
-    t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
-                cheieFereastra1(QStringLiteral("NrDispLivrare"), QStringLiteral("abc")));
-    EXPECT_FALSE(t.mesaj().isEmpty());
-    EXPECT_TRUE(fereastra1("NrDispLivrare").isNull());
+    for (const char* v : {"abc", "-3", "1.5", "99999999999"}) {
+        t.eveniment(QStringLiteral("edit"), QStringLiteral("dbgFerestre"),
+                    cheieFereastra1(QStringLiteral("NrDispLivrare"), QLatin1String(v)));
+        EXPECT_EQ(t.mesaj(), QStringLiteral("Nu este un număr: ") + QLatin1String(v));
+        EXPECT_TRUE(fereastra1("NrDispLivrare").isNull()) << v;
+    }
 
     // The session's folder: the only one, since this test opens one session.
     const QFileInfoList foldere =
