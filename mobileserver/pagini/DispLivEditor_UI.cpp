@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace zr {
 
@@ -243,7 +245,6 @@ void TfrmEditDispLiv::TraducePagina(WebReply& AReply) {
     // Control -> its Romanian design text.
     static const std::pair<const char*, const char*> texte[] = {
         {"lblNrDispLiv", "Nr."},
-        {"lblPerioada", "Perioada"},
         {"lblDoarDispCurenta", "Doar dispoziția curentă"},
         {"lblFaraDispLivrare", "Fără dispoziție de livrare"},
         {"btnIncludeOfInLiv", "Selectează pe toate"},

@@ -107,6 +107,7 @@ class EditorGrid {
       height: '100%',
       layout: 'fitColumns',
       placeholder: '',
+      dataLoaderLoading: 'Loading data...',
       pagination: orders,
       paginationSize: orders ? 50 : 500,
       selectableRows: orders ? 1 : false,
