@@ -14,7 +14,6 @@
 namespace zr {
 
 class TLimitareLogin;
-class TSesiuneDispLiv;
 class TUniMainModule;
 class TUniLoginForm1;
 class TfrmMainForm;
