@@ -6,6 +6,7 @@
 #include "mobileserver/ServerModule.h"
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/ZROrvellDSServerClasses.h"
+#include "mobileserver/pagini/DispLivEditor_UI.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/Exceptions.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[]) {
     optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
     optiuni.Limitare = &limitare;
     optiuni.Jurnal = scrie;
+    optiuni.CreeazaEditor = [](zr::TSesiuneDispLiv& s) { return std::make_unique<zr::TfrmEditDispLiv>(s); };
     zr::WebServer serverPagini(
         pagini,
         [optiuni](const zr::WebSessionInfo& s) { return std::make_unique<zr::TSesiuneDispLiv>(s, optiuni); },

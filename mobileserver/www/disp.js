@@ -4,6 +4,7 @@
 import { ZrSession } from './webkit/zr.js';
 import { applyLayout, formatLayout, readLayout, saveLayout } from './webkit/grid.js';
 import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs';
+import { installEditor } from './editor.js';
 
 const session = new ZrSession();
 const el = (name) => session.control(name);
@@ -213,4 +214,5 @@ session.custom.page = (a) => {
   if (a.name === 'login') el('edtUser')?.focus();
 };
 
+installEditor(session);
 session.open();

@@ -2,9 +2,9 @@
 // period's orders, including and excluding whole orders, the rights every write asks for, the
 // last-scan column and the component boxes.
 #include "mobileserver/DispLivBaza.h"
+#include "mobileserver/tests/support/DispLivLive.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
-#include "tracking/tests/db/LiveCore.h"
 #include "translation/TZRTrsEngineV2.h"
 
 #include <QBuffer>
@@ -16,37 +16,18 @@
 namespace zr {
 namespace {
 
-const QString kCheie = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
-const QString kMarcaj = QStringLiteral("MARCAJ01");
-// Order 3 of 2026: not yet delivered, in no disposition.
-const QString kComanda = QStringLiteral("20260310-00003");
-const QString kCodIntern = QStringLiteral("CI-26-00003");
-
-class DispLivBazaLive : public test::CoreSchemaLive {
+class DispLivBazaLive : public test::DispLivLive {
 protected:
     std::unique_ptr<TDispLivBaza> m;
-
-    // The orders' database.
-    QString M() const { return pg() ? QStringLiteral("tavermo.") : baza + u'.'; }
 
     void SetUp() override {
         CoreSchemaLive::SetUp();
         if (IsSkipped())
             return;
-        creeazaBazele(QStringLiteral("zr_displiv"), {2025, 2026});
+        creeazaFabricaDispozitii(QStringLiteral("zr_displiv"));
         ASSERT_FALSE(HasFatalFailure());
-        SeteazaCheieLoginZR(kCheie, kMarcaj);
-        creator->fillDemoSmall(schema::LoginKey{kCheie, kMarcaj});
-        schema::DemoOptions o;
-        o.today = kAcum.date();
-        creator->fillDemoOrders(o);
         pornesteCore(QStringLiteral("OP1111"));
         ASSERT_FALSE(HasFatalFailure());
-        for (int n : {101, 102})
-            db().exec(
-                QStringLiteral("INSERT INTO ") + P() +
-                    QStringLiteral("DispLivrare (Numar, CreatIn, CreatDe) VALUES (:n, 20260301, 'livrare')"),
-                {{QStringLiteral("n"), n}});
         // An old one and one of another user.
         db().exec(QStringLiteral("INSERT INTO ") + P() +
                   QStringLiteral("DispLivrare (Numar, CreatIn, CreatDe) VALUES (103, 20240101, 'livrare')"));
@@ -71,18 +52,6 @@ protected:
         ASSERT_TRUE(m->uqOferte().Locate(QStringLiteral("CodIntern"), kCodIntern));
     }
 
-    QVariant scalar(const QString& sql) { return db().scalar(sql, {{QStringLiteral("i"), kComanda}}); }
-    // The distinct disposition numbers of the order's elements of one kind, "" for NULL.
-    QString dispozitii(const char* tabel) {
-        const DbResult r = db().query(QStringLiteral("SELECT DISTINCT NrDispLivrare FROM ") + T(tabel) +
-                                          QStringLiteral(" WHERE IDUnicOferta=:i"),
-                                      {{QStringLiteral("i"), kComanda}});
-        QStringList s;
-        for (const auto& rand : r.rows)
-            s.append(rand[0].isNull() ? QString() : rand[0].toString());
-        s.sort();
-        return s.join(u'|');
-    }
     QString rezumatOferta() {
         return scalar(QStringLiteral("SELECT NrDispLivrare FROM ") + M() +
                       QStringLiteral("Oferte_2026 WHERE IDUnicOferta=:i"))
@@ -391,36 +360,6 @@ TEST_P(DispLivBazaLive, GridEditsWriteOnlyTheEditableColumnsOfAnUnlockedDisposit
     }
 }
 
-// The workbook's rows as texts, read back by Debian's openpyxl.
-QList<QStringList> randuriXlsx(const QByteArray& AXlsx) {
-    QTemporaryDir dir;
-    const QString f = dir.filePath(QStringLiteral("d.xlsx"));
-    QFile out(f);
-    if (!out.open(QIODevice::WriteOnly) || out.write(AXlsx) != AXlsx.size())
-        return {};
-    out.close();
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json,sys,openpyxl\n"
-                            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                            "print(json.dumps([['' if v is None else str(v) for v in r] for r in "
-                            "ws.iter_rows(values_only=True)]))"),
-             f});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QList<QStringList> r;
-    for (const QJsonValue& rand : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-        QStringList s;
-        for (const QJsonValue& v : rand.toArray())
-            s.append(v.toString());
-        r.append(s);
-    }
-    return r;
-}
-
 TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWithTheirOrder) {
     deschide("livrare");
     m->SetAccesoriiChecked(true);
@@ -439,7 +378,7 @@ TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWit
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     EXPECT_EQ(m->ExportXLSPerElement(b), QStringLiteral("DispLiv 101.xlsx"));
-    QList<QStringList> r = randuriXlsx(b.data());
+    QList<QStringList> r = test::randuriXlsx(b.data());
     ASSERT_EQ(r.size(), 3 + fer + acc);
     EXPECT_EQ(r[0].value(0), QStringLiteral("Camion 2"));
     EXPECT_EQ(r[1], (QStringList{"NrDispLivrare", "CodIntern", "NumeFisier", "Denumire", "Tip", "Locatie",
@@ -466,7 +405,7 @@ TEST_P(DispLivBazaLive, TheWorkbookListsTheDispositionsElementsGroupedByOrderWit
     QBuffer b2;
     b2.open(QIODevice::WriteOnly);
     m->ExportXLSPerElement(b2);
-    r = randuriXlsx(b2.data());
+    r = test::randuriXlsx(b2.data());
     ASSERT_EQ(r.size(), 2 + fer);
     EXPECT_EQ(r[0].value(0), QStringLiteral("NrDispLivrare"));
 
