@@ -8,13 +8,13 @@
 #include "mobileserver/pagini/MainModule.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
+#include "mobileserver/tests/support/Navigator.h"
 #include "platform/web/WebServer.h"
 #include "tracking/tests/db/LiveCore.h"
 #include "webwatch/tests/support/TabWebWatch.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <atomic>
 #include <mutex>
@@ -422,22 +422,7 @@ TEST_P(PaginiDispLiv, AnOfficeUserWorksOnTheListInChromium) {
                           {QStringLiteral("user"), QStringLiteral("livrare")},
                           {QStringLiteral("password"), QStringLiteral("livrare")},
                           {QStringLiteral("kept"), QStringLiteral("birou")}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/disp.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        FAIL() << "the browser script did not finish";
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString() << jurnal.join(u'|').toStdString();
+    ASSERT_TRUE(test::scriptNavigator("disp.e2e.mjs", arg)) << jurnal.join(u'|').toStdString();
     EXPECT_EQ(dispozitie(101, "CreatDe").toString(), QStringLiteral("livrare"));
     EXPECT_EQ(dispozitie(101, "CodTransport").toString(), QStringLiteral("<b>TM 01 ABC</b>"));
     EXPECT_TRUE(dispozitie(777, "Numar").isNull());
