@@ -9,6 +9,7 @@
 #include "tracking/DataModuleOrvellClient.h"
 #include "webstation/AgentTiparire.h"
 #include "webstation/MainModule.h"
+#include "webstation/Setari_UI.h"
 
 namespace zr {
 
@@ -301,12 +302,25 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
         }
         AReply.actions.state(QStringLiteral("settingsActive"), true);
         AReply.actions.dialog(QStringLiteral("settings"), true);
+        if (!FSetari)
+            FSetari = std::make_unique<TfrmSetari>(FModul);
+        FSetari->UniFormCreate(ARequest, AReply);
+    } else if (TfrmSetari::EsteControlulMeu(AEvent.control)) {
+        // Every event of the settings page and its editor is checked, not only the opening.
+        if (!EsteAdmin() || !FSetari || !FSetari->Deschis()) {
+            AReply.actions.message(FModul.Tr(QStringLiteral("Doar administratorul poate schimba setările!")));
+            return;
+        }
+        FSetari->Eveniment(AEvent, ARequest, AReply);
     } else if (AEvent.event == u"settingsClosed") {
         AReply.actions.state(QStringLiteral("settingsActive"), false);
         AReply.actions.dialog(QStringLiteral("settings"), false);
+        AReply.actions.dialog(QStringLiteral("editor"), false);
         AReply.actions.focus(QStringLiteral("edtInput"));
         if (!EsteAdmin())
             return;
+        if (FSetari)
+            FSetari->UniFormDestroy(AEvent, AReply);
         FRaspuns = &AReply;
         try {
             if (TConfigClientSrv* cfg = FdmOrvellC.ConfigClient())

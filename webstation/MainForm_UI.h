@@ -15,6 +15,7 @@ namespace zr {
 
 class TDataModuleOrvellClient;
 class TUniMainModule;
+class TfrmSetari;
 
 // The page colour of the big message's colour code; empty: the page's own button colour.
 QString CuloareMesajWeb(int AOutColor);
@@ -56,6 +57,7 @@ private:
     bool FTimerLogoff = false;
     std::chrono::steady_clock::time_point FUrmatorulMinut;
     std::unique_ptr<TPanelXML> FFrameForma;
+    std::unique_ptr<TfrmSetari> FSetari;
     QMap<QString, QString> FSetariForma;
     QList<int> FFrames;
     bool FMesajMareVizibil = false;
