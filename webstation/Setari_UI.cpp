@@ -62,6 +62,14 @@ const QStringList kColoaneConfig = {QStringLiteral("Cod"),
 const QStringList kAscunseConfig = {QStringLiteral("FisierSunetOK"),
                                     QStringLiteral("BufferFerIntrePosturi_NrPost"),
                                     QStringLiteral("BufferFerIntrePosturi_Statie")};
+// Every field of a configurations row the page shows: the grid's and the side fields'.
+const QStringList kCampuriConfig = [] {
+    QStringList l = kColoaneConfig;
+    for (const TColoanaEditabila& e : kColoaneEditabileConfig)
+        if (!l.contains(QStringView(e.Nume)))
+            l.append(QString::fromUtf16(e.Nume));
+    return l;
+}();
 const QStringList kColoanePosturi = {QStringLiteral("Cod"),          QStringLiteral("Nume"),
                                      QStringLiteral("NrDocFer"),     QStringLiteral("NrDocAcc"),
                                      QStringLiteral("DocFerBorder"), QStringLiteral("DocAccBorder")};
@@ -165,6 +173,14 @@ bool sunetPotrivit(const QString& AExt, const QByteArray& B) {
     return false;
 }
 
+const TColoanaEditabila* editabila(const QList<TColoanaEditabila>& AEditabile, const QString& ANume) {
+    for (const TColoanaEditabila& e : AEditabile)
+        if (ANume.compare(QStringView(e.Nume), Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+// The grid's columns under the names the page knows, whatever letter case the server gives.
 QJsonArray coloane(const ClientDataSet& ASet, const QStringList& ANume, const QStringList& AAscunse,
                    const QList<TColoanaEditabila>& AEditabile, const TTraducere& ACaption) {
     const QJsonArray toate = gridColumns(ASet, ACaption, AAscunse);
@@ -174,12 +190,37 @@ QJsonArray coloane(const ClientDataSet& ASet, const QStringList& ANume, const QS
             QJsonObject c = v.toObject();
             if (c.value(QStringLiteral("field")).toString().compare(n, Qt::CaseInsensitive) != 0)
                 continue;
-            bool editabila = false;
-            for (const TColoanaEditabila& e : AEditabile)
-                editabila |= n.compare(QStringView(e.Nume), Qt::CaseInsensitive) == 0;
-            c.insert(QStringLiteral("editable"), editabila);
+            const TColoanaEditabila* e = editabila(AEditabile, n);
+            c.insert(QStringLiteral("field"), n);
+            c.insert(QStringLiteral("editable"), e != nullptr);
+            if (e && e->Tip == TTipColoana::Bifa)
+                c.insert(QStringLiteral("checkbox"), true);
             out.append(c);
         }
+    return out;
+}
+
+// The rows with the fields the page shows, under their names; check boxes as "X" or "".
+QJsonArray randuri(ClientDataSet& ASet, const QStringList& ANume,
+                   const QList<TColoanaEditabila>& AEditabile) {
+    QJsonArray out;
+    for (const QJsonValue& v : gridRows(ASet)) {
+        const QJsonObject r = v.toObject();
+        QJsonObject o;
+        for (auto it = r.begin(); it != r.end(); ++it)
+            for (const QString& n : ANume) {
+                if (it.key().compare(n, Qt::CaseInsensitive) != 0)
+                    continue;
+                const TColoanaEditabila* e = editabila(AEditabile, n);
+                QJsonValue val = it.value();
+                if (e && e->Tip == TTipColoana::Bifa)
+                    val = (val.isBool() ? val.toBool() : !val.toString().trimmed().isEmpty())
+                              ? QStringLiteral("X")
+                              : QString();
+                o.insert(n, val);
+            }
+        out.append(o);
+    }
     return out;
 }
 
@@ -205,10 +246,7 @@ void scrieCamp(DbConnection& ADb, const QString& ATabel, ClientDataSet& ASet, co
 
 std::optional<QVariant> ValoareEditata(const QList<TColoanaEditabila>& AColoane, const ClientDataSet& ASet,
                                        const QString& AColoana, const QString& AText) {
-    const TColoanaEditabila* c = nullptr;
-    for (const TColoanaEditabila& e : AColoane)
-        if (AColoana.compare(QStringView(e.Nume), Qt::CaseInsensitive) == 0)
-            c = &e;
+    const TColoanaEditabila* c = editabila(AColoane, AColoana);
     const Field* f = c ? ASet.FindField(AColoana) : nullptr;
     if (!f)
         return std::nullopt;
@@ -336,18 +374,22 @@ void TfrmSetari::ArataConfigurari(WebActions& A) {
         return;
     TZRQuery& q = cfg->uqConfigClient();
     const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
-    A.grid(QStringLiteral("stConfig"),
-           coloane(q, kColoaneConfig, kAscunseConfig, kColoaneEditabileConfig, caption), gridRows(q),
-           QStringLiteral("dbgConfigClient"));
-    A.state(QStringLiteral("stConfigRow"), FCodConfig);
+    A.add(QStringLiteral("settingsGrid"),
+          {{QStringLiteral("control"), QStringLiteral("stConfig")},
+           {QStringLiteral("columns"),
+            coloane(q, kColoaneConfig, kAscunseConfig, kColoaneEditabileConfig, caption)},
+           {QStringLiteral("rows"), randuri(q, kCampuriConfig, kColoaneEditabileConfig)},
+           {QStringLiteral("selected"), FCodConfig}});
 }
 
 void TfrmSetari::ArataPosturi(WebActions& A) {
     TZRQuery& q = FdmOrvellC.uqPosturi();
     const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
-    A.grid(QStringLiteral("stPosturi"), coloane(q, kColoanePosturi, {}, kColoaneEditabilePosturi, caption),
-           gridRows(q), QString());
-    A.state(QStringLiteral("stPostRow"), FCodPost);
+    A.add(QStringLiteral("settingsGrid"),
+          {{QStringLiteral("control"), QStringLiteral("stPosturi")},
+           {QStringLiteral("columns"), coloane(q, kColoanePosturi, {}, kColoaneEditabilePosturi, caption)},
+           {QStringLiteral("rows"), randuri(q, kColoanePosturi, kColoaneEditabilePosturi)},
+           {QStringLiteral("selected"), FCodPost}});
 }
 
 void TfrmSetari::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
@@ -398,7 +440,8 @@ void TfrmSetari::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
     a.setText(QStringLiteral("stCoef"), floatToText(FdmOrvellC.CoefMulAfisCitiri(), u'.'));
     a.setText(QStringLiteral("stPosturiAuto"),
               ArrayIntregiInText(FdmOrvellC.ListaPosturiAuto(), QStringLiteral(",")));
-    a.setValue(QStringLiteral("stContorizare"), static_cast<int>(FdmOrvellC.VerificaContorCitiri_TipTotal()));
+    a.add(QStringLiteral("settingsCounting"),
+          {{QStringLiteral("value"), static_cast<int>(FdmOrvellC.VerificaContorCitiri_TipTotal())}});
 
     QString host = TUniMainModule::CitesteCookie(ARequest, QStringLiteral("PrinterSrv"));
     if (host.isEmpty() || !isSafeHost(host))
@@ -429,8 +472,8 @@ void TfrmSetari::ArataMarginiDocument(WebActions& A) {
         if (const Field* f = q.FindField(camp))
             b = MargineDocument(f->AsString(), FNrDoc);
     }
-    A.state(QStringLiteral("stMarginKind"), FTipMargini);
-    A.state(QStringLiteral("stMarginDoc"), FNrDoc);
+    A.add(QStringLiteral("settingsMargins"),
+          {{QStringLiteral("kind"), FTipMargini}, {QStringLiteral("doc"), FNrDoc}});
     A.setText(QStringLiteral("stStanga"), QString::number(b.Left));
     A.setText(QStringLiteral("stDreapta"), QString::number(b.Right));
     A.setText(QStringLiteral("stSus"), QString::number(b.Top));
@@ -520,21 +563,25 @@ void TfrmSetari::EvenimentEditor(const WebEvent& E, WebActions& A) {
 }
 
 void TfrmSetari::Incarcare(const WebEvent& E, WebActions& A) {
-    // The file comes in pieces, each within one event's limit, strictly in order.
+    // The file comes in pieces, each within one event's limit, strictly in order; a refused
+    // file's later pieces are dropped without a word, a new file starts at offset 0.
     const std::optional<qint64> offset = readInt64(E.param(QStringLiteral("offset")));
-    if (!offset || *offset != FIncarcare.size()) {
+    if (offset == 0) {
         FIncarcare.clear();
-        A.message(Tr(QStringLiteral("Fișierul nu a fost încărcat.")));
+        FIncarcareRefuzata = false;
+        FNumeIncarcare = E.param(QStringLiteral("name"));
+    } else if (!offset || *offset != FIncarcare.size() || FIncarcareRefuzata) {
+        FIncarcare.clear();
+        if (!std::exchange(FIncarcareRefuzata, true))
+            A.message(Tr(QStringLiteral("Fișierul nu a fost încărcat.")));
         return;
     }
-    if (*offset == 0)
-        FNumeIncarcare = E.param(QStringLiteral("name"));
     const QByteArray bucata = QByteArray::fromBase64(E.param(QStringLiteral("data")).toLatin1());
     if (FIncarcare.size() + bucata.size() > kMarimeMaximaSunet) {
         FIncarcare.clear();
+        FIncarcareRefuzata = true;
         A.message(Tr(QStringLiteral("Fișierul de sunet este prea mare (cel mult %1 KB)."))
                       .arg(kMarimeMaximaSunet / 1024));
-        A.state(QStringLiteral("stUploadStop"), true);
         return;
     }
     FIncarcare += bucata;

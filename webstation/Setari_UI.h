@@ -91,6 +91,7 @@ private:
     bool FImprimantePrimite = false; // the print agent sent its printer list
     QByteArray FIncarcare;           // the sound being uploaded, in pieces
     QString FNumeIncarcare;
+    bool FIncarcareRefuzata = false;
     std::unique_ptr<TfrmEditareForma> FEditor;
 };
 

@@ -2,6 +2,7 @@
 // the server as typed actions; codes come from the capture of the scanner's keys.
 import { ZrSession } from './webkit/zr.js';
 import { CodeCapture } from './webkit/capture.js';
+import { settingsActions, settingsValues } from './settings.js';
 
 const session = new ZrSession({
   actions: {
@@ -11,6 +12,7 @@ const session = new ZrSession({
       agent.open();
     },
     print: (a) => agent.print(a),
+    ...settingsActions(() => session),
   },
 });
 let capture = null;
@@ -156,7 +158,7 @@ function wire() {
       session.send('click', name);
     });
   }
-  document.querySelector('[data-control="btnSetariInchide"]').addEventListener('click', () => session.send('settingsClosed'));
+  document.querySelector('[data-control="btnSetariInchide"]').addEventListener('click', () => session.send('settingsClosed', '', settingsValues()));
 }
 
 wire();
