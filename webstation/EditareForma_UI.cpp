@@ -86,13 +86,13 @@ QString campuriInDimensiune(const QString& AText, const QString& AUnitate) {
     return AUnitate == u"%" ? t + u'%' : t;
 }
 
-QJsonArray arbore(const TNodForma& N) {
+QJsonObject arbore(const TNodForma& N) {
     QJsonObject o{{QStringLiteral("id"), N.Prop.ID},
                   {QStringLiteral("name"), N.Text},
                   {QStringLiteral("picture"), N.Imagine}};
     if (!N.Frunza())
-        o.insert(QStringLiteral("_children"), arbore(*N.Side) + arbore(*N.Center));
-    return {o};
+        o.insert(QStringLiteral("_children"), QJsonArray{arbore(*N.Side), arbore(*N.Center)});
+    return o;
 }
 
 // Every leaf gets its type's name; the panels in the area of the selected ID are marked.
@@ -355,7 +355,7 @@ QJsonObject TfrmEditareForma::Previzualizare() const {
 
 void TfrmEditareForma::Arata(WebActions& A) {
     A.add(QStringLiteral("editorTree"),
-          {{QStringLiteral("rows"), FRadacina ? arbore(*FRadacina) : QJsonArray()},
+          {{QStringLiteral("rows"), FRadacina ? QJsonArray{arbore(*FRadacina)} : QJsonArray()},
            {QStringLiteral("selected"), FSelectat ? FSelectat->Prop.ID : 0}});
     const TCampuriForma& c = FCampuri;
     A.add(QStringLiteral("editorFields"), {{QStringLiteral("widthVisible"), c.WidthVizibil},

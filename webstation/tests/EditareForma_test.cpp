@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zr {
 namespace {
 
@@ -218,10 +220,25 @@ TEST(LayoutEditor, PreviewNamesLeavesAndMarksTheSelectedArea) {
     ed.UniTreeView1Change(3);
     WebActions a;
     ed.Arata(a);
-    QJsonObject preview;
-    for (const QJsonValue& v : a.list())
+    QJsonObject preview, tree;
+    for (const QJsonValue& v : a.list()) {
         if (v[QStringLiteral("type")].toString() == u"editorPreview")
             preview = v[QStringLiteral("root")].toObject();
+        if (v[QStringLiteral("type")].toString() == u"editorTree")
+            tree = v.toObject();
+    }
+    // The tree as the page's grid takes it: every split with its two children, in order.
+    const std::function<QString(const QJsonValue&)> noduri = [&](const QJsonValue& n) {
+        QString t = n[QStringLiteral("name")].toString() + QString::number(n[QStringLiteral("id")].toInt());
+        const QJsonArray c = n[QStringLiteral("_children")].toArray();
+        if (!c.isEmpty())
+            t += u'(' + noduri(c.at(0)) + u',' + noduri(c.at(1)) + u')';
+        return t;
+    };
+    ASSERT_EQ(tree[QStringLiteral("rows")].toArray().size(), 1);
+    EXPECT_EQ(noduri(tree[QStringLiteral("rows")][0]),
+              u"Base1(SidePanel2,CenterPanel3(SidePanel4,CenterPanel5))");
+    EXPECT_EQ(tree[QStringLiteral("selected")].toInt(), 3);
     ASSERT_FALSE(preview.isEmpty());
     const QJsonObject side = preview[QStringLiteral("side")].toObject();
     const QJsonObject center = preview[QStringLiteral("center")].toObject();
