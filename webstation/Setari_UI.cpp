@@ -1,6 +1,7 @@
 #include "webstation/Setari_UI.h"
 
 #include "foundation/FunctiiGenerale.h"
+#include "foundation/FunctiiGeneraleCDS.h"
 #include "foundation/TabeleAdmin.h"
 #include "foundation/ZRConnection.h"
 #include "platform/NumberText.h"
@@ -20,7 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSaveFile>
+
+#include <climits>
+#include <cmath>
 
 namespace zr {
 
@@ -113,6 +118,8 @@ const struct {
     {"stLblSus", "Sus"},
     {"stLblJos", "Jos"},
     {"stAplica", "Aplică"},
+    {"stTexteSupTitlu", "Texte suplimentare pentru listarea la imprimantă"},
+    {"stTexteSupSave", "Salvează"},
     {"stNotaLocal",
      "Aceste setări sunt reținute în \"cookies\" și de aceea sunt reținute separat pentru fiecare "
      "utilizator al sistemului de operare în care browser-ul web rulează"},
@@ -271,6 +278,63 @@ std::optional<QVariant> ValoareEditata(const QList<TColoanaEditabila>& AColoane,
     return std::nullopt;
 }
 
+void CreeazaCdsTexteSup(ClientDataSet& T) {
+    T.Close();
+    T.FieldDefs().Clear();
+    T.FieldDefs().Add(QStringLiteral("NrDoc"), FieldType::Integer);
+    T.FieldDefs().Add(QStringLiteral("Variabila"), FieldType::WideString, 30);
+    T.FieldDefs().Add(QStringLiteral("X"), FieldType::Integer);
+    T.FieldDefs().Add(QStringLiteral("Y"), FieldType::Integer);
+    T.FieldDefs().Add(QStringLiteral("FontSize"), FieldType::Integer);
+    T.CreateDataSet();
+    T.SetLogChanges(false);
+}
+
+void TexteSupDinJson(const QString& AJson, ClientDataSet& T, const TTraducere& Tr) {
+    const QJsonArray randuri = QJsonDocument::fromJson(AJson.toUtf8()).array();
+    struct Rand {
+        int v[4];
+        QString variabila;
+    };
+    QList<Rand> citite;
+    for (qsizetype i = 0; i < randuri.size(); ++i) {
+        const QJsonObject r = randuri.at(i).toObject();
+        Rand x;
+        const char* numere[] = {"NrDoc", "X", "Y", "FontSize"};
+        for (int k = 0; k < 4; ++k) {
+            const QJsonValue v = r.value(QLatin1String(numere[k]));
+            std::optional<int> n;
+            if (v.isDouble()) {
+                const double d = v.toDouble();
+                if (d == std::floor(d) && d >= INT_MIN && d <= INT_MAX)
+                    n = static_cast<int>(d);
+            } else if (v.isString()) {
+                n = readInt32(v.toString().trimmed());
+            }
+            if (!n)
+                throw EConvertError(Tr(QStringLiteral("Rândul %1: \"%2\" nu este un număr întreg."))
+                                        .arg(i + 1)
+                                        .arg(QLatin1String(numere[k])));
+            x.v[k] = *n;
+        }
+        x.variabila = r.value(QStringLiteral("Variabila")).toString();
+        if (x.variabila != u"date" && x.variabila != u"time")
+            throw EConvertError(
+                Tr(QStringLiteral("Rândul %1: variabila poate fi doar \"date\" sau \"time\".")).arg(i + 1));
+        citite.append(x);
+    }
+    CreeazaCdsTexteSup(T);
+    for (const Rand& x : citite) {
+        T.Append();
+        T.FieldByName(u"NrDoc")->SetAsInteger(x.v[0]);
+        T.FieldByName(u"Variabila")->SetAsString(x.variabila);
+        T.FieldByName(u"X")->SetAsInteger(x.v[1]);
+        T.FieldByName(u"Y")->SetAsInteger(x.v[2]);
+        T.FieldByName(u"FontSize")->SetAsInteger(x.v[3]);
+        T.Post();
+    }
+}
+
 TZRBorder MargineDocument(const QString& AText, int ANrDoc) {
     const QStringList linii = AText.split(u'\n');
     if (ANrDoc < 1 || ANrDoc > linii.size())
@@ -426,6 +490,7 @@ void TfrmSetari::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
     ArataConfigurari(a);
     ArataPosturi(a);
     ArataMarginiDocument(a);
+    AfiseazaTexteSup(a);
 
     a.setText(QStringLiteral("stStatie"), FdmOrvellC.NumeStatie());
     a.setText(QStringLiteral("stLocatie"), FdmOrvellC.Locatie());
@@ -547,6 +612,93 @@ void TfrmSetari::btnModificaFormaClick(WebActions& A) {
     FEditor->Arata(A);
 }
 
+void TfrmSetari::InsereazaConfig(const WebEvent& E, WebActions& A) {
+    TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
+    const QString cod = E.param(QStringLiteral("key")).trimmed();
+    if (!cfg || cod.isEmpty())
+        return;
+    TZRQuery& q = cfg->uqConfigClient();
+    const Field* fc = q.FieldByName(u"Cod");
+    if (fc->Size() > 0 && cod.size() > fc->Size()) {
+        A.message(Tr(QStringLiteral("Codul are cel mult %1 caractere.")).arg(fc->Size()));
+        return;
+    }
+    q.Append();
+    try {
+        q.FieldByName(u"Cod")->SetAsString(cod);
+        q.FieldByName(u"Denumire")->SetAsString(cod);
+        ScrieRandAdmin(FdmOrvellC.ZRConn().ucDL(), FdmOrvellC.ZRConn().TblNames().ConfigClient,
+                       QStringLiteral("Cod"), q, {QStringLiteral("Cod"), QStringLiteral("Denumire")});
+        q.Post();
+    } catch (const std::exception&) {
+        q.Cancel();
+        q.Refresh();
+        throw;
+    }
+    SelecteazaConfig(cod);
+    ArataConfigurari(A);
+}
+
+void TfrmSetari::StergeConfig(const WebEvent& E, WebActions& A) {
+    if (!SelecteazaConfig(E.param(QStringLiteral("key"))))
+        return;
+    TZRQuery& q = FdmOrvellC.ConfigClient()->uqConfigClient();
+    StergeRandAdmin(FdmOrvellC.ZRConn().ucDL(), FdmOrvellC.ZRConn().TblNames().ConfigClient,
+                    QStringLiteral("Cod"), q);
+    q.Delete();
+    FCodConfig.clear();
+    if (!q.IsEmpty())
+        SelecteazaConfig(q.FieldByName(u"Cod")->AsString());
+    ArataConfigurari(A);
+}
+
+void TfrmSetari::AfiseazaTexteSup(WebActions& A) {
+    if (!FcdsTexteSup)
+        FcdsTexteSup = std::make_unique<ClientDataSet>();
+    CreeazaCdsTexteSup(*FcdsTexteSup);
+    TZRQuery& q = FdmOrvellC.uqPosturi();
+    if (!FCodPost.isEmpty() && SelecteazaPost(FCodPost))
+        if (const Field* f = q.FindField(u"cdsTexteSup"))
+            IncarcaCDSDinCampBlob(*FcdsTexteSup, *f);
+    FcdsTexteSup->SetLogChanges(false);
+    FcdsTexteSup->SetIndexFieldNames(QStringLiteral("NrDoc;Variabila;X"));
+    const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
+    QJsonArray cols = gridColumns(*FcdsTexteSup, caption);
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        QJsonObject c = cols.at(i).toObject();
+        c.insert(QStringLiteral("editable"), true);
+        if (c.value(QStringLiteral("field")).toString() == u"Variabila")
+            c.insert(QStringLiteral("values"), QJsonArray{QStringLiteral("date"), QStringLiteral("time")});
+        cols[i] = c;
+    }
+    A.add(QStringLiteral("settingsGrid"), {{QStringLiteral("control"), QStringLiteral("stTexteSup")},
+                                           {QStringLiteral("columns"), cols},
+                                           {QStringLiteral("rows"), gridRows(*FcdsTexteSup)},
+                                           {QStringLiteral("selected"), QString()}});
+}
+
+void TfrmSetari::btnSaveCdsTexteSupClick(const WebEvent& E, WebActions& A) {
+    if (FCodPost.isEmpty() || !SelecteazaPost(FCodPost))
+        return;
+    auto tabel = std::make_unique<ClientDataSet>();
+    TexteSupDinJson(E.param(QStringLiteral("rows")), *tabel, [this](const QString& t) { return Tr(t); });
+    TZRQuery& q = FdmOrvellC.uqPosturi();
+    Field* blob = q.FindField(u"cdsTexteSup");
+    if (!blob)
+        return;
+    q.Edit();
+    try {
+        SalveazaCDSInCampBlob(*tabel, *blob);
+        ScrieRandAdmin(FdmOrvellC.ZRConn().ucDL(), FdmOrvellC.ZRConn().TblNames().Posturi,
+                       QStringLiteral("Cod"), q, {blob->FieldName()});
+        q.Post();
+    } catch (...) {
+        q.Cancel();
+        throw;
+    }
+    AfiseazaTexteSup(A);
+}
+
 void TfrmSetari::EvenimentEditor(const WebEvent& E, WebActions& A) {
     if (!FEditor)
         return;
@@ -637,8 +789,15 @@ void TfrmSetari::Eveniment(const WebEvent& E, const WebRequest& ARequest, WebRep
         else if (ctl == u"stPosturi" && E.event == u"row") {
             SelecteazaPost(E.param(QStringLiteral("key")));
             ArataMarginiDocument(a);
+            AfiseazaTexteSup(a);
         } else if (ctl == u"stPosturi" && E.event == u"edit")
             Editeaza(E, false, a);
+        else if (ctl == u"stConfigInsert")
+            InsereazaConfig(E, a);
+        else if (ctl == u"stConfigDelete")
+            StergeConfig(E, a);
+        else if (ctl == u"stTexteSupSave")
+            btnSaveCdsTexteSupClick(E, a);
         else if (ctl == u"stModificaForma")
             btnModificaFormaClick(a);
         else if (ctl == u"stUpload")

@@ -4,6 +4,7 @@
 // document margins, this browser's settings (cookies) and the settings shared by the server.
 #include "foundation/QKDefs.h"
 #include "platform/web/WebSessionStore.h"
+#include "webstation/ZRUniGUI_Utils.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,6 +36,12 @@ extern const QList<TColoanaEditabila> kColoaneEditabilePosturi;
 // it (integers: digits or empty for none; check boxes: "X" or ""; text: the field's size).
 std::optional<QVariant> ValoareEditata(const QList<TColoanaEditabila>& AColoane, const ClientDataSet& ASet,
                                        const QString& AColoana, const QString& AText);
+
+// The station's extra print texts as the page sends them (a JSON array of rows with NrDoc,
+// Variabila "date" or "time", X, Y, FontSize) into the table; raises EConvertError, naming
+// the row, for a row that does not fit, and the table is left as it was.
+void CreeazaCdsTexteSup(ClientDataSet& ATabel);
+void TexteSupDinJson(const QString& AJson, ClientDataSet& ATabel, const TTraducere& Tr);
 
 // The margins of document ANrDoc (1-based) in a station's margins text; none beyond its lines.
 TZRBorder MargineDocument(const QString& AText, int ANrDoc);
@@ -70,6 +77,10 @@ private:
     void ArataMarginiDocument(WebActions& A);
     void btnAplicaClick(const WebEvent& AEvent, WebActions& A);
     void btnModificaFormaClick(WebActions& A);
+    void InsereazaConfig(const WebEvent& AEvent, WebActions& A);
+    void StergeConfig(const WebEvent& AEvent, WebActions& A);
+    void AfiseazaTexteSup(WebActions& A);
+    void btnSaveCdsTexteSupClick(const WebEvent& AEvent, WebActions& A);
     void EvenimentEditor(const WebEvent& AEvent, WebActions& A);
     void Editeaza(const WebEvent& AEvent, bool AConfig, WebActions& A);
     void Incarcare(const WebEvent& AEvent, WebActions& A);
@@ -93,6 +104,7 @@ private:
     QString FNumeIncarcare;
     bool FIncarcareRefuzata = false;
     std::unique_ptr<TfrmEditareForma> FEditor;
+    std::unique_ptr<ClientDataSet> FcdsTexteSup;
 };
 
 } // namespace zr

@@ -89,7 +89,8 @@ export class ZrGrid {
         });
       } else if (c.editable) {
         Object.assign(d, {
-          editor: 'input',
+          editor: c.values ? 'list' : 'input',
+          editorParams: c.values ? { values: c.values } : undefined,
           cellEdited: (cell) => this.onEdit(cell.getRow().getPosition(), c.field, String(cell.getValue() ?? ''), cell.getRow().getData()),
         });
       }

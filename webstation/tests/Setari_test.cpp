@@ -79,6 +79,29 @@ TEST(SettingsGrids, OnlyTheEditableColumnsTakeAValueThatFits) {
     }
 }
 
+TEST(SettingsExtraTexts, RowsThatDoNotFitLeaveTheTableAsItWas) {
+    const TTraducere tr = [](const QString& t) { return t; };
+    ClientDataSet t;
+    TexteSupDinJson(QStringLiteral(R"([{"NrDoc":3,"Variabila":"date","X":"10","Y":20,"FontSize":8}])"), t,
+                    tr);
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName(u"X")->AsInteger(), 10);
+    const char* rele[] = {
+        R"([{"NrDoc":1,"Variabila":"data","X":1,"Y":1,"FontSize":8}])",
+        R"([{"NrDoc":"unu","Variabila":"date","X":1,"Y":1,"FontSize":8}])",
+        R"([{"NrDoc":1,"Variabila":"time","X":1.5,"Y":1,"FontSize":8}])",
+        R"([{"NrDoc":1,"Variabila":"time","X":1,"FontSize":8}])",
+        R"([{"NrDoc":1,"Variabila":"time","X":1,"Y":1,"FontSize":8},{"NrDoc":2}])",
+    };
+    for (const char* r : rele) {
+        EXPECT_THROW(TexteSupDinJson(QString::fromUtf8(r), t, tr), EConvertError) << r;
+        ASSERT_EQ(t.RecordCount(), 1) << r;
+        EXPECT_EQ(t.FieldByName(u"NrDoc")->AsInteger(), 3);
+    }
+    TexteSupDinJson(QStringLiteral("[]"), t, tr);
+    EXPECT_EQ(t.RecordCount(), 0);
+}
+
 QByteArray wav() {
     QByteArray b("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
     return b + QByteArray(40, '\0');

@@ -13,7 +13,10 @@ const TEMPLATE = `
     <button data-tab="info" data-control="stTabInfo">Informații</button>
   </nav>
   <section data-tabpage="config" class="st-config">
-    <div class="st-grid" data-control="stConfig"></div>
+    <div class="st-gridbox">
+      <div class="st-nav"><button data-control="stConfigInsert">+</button><button data-control="stConfigDelete">−</button></div>
+      <div class="st-grid" data-control="stConfig"></div>
+    </div>
     <div class="st-fields">
       <label class="st-wide"><span data-control="stLblForma">Forma</span><textarea data-bind="Forma" wrap="off" rows="5"></textarea></label>
       <button data-control="stModificaForma">Modifică</button>
@@ -56,6 +59,10 @@ const TEMPLATE = `
       <label><span data-control="stLblSus">Sus</span><input data-control="stSus" value="0"></label>
       <label><span data-control="stLblJos">Jos</span><input data-control="stJos" value="0"></label>
       <button data-control="stAplica">Aplică</button>
+      <h3 data-control="stTexteSupTitlu">Texte suplimentare pentru listarea la imprimantă</h3>
+      <div class="st-nav"><button data-control="stTexteSupAdd">+</button><button data-control="stTexteSupDel">−</button>
+        <button data-control="stTexteSupSave">Salvează</button></div>
+      <div class="st-grid st-small" data-control="stTexteSup"></div>
     </div>
   </section>
   <section data-tabpage="local" class="st-form" hidden>
@@ -179,6 +186,26 @@ export function settingsActions(getSession) {
         edit('stConfig', data, el.dataset.bind, value);
       });
     }
+    q('stConfigInsert').addEventListener('click', () => {
+      const cod = window.prompt(q('stConfigInsert').title || 'Cod', '');
+      if (cod) send('click', 'stConfigInsert', { key: cod });
+    });
+    q('stConfigDelete').addEventListener('click', () => {
+      const data = rows.stConfig;
+      if (data && window.confirm(`${data.Cod} - ${data.Denumire || ''}`)) send('click', 'stConfigDelete', { key: String(data.Cod) });
+    });
+    // The extra texts are edited here and sent whole with "Salvează".
+    grids.stTexteSup = new ZrGrid(q('stTexteSup'), { onRow: (data) => (rows.stTexteSup = data) });
+    q('stTexteSupAdd').addEventListener('click', () =>
+      grids.stTexteSup.table.addRow({ NrDoc: 1, Variabila: 'date', X: 0, Y: 0, FontSize: 10 }),
+    );
+    q('stTexteSupDel').addEventListener('click', () => {
+      const sel = grids.stTexteSup.table.getRows().find((r) => r.getData() === rows.stTexteSup);
+      if (sel) sel.delete();
+    });
+    q('stTexteSupSave').addEventListener('click', () =>
+      send('click', 'stTexteSupSave', { rows: JSON.stringify(grids.stTexteSup.table.getData()) }),
+    );
     for (const name of ['stConfig', 'stPosturi']) {
       grids[name] = new ZrGrid(q(name), {
         layoutName: name === 'stConfig' ? 'dbgConfigClient' : '',

@@ -138,6 +138,55 @@ TEST_P(WebStationSettings, AdministratorEditsTheConfigurationsAndStations) {
     EXPECT_TRUE(p.Ultima("message").isEmpty());
     const QString text = post("DocFerBorder", 2);
     EXPECT_EQ(MargineDocument(text, 3), TZRBorder::Create(10, 10, 5, 5)) << text.toStdString();
+    // The extra print texts of station 2: stored whole in its row, read back in document order;
+    // a row that does not fit stores nothing.
+    const QByteArray gol =
+        db().scalar(QStringLiteral("SELECT cdsTexteSup FROM ") + P() + QStringLiteral("Posturi WHERE Cod=2"))
+            .toByteArray();
+    p.Eveniment(
+        QStringLiteral("click"), QStringLiteral("stTexteSupSave"),
+        {{QStringLiteral("rows"),
+          QStringLiteral("[{\"NrDoc\":2,\"Variabila\":\"date\",\"X\":10,\"Y\":20,\"FontSize\":12},"
+                         "{\"NrDoc\":1,\"Variabila\":\"time\",\"X\":\"5\",\"Y\":5,\"FontSize\":9}]")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    const QJsonArray texte = grila(p, QStringLiteral("stTexteSup"))[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(texte.size(), 2);
+    EXPECT_EQ(texte.at(0)[QStringLiteral("Variabila")].toString(), u"time");
+    EXPECT_EQ(texte.at(1)[QStringLiteral("Y")].toInt(), 20);
+    const QByteArray salvat =
+        db().scalar(QStringLiteral("SELECT cdsTexteSup FROM ") + P() + QStringLiteral("Posturi WHERE Cod=2"))
+            .toByteArray();
+    EXPECT_NE(salvat, gol);
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("stTexteSupSave"),
+                {{QStringLiteral("rows"),
+                  QStringLiteral("[{\"NrDoc\":1,\"Variabila\":\"<b>\",\"X\":1,\"Y\":1,\"FontSize\":9}]")}});
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT cdsTexteSup FROM ") + P() + QStringLiteral("Posturi WHERE Cod=2"))
+            .toByteArray(),
+        salvat);
+
+    // A new configuration by its code, a second one of the same code refused, then deleted.
+    const auto numar = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                    QStringLiteral("ConfigClient WHERE Cod='W9'"))
+            .toInt();
+    };
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("stConfigInsert"),
+                {{QStringLiteral("key"), QStringLiteral("W9")}});
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(numar(), 1);
+    EXPECT_EQ(grila(p, QStringLiteral("stConfig"))[QStringLiteral("selected")].toString(), u"W9");
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("stConfigInsert"),
+                {{QStringLiteral("key"), QStringLiteral("W9")}});
+    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_EQ(numar(), 1);
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("stConfigDelete"),
+                {{QStringLiteral("key"), QStringLiteral("W9")}});
+    EXPECT_EQ(numar(), 0);
+    EXPECT_EQ(config("Cod"), u"W1");
+
     QJsonObject rau = margini;
     rau[QStringLiteral("top")] = QStringLiteral("cinci");
     p.Eveniment(QStringLiteral("click"), QStringLiteral("stAplica"), rau);
