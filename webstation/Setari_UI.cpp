@@ -457,9 +457,18 @@ void TfrmSetari::ArataPosturi(WebActions& A) {
 }
 
 void TfrmSetari::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
-    WebActions& a = AReply.actions;
     FSetariIncarcateOK = false;
     FDeschis = true;
+    try {
+        Incarca(ARequest, AReply);
+    } catch (const std::exception& e) {
+        // The page stays open to close it; not loaded, it saves nothing when it closes.
+        AReply.actions.message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmSetari::Incarca(const WebRequest& ARequest, WebReply& AReply) {
+    WebActions& a = AReply.actions;
     FNrDoc = 1;
     FTipMargini = QStringLiteral("Ferestre");
     FImprimantePrimite = false;
@@ -623,6 +632,13 @@ void TfrmSetari::InsereazaConfig(const WebEvent& E, WebActions& A) {
         A.message(Tr(QStringLiteral("Codul are cel mult %1 caractere.")).arg(fc->Size()));
         return;
     }
+    const QString tabel = FdmOrvellC.ZRConn().TblNames().ConfigClient;
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(u"Cod")->AsString().compare(cod, Qt::CaseInsensitive) == 0) {
+            A.message(tabel + QStringLiteral(": ") + TextKeyViolation());
+            SelecteazaConfig(FCodConfig);
+            return;
+        }
     q.Append();
     try {
         q.FieldByName(u"Cod")->SetAsString(cod);

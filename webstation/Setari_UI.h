@@ -72,6 +72,7 @@ public:
     static bool EsteControlulMeu(const QString& AControl);
 
 private:
+    void Incarca(const WebRequest& ARequest, WebReply& AReply);
     void ArataConfigurari(WebActions& A);
     void ArataPosturi(WebActions& A);
     void ArataMarginiDocument(WebActions& A);

@@ -180,7 +180,8 @@ TEST_P(WebStationSettings, AdministratorEditsTheConfigurationsAndStations) {
     EXPECT_EQ(grila(p, QStringLiteral("stConfig"))[QStringLiteral("selected")].toString(), u"W9");
     p.Eveniment(QStringLiteral("click"), QStringLiteral("stConfigInsert"),
                 {{QStringLiteral("key"), QStringLiteral("W9")}});
-    EXPECT_FALSE(p.Ultima("message").isEmpty());
+    EXPECT_TRUE(
+        p.Ultima("message")[QStringLiteral("text")].toString().endsWith(QStringLiteral("Key violation.")));
     EXPECT_EQ(numar(), 1);
     p.Eveniment(QStringLiteral("click"), QStringLiteral("stConfigDelete"),
                 {{QStringLiteral("key"), QStringLiteral("W9")}});
