@@ -79,7 +79,8 @@ export class ZrGrid {
           formatterParams: { crossElement: false },
           headerFilter: false,
           hozAlign: 'center',
-          mutator: (v) => v === 'X',
+          // A tick set by a click arrives as true, a row's value as "X".
+          mutator: (v) => v === true || v === 'X',
           cellClick: (e, cell) => {
             if (c.editable === false) return;
             const now = !cell.getValue();

@@ -130,14 +130,16 @@ try {
     await new Promise((res) => grid.table.on('tableBuilt', res));
     const ticks = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
     document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"]')[1].click();
-    return { applied, untouched, short, long, ticks, edits };
+    const ticked = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
+    return { applied, untouched, short, long, ticks, ticked, edits };
   });
   same(r.applied, [true, false, false], 'a stored layout rules the columns it names');
   same(r.untouched, [false, true, false], 'without one the server visibility stays');
   same(r.short, { cookie: true, read: 'Col.Cod.V=1|Col.Nume.V=0' }, 'a short layout lives in a cookie');
   same(r.long, { cookie: false, stored: true, read: true }, 'a long one in local storage');
   same(r.ticks, 1, 'an "X" shows a ticked box');
-  same(r.edits, [[2, 'Ok', 'X']], 'ticking writes "X" at once');
+  same(r.edits, [[2, 'Ok', 'X', { Cod: 2, Ok: true }]], 'ticking writes "X" at once, with its row');
+  same(r.ticked, 2, 'the ticked box shows ticked');
   await g.close();
   console.log(`kit browser tests: ${CAPTURE.length + 2} groups passed`);
 } finally {
