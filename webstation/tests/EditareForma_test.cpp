@@ -144,6 +144,25 @@ TEST(LayoutEditor, SplitAndDeleteEditTheTree) {
     EXPECT_EQ(ed.XMLForma(), QString());
 }
 
+TEST(LayoutEditor, EditedLayoutsSettleAfterOneRoundTrip) {
+    // Splits deep in the side half give IDs above those of the centre half: read back, those
+    // are renumbered once, and the text then stays as it is.
+    TfrmEditareForma ed(kTr);
+    ed.SetXMLForma(cuSetari());
+    ed.UniTreeView1Change(2);
+    ed.btnImparteClick();
+    ed.UniTreeView1Change(6);
+    ed.btnImparteClick();
+    TfrmEditareForma a(kTr), b(kTr);
+    a.SetXMLForma(ed.XMLForma());
+    EXPECT_EQ(construita(a.XMLForma()),
+              u"1[east 300](2[west 50%](6[west 50%](8:0,9:0),7:0),3[south 40%](10:4,11:11))");
+    b.SetXMLForma(a.XMLForma());
+    EXPECT_EQ(b.XMLForma(), a.XMLForma());
+    // A renumbered panel keeps its settings under its new ID.
+    EXPECT_EQ(b.SetariForma().value(QStringLiteral("11Mod")), u"a&b");
+}
+
 TEST(LayoutEditor, FieldsOfTheSelectedNode) {
     struct Case {
         int id;
