@@ -9,10 +9,12 @@
 #include "platform/web/WebGrid.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/DataModuleOrvellClient.h"
+#include "tracking/DocumentMostra.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
 #include "webstation/AgentTiparire.h"
 #include "webstation/EditareForma_UI.h"
+#include "webstation/ImagineCuMargini.h"
 #include "webstation/MainModule.h"
 
 #include <QCoreApplication>
@@ -552,6 +554,31 @@ void TfrmSetari::ArataMarginiDocument(WebActions& A) {
     A.setText(QStringLiteral("stDreapta"), QString::number(b.Right));
     A.setText(QStringLiteral("stSus"), QString::number(b.Top));
     A.setText(QStringLiteral("stJos"), QString::number(b.Bottom));
+    PrevizualizareDocumentCuMargini(b, A);
+}
+
+void TfrmSetari::PrevizualizareDocumentCuMargini(const TZRBorder& AMargini, WebActions& A) {
+    if (FWidthImageDoc <= 0)
+        return;
+    const TDocumentMostra m =
+        DocumentMostra(FdmOrvellC, FTipMargini == u"Ferestre", FNrDoc, QDateTime::currentDateTime());
+    if (m.TabelLipsa)
+        return;
+    const int latime = qBound(1, static_cast<int>(FWidthImageDoc * FdevicePixelRatio), 8000);
+    const QString fisier = QStringLiteral("margini.jpg");
+    const std::optional<QByteArray> jpeg =
+        m.Document.isEmpty() ? std::optional<QByteArray>(QByteArray())
+                             : ImagineCuMargini(m.Document, latime, 0, AMargini, std::chrono::seconds(20));
+    // A document that cannot be drawn leaves the preview as it was.
+    if (!jpeg)
+        return;
+    if (jpeg->isEmpty()) {
+        A.picture(QStringLiteral("stPreview"), QString());
+        return;
+    }
+    QSaveFile f(QDir(FModul.SessionFolder()).filePath(fisier));
+    if (f.open(QIODevice::WriteOnly) && f.write(*jpeg) == jpeg->size() && f.commit())
+        A.picture(QStringLiteral("stPreview"), fisier);
 }
 
 void TfrmSetari::btnAplicaClick(const WebEvent& E, WebActions& A) {
@@ -825,6 +852,12 @@ void TfrmSetari::Eveniment(const WebEvent& E, const WebRequest& ARequest, WebRep
             ArataMarginiDocument(a);
         } else if (ctl == u"stMarginDoc") {
             FNrDoc = qBound(1, readInt32(E.param(QStringLiteral("doc"))).value_or(1), 9);
+            ArataMarginiDocument(a);
+        } else if (ctl == u"stPreviewBox" && E.event == u"size") {
+            // The box less its scroll bar and padding; the ratio as the browser tells it.
+            FWidthImageDoc = qBound(0, readInt32(E.param(QStringLiteral("width"))).value_or(0) - 20, 4000);
+            FdevicePixelRatio =
+                qBound(0.5, readFloat(E.param(QStringLiteral("ratio")), u'.').value_or(1.0), 4.0);
             ArataMarginiDocument(a);
         } else if (ctl == u"stAplica")
             btnAplicaClick(E, a);

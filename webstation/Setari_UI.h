@@ -76,6 +76,7 @@ private:
     void ArataConfigurari(WebActions& A);
     void ArataPosturi(WebActions& A);
     void ArataMarginiDocument(WebActions& A);
+    void PrevizualizareDocumentCuMargini(const TZRBorder& AMargini, WebActions& A);
     void btnAplicaClick(const WebEvent& AEvent, WebActions& A);
     void btnModificaFormaClick(WebActions& A);
     void InsereazaConfig(const WebEvent& AEvent, WebActions& A);
@@ -97,6 +98,8 @@ private:
     bool FSetariIncarcateOK = false;
     bool FDeschis = false;
     int FNrDoc = 1;
+    int FWidthImageDoc = 0; // the preview's width in CSS pixels, and the browser's pixel ratio
+    double FdevicePixelRatio = 1.0;
     QString FTipMargini = QStringLiteral("Ferestre");
     QString FCodConfig; // the configurations row the page works on
     QString FCodPost;

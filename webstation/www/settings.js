@@ -59,6 +59,7 @@ const TEMPLATE = `
       <label><span data-control="stLblSus">Sus</span><input data-control="stSus" value="0"></label>
       <label><span data-control="stLblJos">Jos</span><input data-control="stJos" value="0"></label>
       <button data-control="stAplica">Aplică</button>
+      <div class="st-preview" data-control="stPreviewBox"><img data-control="stPreview" alt=""></div>
       <h3 data-control="stTexteSupTitlu">Texte suplimentare pentru listarea la imprimantă</h3>
       <div class="st-nav"><button data-control="stTexteSupAdd">+</button><button data-control="stTexteSupDel">−</button>
         <button data-control="stTexteSupSave">Salvează</button></div>
@@ -134,11 +135,19 @@ export function settingsActions(getSession) {
   function tab(name) {
     for (const s of root.querySelectorAll('[data-tabpage]')) s.hidden = s.dataset.tabpage !== name;
     for (const b of root.querySelectorAll('[data-tab]')) b.classList.toggle('st-active', b.dataset.tab === name);
+    if (name === 'doc') previewSize();
     if (name === 'info') {
       root.querySelector('[data-info="width"]').value = window.innerWidth;
       root.querySelector('[data-info="height"]').value = window.innerHeight;
       root.querySelector('[data-info="ratio"]').value = window.devicePixelRatio;
     }
+  }
+
+  // The margins preview is drawn for the box's width at the screen's pixel ratio.
+  function previewSize() {
+    const box = q('stPreviewBox');
+    if (!box || !box.clientWidth) return;
+    send('size', 'stPreviewBox', { width: String(box.clientWidth), ratio: String(window.devicePixelRatio || 1) });
   }
 
   async function upload() {

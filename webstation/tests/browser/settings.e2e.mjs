@@ -83,6 +83,14 @@ try {
   await field('stDoc1Prn').selectOption(a.printers[1]);
   await shot(page, 'settings-local');
 
+  step('document margins');
+  await page.locator('[data-tab="doc"]').click();
+  await page.locator('[data-control="stPosturi"] .tabulator-row').first().waitFor();
+  await page.locator('[data-control="stPosturi"] .tabulator-row').nth(1).click();
+  await page.locator('.st-docs button[data-doc="3"]').click();
+  await page.waitForFunction(() => document.querySelector('.st-docs button[data-doc="3"]').classList.contains('st-active'));
+  await shot(page, 'settings-documents');
+
   step('layout editor');
   await page.locator('[data-tab="config"]').click();
   await field('stModificaForma').click();

@@ -8,7 +8,9 @@
 #include "webstation/Setari_UI.h"
 #include "webstation/ZRUniGUI_Utils.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 namespace zr::test {
 namespace {
@@ -193,6 +195,56 @@ TEST_P(WebStationSettings, AdministratorEditsTheConfigurationsAndStations) {
     p.Eveniment(QStringLiteral("click"), QStringLiteral("stAplica"), rau);
     EXPECT_FALSE(p.Ultima("message").isEmpty());
     EXPECT_EQ(post("DocFerBorder", 2), text);
+}
+
+TEST_P(WebStationSettings, MarginsPreviewShowsThisWeeksDocument) {
+    // This week's documents table holds one window's document 1: a 200 x 100 picture.
+    const schema::TableDef* def = schema::findTable(QStringLiteral("ferestre2"));
+    ASSERT_NE(def, nullptr);
+    const auto [an, saptamana] = schema::isoWeekOf(QDate::currentDate());
+    schema::CreateReport raport;
+    creator->ensureTable(*def, an, saptamana, raport);
+    const QString tabel = P() + schema::physicalName(*def, an, saptamana);
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    db().exec(QStringLiteral("DELETE FROM ") + tabel);
+    db().exec(QStringLiteral("INSERT INTO ") + tabel +
+                  QStringLiteral(" (IDUnicOferta, CodUnicElement, Doc1) VALUES ('X1', 1, :d)"),
+              {{QStringLiteral("d"), png}});
+
+    porneste(setari(), optiuniSetari());
+    PaginaHttp p(web->port());
+    logheaza(p, "OP0000");
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("btnSetari"));
+    p.Eveniment(QStringLiteral("row"), QStringLiteral("stPosturi"),
+                {{QStringLiteral("key"), QStringLiteral("2")}});
+    // The box tells its width: the preview is drawn for it at the browser's pixel ratio.
+    p.Eveniment(
+        QStringLiteral("size"), QStringLiteral("stPreviewBox"),
+        {{QStringLiteral("width"), QStringLiteral("420")}, {QStringLiteral("ratio"), QStringLiteral("1.5")}});
+    const QString fisier =
+        p.Ultima("picture", QStringLiteral("stPreview"))[QStringLiteral("file")].toString();
+    ASSERT_FALSE(fisier.isEmpty());
+    httplib::Client c("127.0.0.1", web->port());
+    auto r =
+        c.Get(("/api/file/" + fisier).toStdString(), {{WebServer::kSessionHeader, p.Token.toStdString()}});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    const QImage jpeg = QImage::fromData(QByteArray::fromStdString(r->body), "JPEG");
+    // A raster document is framed, never resampled: the sample at its own width.
+    ASSERT_FALSE(jpeg.isNull());
+    EXPECT_EQ(jpeg.width(), 200);
+    // Document 2 has no sample in any week that exists: the preview is emptied, not left stale.
+    p.Eveniment(QStringLiteral("click"), QStringLiteral("stMarginDoc"),
+                {{QStringLiteral("doc"), QStringLiteral("2")}});
+    const QJsonObject gol = p.Ultima("picture", QStringLiteral("stPreview"));
+    if (!gol.isEmpty()) {
+        EXPECT_TRUE(gol[QStringLiteral("file")].toString().isEmpty());
+    }
 }
 
 TEST_P(WebStationSettings, LayoutEditorSplitsAndTheLayoutIsStored) {
