@@ -301,7 +301,8 @@ void TfrmEditareForma::UniTreeView1Change(int AID) {
 }
 
 void TfrmEditareForma::cbxRegionChange() {
-    if (!FSelectat || !FSelectat->Parinte)
+    // Only a side panel has a region to change.
+    if (!FSelectat || !FSelectat->Parinte || !FCampuri.RegionVizibil)
         return;
     TCampuriForma& c = FCampuri;
     const bool o = orizontal(c.Region);

@@ -225,6 +225,17 @@ TEST(LayoutEditor, RegionAndSizeChangesAreWritten) {
     }
 }
 
+TEST(LayoutEditor, ACentrePanelHasNoRegionToChange) {
+    TfrmEditareForma ed(kTr);
+    ed.btnImparteClick();
+    ed.UniTreeView1Change(3);
+    ed.Campuri().Region = QStringLiteral("north");
+    ed.cbxRegionChange();
+    EXPECT_EQ(construita(ed.XMLForma()), u"1[west 50%](2:0,3:0)");
+    EXPECT_EQ(ed.Radacina()->Center->Imagine, 0);
+    EXPECT_FALSE(ed.Campuri().WidthVizibil || ed.Campuri().HeightVizibil);
+}
+
 TEST(LayoutEditor, RegionNamesInTheUsersLanguageBothWays) {
     for (const QString& r : kRegiuniForma)
         EXPECT_EQ(TextInRegiune(RegiuneInText(r, kTr), kTr), r);
