@@ -538,14 +538,17 @@ void TfrmSetari::Incarca(const WebRequest& ARequest, WebReply& AReply) {
     FSetariIncarcateOK = true;
 }
 
+QString TfrmSetari::CampMargini() const {
+    return FTipMargini == u"Ferestre"    ? QStringLiteral("DocFerBorder")
+           : FTipMargini == u"Termopane" ? QStringLiteral("DocTermBorder")
+                                         : QStringLiteral("DocAccBorder");
+}
+
 void TfrmSetari::ArataMarginiDocument(WebActions& A) {
     TZRQuery& q = FdmOrvellC.uqPosturi();
     TZRBorder b;
     if (!FCodPost.isEmpty() && SelecteazaPost(FCodPost)) {
-        const QString camp = FTipMargini == u"Ferestre"    ? QStringLiteral("DocFerBorder")
-                             : FTipMargini == u"Termopane" ? QStringLiteral("DocTermBorder")
-                                                           : QStringLiteral("DocAccBorder");
-        if (const Field* f = q.FindField(camp))
+        if (const Field* f = q.FindField(CampMargini()))
             b = MargineDocument(f->AsString(), FNrDoc);
     }
     A.add(QStringLiteral("settingsMargins"),
@@ -590,9 +593,7 @@ void TfrmSetari::btnAplicaClick(const WebEvent& E, WebActions& A) {
                                           textToInt(E.param(QStringLiteral("top")).trimmed()),
                                           textToInt(E.param(QStringLiteral("bottom")).trimmed()));
     TZRQuery& q = FdmOrvellC.uqPosturi();
-    const QString camp = FTipMargini == u"Ferestre"    ? QStringLiteral("DocFerBorder")
-                         : FTipMargini == u"Termopane" ? QStringLiteral("DocTermBorder")
-                                                       : QStringLiteral("DocAccBorder");
+    const QString camp = CampMargini();
     const Field* f = q.FindField(camp);
     if (!f)
         return;

@@ -75,6 +75,8 @@ private:
     void Incarca(const WebRequest& ARequest, WebReply& AReply);
     void ArataConfigurari(WebActions& A);
     void ArataPosturi(WebActions& A);
+    // The stations' column of the chosen kind's margins.
+    QString CampMargini() const;
     void ArataMarginiDocument(WebActions& A);
     void PrevizualizareDocumentCuMargini(const TZRBorder& AMargini, WebActions& A);
     void btnAplicaClick(const WebEvent& AEvent, WebActions& A);
