@@ -392,6 +392,11 @@ QString CopiazaSunet(const QString& AFolder, const QString& ANume, const QByteAr
     return QString();
 }
 
+QString GazdaAgentTiparire(const WebRequest& ARequest) {
+    const QString host = TUniMainModule::CitesteCookie(ARequest, QStringLiteral("PrinterSrv")).trimmed();
+    return host.isEmpty() || !isSafeHost(host) ? QStringLiteral("localhost") : host;
+}
+
 TfrmSetari::TfrmSetari(TUniMainModule& AModul) : FModul(AModul), FdmOrvellC(AModul.dmOrvellC()) {}
 
 TfrmSetari::~TfrmSetari() = default;
@@ -519,9 +524,7 @@ void TfrmSetari::Incarca(const WebRequest& ARequest, WebReply& AReply) {
     a.add(QStringLiteral("settingsCounting"),
           {{QStringLiteral("value"), static_cast<int>(FdmOrvellC.VerificaContorCitiri_TipTotal())}});
 
-    QString host = TUniMainModule::CitesteCookie(ARequest, QStringLiteral("PrinterSrv"));
-    if (host.isEmpty() || !isSafeHost(host))
-        host = QStringLiteral("localhost");
+    const QString host = GazdaAgentTiparire(ARequest);
     a.setText(QStringLiteral("stPrinterSrv"), host);
     a.setOptions(QStringLiteral("stDocAuto"),
                  {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -908,8 +911,12 @@ void TfrmSetari::UniFormDestroy(const WebEvent& E, WebReply& AReply) {
     }
 
     const QString host = p("printerSrv").trimmed();
-    if (host.isEmpty() || isSafeHost(host))
+    if (host.isEmpty() || isSafeHost(host)) {
         AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("PrinterSrv"), host));
+        // The page's socket goes to the new host from the next print on.
+        AReply.actions.state(QStringLiteral("printerSrv"),
+                             host.isEmpty() ? QStringLiteral("localhost") : host);
+    }
     if (FImprimantePrimite)
         for (int i = 1; i <= 5; ++i)
             AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("Doc%1PrnName").arg(i),

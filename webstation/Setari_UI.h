@@ -57,6 +57,10 @@ QString NumeSunetAcceptat(const QString& ANumeBrowser, const QByteArray& AOcteti
 // The name stored, or empty when the copy failed.
 QString CopiazaSunet(const QString& AFolder, const QString& ANume, const QByteArray& AOcteti);
 
+// The print agent's computer as this browser's cookie names it; "localhost" when the cookie is
+// empty or names no host.
+QString GazdaAgentTiparire(const WebRequest& ARequest);
+
 class TfrmSetari {
 public:
     explicit TfrmSetari(TUniMainModule& AModul);

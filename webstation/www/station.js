@@ -22,8 +22,7 @@ let capture = null;
 const agent = {
   socket: null,
   host() {
-    const m = document.cookie.match(/(?:^|;\s*)ZROrvell_ClientSrv_PrinterSrv=([^;]*)/);
-    return (m && decodeURIComponent(m[1])) || 'localhost';
+    return session.state.printerSrv || 'localhost';
   },
   open() {
     const s = this.socket;
@@ -86,6 +85,12 @@ session.custom.page = (a) => {
 };
 
 session.onState('theme', (t) => (document.body.dataset.theme = t));
+// Another agent's host: the next order opens a socket to it.
+session.onState('printerSrv', (host) => {
+  if (!agent.socket || agent.socket.url === `ws://${host}:56001/`) return;
+  agent.socket.close();
+  agent.socket = null;
+});
 session.onState('settingsActive', (on) => {
   if (capture) capture.suspended = !!on;
 });

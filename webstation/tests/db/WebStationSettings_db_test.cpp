@@ -389,13 +389,24 @@ TEST_P(WebStationSettings, PrintersAndClosingStoreTheBrowsersAndServersSettings)
     EXPECT_EQ(cookie("Statie"), u"Banc 7");
     EXPECT_EQ(cookie("Locatie"), u"Hala B");
     EXPECT_EQ(cookie("PrinterSrv"), u"print-1.fabrica");
+    // The page is told too: it cannot read its own cookies.
+    EXPECT_EQ(p.Ultima("state")[QStringLiteral("name")].toString(), u"printerSrv");
+    EXPECT_EQ(p.Ultima("state")[QStringLiteral("value")].toString(), u"print-1.fabrica");
     EXPECT_EQ(cookie("Doc1PrnName"), u"HP Laser");
     EXPECT_EQ(cookie("PrintDocXAuto"), u"2");
 
     // The server's settings, as a new session of the administrator finds them.
     PaginaHttp a(web->port());
     a.Cookies = p.Cookies;
-    logheaza(a, "OP0000");
+    ASSERT_EQ(a.Deschide(), 200);
+    a.Cod(QStringLiteral("CONF:W1"));
+    a.Cod(QStringLiteral("OP0000"));
+    bool gazda = false;
+    for (const QJsonValue& v : a.Actiuni)
+        gazda |= v[QStringLiteral("type")].toString() == u"state" &&
+                 v[QStringLiteral("name")].toString() == u"printerSrv" &&
+                 v[QStringLiteral("value")].toString() == u"print-1.fabrica";
+    EXPECT_TRUE(gazda) << "the station screen tells the page its print agent";
     a.Eveniment(QStringLiteral("click"), QStringLiteral("btnSetari"));
     EXPECT_EQ(a.Ultima("text", QStringLiteral("stPosturiAuto"))[QStringLiteral("text")].toString(), u"3,5,7");
     EXPECT_EQ(a.Ultima("text", QStringLiteral("stCoef"))[QStringLiteral("text")].toString(), u"1.5");
