@@ -3,6 +3,7 @@
 // screen rebuilt from it; then an operator who is not the administrator posting a settings event
 // by hand, which the server refuses. Screenshots go to the output folder.
 // Argument: JSON {url, out, conf, admin, operator, printers: [names]}.
+// Also a success sound uploaded in pieces, and a page posing as one refused.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, check, same } from '../../../webkit/tests/browser.mjs';
@@ -71,6 +72,22 @@ try {
   await settings.waitFor({ state: 'visible' });
   await page.locator('[data-control="stConfig"] .tabulator-row').first().waitFor();
   await shot(page, 'settings');
+
+  step('success sound');
+  // A WAV file larger than one piece of the upload.
+  const wav = Buffer.alloc(100000);
+  wav.write('RIFF', 0, 'latin1');
+  wav.writeUInt32LE(wav.length - 8, 4);
+  wav.write('WAVEfmt ', 8, 'latin1');
+  await page.locator('[data-control="stFisier"]').setInputFiles({ name: 'gata.wav', mimeType: 'audio/wav', buffer: wav });
+  await field('stUpload').click();
+  await page.waitForFunction(() => document.querySelector('[data-show="FisierSunetOK"]').value === 'gata.wav');
+  // A page is refused, whatever its name says.
+  await page.locator('[data-control="stFisier"]').setInputFiles({ name: 'beep.wav', mimeType: 'audio/wav', buffer: Buffer.from('<html><script>alert(1)</script></html>') });
+  await field('stUpload').click();
+  await page.locator('#zrMessage').waitFor({ state: 'visible' });
+  same(await page.locator('[data-show="FisierSunetOK"]').inputValue(), 'gata.wav', 'the stored sound stays');
+  await page.locator('#zrMessage button').click();
 
   step('printers of the agent');
   await page.locator('[data-tab="local"]').click();

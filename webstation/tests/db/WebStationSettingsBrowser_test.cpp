@@ -3,7 +3,10 @@
 #include "support/WebStationLive.h"
 #include "webstation/ZRUniGUI_Utils.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace zr::test {
 namespace {
@@ -11,7 +14,10 @@ namespace {
 class WebStationSettingsBrowser : public WebStationLive {};
 
 TEST_P(WebStationSettingsBrowser, AdministratorSplitsTheLayoutAndAnOperatorIsRefused) {
-    porneste(setari(), optiuni());
+    QTemporaryDir fisiere;
+    TOptiuniSesiuneClientSrv o = optiuni();
+    o.FolderFisiere = fisiere.path();
+    porneste(setari(), o);
     const QString tabel = P() + QStringLiteral("ConfigClient");
     db().exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET Forma=:f WHERE Cod='W1'"),
               {{QStringLiteral("f"), QStringLiteral("<Base ID=\"1\"/>")}});
@@ -57,6 +63,8 @@ TEST_P(WebStationSettingsBrowser, AdministratorSplitsTheLayoutAndAnOperatorIsRef
     EXPECT_EQ(root->Side->Region, u"west");
     EXPECT_EQ(root->Center->PanelType, 4);
     EXPECT_EQ(coloana("Denumire"), denumire);
+    EXPECT_EQ(coloana("FisierSunetOK"), u"gata.wav");
+    EXPECT_EQ(QFileInfo(QDir(fisiere.path()).filePath(QStringLiteral("gata.wav"))).size(), 100000);
     for (const char* png : {"/settings.png", "/settings-local.png", "/layout-editor.png"})
         EXPECT_TRUE(QFile::exists(out + QLatin1String(png))) << png;
 }
