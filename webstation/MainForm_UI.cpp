@@ -10,6 +10,7 @@
 #include "webstation/AgentTiparire.h"
 #include "webstation/Frames_UI.h"
 #include "webstation/MainModule.h"
+#include "webstation/Setari_UI.h"
 
 namespace zr {
 
@@ -160,6 +161,8 @@ void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     FRaspuns = &AReply;
     WebActions& a = AReply.actions;
     a.showPage(QStringLiteral("main"));
+    // The page cannot read its cookies: it is told where its print agent is.
+    a.state(QStringLiteral("printerSrv"), GazdaAgentTiparire(ARequest));
     a.setText(QStringLiteral("btnSetari"), FModul.TS().rsSetari);
     a.setText(QStringLiteral("btnLogout"), QStringLiteral("Logout"));
     FMinRamaseLogoff = FdmOrvellC.Post.MinuteLogout;
@@ -356,6 +359,16 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
         }
         AReply.actions.state(QStringLiteral("settingsActive"), true);
         AReply.actions.dialog(QStringLiteral("settings"), true);
+        if (!FSetari)
+            FSetari = std::make_unique<TfrmSetari>(FModul);
+        FSetari->UniFormCreate(ARequest, AReply);
+    } else if (TfrmSetari::EsteControlulMeu(AEvent.control)) {
+        // Every event of the settings page and its editor is checked, not only the opening.
+        if (!EsteAdmin() || !FSetari || !FSetari->Deschis()) {
+            AReply.actions.message(FModul.Tr(QStringLiteral("Doar administratorul poate schimba setările!")));
+            return;
+        }
+        FSetari->Eveniment(AEvent, ARequest, AReply);
     } else if (FFramele && AEvent.control.startsWith(QLatin1String("Frame"))) {
         // The frames' own controls; the core's errors go to the page's error box.
         FCerere = &ARequest;
@@ -370,9 +383,12 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
     } else if (AEvent.event == u"settingsClosed") {
         AReply.actions.state(QStringLiteral("settingsActive"), false);
         AReply.actions.dialog(QStringLiteral("settings"), false);
+        AReply.actions.dialog(QStringLiteral("editor"), false);
         AReply.actions.focus(QStringLiteral("edtInput"));
         if (!EsteAdmin())
             return;
+        if (FSetari)
+            FSetari->UniFormDestroy(AEvent, AReply);
         FRaspuns = &AReply;
         try {
             if (TConfigClientSrv* cfg = FdmOrvellC.ConfigClient())

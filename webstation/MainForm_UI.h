@@ -16,6 +16,7 @@ namespace zr {
 class TDataModuleOrvellClient;
 class TFrameleEcranului;
 class TUniMainModule;
+class TfrmSetari;
 
 // The page colour of the big message's colour code; empty: the page's own button colour.
 QString CuloareMesajWeb(int AOutColor);
@@ -57,6 +58,7 @@ private:
     bool FTimerLogoff = false;
     std::chrono::steady_clock::time_point FUrmatorulMinut;
     std::unique_ptr<TPanelXML> FFrameForma;
+    std::unique_ptr<TfrmSetari> FSetari;
     QMap<QString, QString> FSetariForma;
     QList<int> FFrames;
     std::unique_ptr<TFrameleEcranului> FFramele;

@@ -23,6 +23,7 @@ struct TOptiuniSesiuneClientSrv {
     int MsPeMinutLogoff = 60000; // one minute of the automatic log-off
     int ScanQuietMs = 60;        // the capture's quiet period that ends a scanned code
     WebLogger Jurnal;            // the core's warnings and the sessions' errors
+    QString FolderFisiere; // the sounds' folder the browser reaches as "files/"; empty: beside the program
 };
 
 class TUniMainModule : public WebSessionHandler {

@@ -58,11 +58,13 @@ export function applyLayout(columns, text) {
 }
 
 export class ZrGrid {
-  // onEdit(rowIndex, field, value): a check box was ticked or cleared (written back at once).
-  constructor(element, { layoutName, onEdit = () => {} } = {}) {
+  // onEdit(rowIndex, field, value, rowData): a check box was ticked or cleared, or a column the
+  // server marks "editable" was typed in (written back at once). onRow(rowData): a row was chosen.
+  constructor(element, { layoutName, onEdit = () => {}, onRow = () => {} } = {}) {
     this.element = element;
     this.layoutName = layoutName;
     this.onEdit = onEdit;
+    this.onRow = onRow;
     this.table = null;
   }
 
@@ -85,12 +87,20 @@ export class ZrGrid {
           formatterParams: { crossElement: false },
           headerFilter: false,
           hozAlign: 'center',
-          mutator: (v) => v === 'X',
+          // A tick set by a click arrives as true, a row's value as "X".
+          mutator: (v) => v === true || v === 'X',
           cellClick: (e, cell) => {
+            if (c.editable === false) return;
             const now = !cell.getValue();
             cell.setValue(now);
-            this.onEdit(cell.getRow().getPosition(), c.field, now ? 'X' : '');
+            this.onEdit(cell.getRow().getPosition(), c.field, now ? 'X' : '', cell.getRow().getData());
           },
+        });
+      } else if (c.editable) {
+        Object.assign(d, {
+          editor: c.values ? 'list' : 'input',
+          editorParams: c.values ? { values: c.values } : undefined,
+          cellEdited: (cell) => this.onEdit(cell.getRow().getPosition(), c.field, String(cell.getValue() ?? ''), cell.getRow().getData()),
         });
       }
       return d;
@@ -105,6 +115,7 @@ export class ZrGrid {
       movableColumns: false,
     });
     this.table.on('columnVisibilityChanged', () => this.save());
+    this.table.on('rowClick', (e, row) => this.onRow(row.getData()));
   }
 
   menu() {

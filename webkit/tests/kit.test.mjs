@@ -130,19 +130,21 @@ try {
     await new Promise((res) => grid.table.on('tableBuilt', res));
     const ticks = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
     document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"]')[1].click();
+    const ticked = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
     // A counter column: cells at 0 or below (nothing left) take the column's colour.
     const done = new m.ZrGrid(document.getElementById('grid'), {});
     done.show([{ field: 'Final', title: 'F', doneColor: '#800080' }], [{ Final: 3 }, { Final: 0 }, { Final: -1 }, { Final: null }]);
     await new Promise((res) => done.table.on('tableBuilt', res));
     const colours = [...document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Final"]')].map((c) => c.style.backgroundColor);
-    return { applied, untouched, short, long, ticks, edits, colours };
+    return { applied, untouched, short, long, ticks, ticked, edits, colours };
   });
   same(r.applied, [true, false, false], 'a stored layout rules the columns it names');
   same(r.untouched, [false, true, false], 'without one the server visibility stays');
   same(r.short, { cookie: true, read: 'Col.Cod.V=1|Col.Nume.V=0' }, 'a short layout lives in a cookie');
   same(r.long, { cookie: false, stored: true, read: true }, 'a long one in local storage');
   same(r.ticks, 1, 'an "X" shows a ticked box');
-  same(r.edits, [[2, 'Ok', 'X']], 'ticking writes "X" at once');
+  same(r.edits, [[2, 'Ok', 'X', { Cod: 2, Ok: true }]], 'ticking writes "X" at once, with its row');
+  same(r.ticked, 2, 'the ticked box shows ticked');
   same(r.colours, ['', 'rgb(128, 0, 128)', 'rgb(128, 0, 128)', ''], 'finished counters take their colour');
   await g.close();
   console.log(`kit browser tests: ${CAPTURE.length + 2} groups passed`);

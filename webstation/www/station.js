@@ -3,6 +3,7 @@
 import { ZrSession } from './webkit/zr.js';
 import { CodeCapture } from './webkit/capture.js';
 import { buildFrames, installFrameActions } from './frames.js';
+import { settingsActions, settingsValues } from './settings.js';
 
 const session = new ZrSession({
   actions: {
@@ -13,6 +14,7 @@ const session = new ZrSession({
       agent.open();
     },
     print: (a) => agent.print(a),
+    ...settingsActions(() => session),
   },
 });
 installFrameActions(session);
@@ -23,8 +25,7 @@ let capture = null;
 const agent = {
   socket: null,
   host() {
-    const m = document.cookie.match(/(?:^|;\s*)ZROrvell_ClientSrv_PrinterSrv=([^;]*)/);
-    return (m && decodeURIComponent(m[1])) || 'localhost';
+    return session.state.printerSrv || 'localhost';
   },
   open() {
     const s = this.socket;
@@ -87,6 +88,12 @@ session.custom.page = (a) => {
 };
 
 session.onState('theme', (t) => (document.body.dataset.theme = t));
+// Another agent's host: the next order opens a socket to it.
+session.onState('printerSrv', (host) => {
+  if (!agent.socket || agent.socket.url === `ws://${host}:56001/`) return;
+  agent.socket.close();
+  agent.socket = null;
+});
 session.onState('settingsActive', (on) => {
   if (capture) capture.suspended = !!on;
 });
@@ -159,7 +166,7 @@ function wire() {
       session.send('click', name);
     });
   }
-  document.querySelector('[data-control="btnSetariInchide"]').addEventListener('click', () => session.send('settingsClosed'));
+  document.querySelector('[data-control="btnSetariInchide"]').addEventListener('click', () => session.send('settingsClosed', '', settingsValues()));
 }
 
 wire();

@@ -1,0 +1,76 @@
+// The settings page and the layout editor in chromium on live servers: the browser script plays
+// the administrator and an operator, this test holds the server and checks what was stored.
+#include "support/WebStationLive.h"
+#include "webstation/ZRUniGUI_Utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace zr::test {
+namespace {
+
+class WebStationSettingsBrowser : public WebStationLive {};
+
+TEST_P(WebStationSettingsBrowser, AdministratorSplitsTheLayoutAndAnOperatorIsRefused) {
+    QTemporaryDir fisiere;
+    TOptiuniSesiuneClientSrv o = optiuni();
+    o.FolderFisiere = fisiere.path();
+    porneste(setari(), o);
+    const QString tabel = P() + QStringLiteral("ConfigClient");
+    db().exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET Forma=:f WHERE Cod='W1'"),
+              {{QStringLiteral("f"), QStringLiteral("<Base ID=\"1\"/>")}});
+    const auto coloana = [&](const char* c) {
+        return db()
+            .scalar(QStringLiteral("SELECT ") + QLatin1String(c) + QStringLiteral(" FROM ") + tabel +
+                    QStringLiteral(" WHERE Cod='W1'"))
+            .toString();
+    };
+    const QString denumire = coloana("Denumire");
+
+    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webstation-settings-") +
+                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                          {QStringLiteral("out"), out},
+                          {QStringLiteral("conf"), QStringLiteral("CONF:W1")},
+                          {QStringLiteral("admin"), QStringLiteral("OP0000")},
+                          {QStringLiteral("operator"), QStringLiteral("OP1111")},
+                          {QStringLiteral("printers"),
+                           QJsonArray{QStringLiteral("HP LaserJet 400"), QStringLiteral("Zebra ZT410"),
+                                      QStringLiteral("Imprimantă hală")}}};
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/settings.e2e.mjs"),
+                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(node.waitForStarted());
+    if (!node.waitForFinished(180000)) {
+        node.kill();
+        node.waitForFinished();
+        FAIL() << node.readAll().toStdString();
+    }
+    const QString log = QString::fromUtf8(node.readAll());
+    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+
+    // The split the administrator saved, and nothing the operator sent.
+    QMap<QString, QString> s;
+    const auto root = ConstruiestePaneluriDinXML(coloana("Forma"), s, [](const QString& t) { return t; });
+    ASSERT_TRUE(root->Split());
+    EXPECT_EQ(root->Side->Region, u"west");
+    EXPECT_EQ(root->Center->PanelType, 4);
+    EXPECT_EQ(coloana("Denumire"), denumire);
+    EXPECT_EQ(coloana("FisierSunetOK"), u"gata.wav");
+    EXPECT_EQ(QFileInfo(QDir(fisiere.path()).filePath(QStringLiteral("gata.wav"))).size(), 100000);
+    for (const char* png : {"/settings.png", "/settings-local.png", "/layout-editor.png"})
+        EXPECT_TRUE(QFile::exists(out + QLatin1String(png))) << png;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebStationSettingsBrowser, testing::liveDbServers(),
+                         testing::liveDbServerName);
+
+} // namespace
+} // namespace zr::test
