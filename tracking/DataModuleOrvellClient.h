@@ -433,6 +433,8 @@ private:
     QString FMemoPosturiFinalFer, FMemoPosturiFinalAcc;
     QString FCodBare;
     TElementGasit FElement;
+    // The documents tables of the last hit: the next code most often comes from the same week.
+    QString FUltimProfile2, FUltimFerestre2;
     QString FNumeStatie, FLocatie;
     QString FDefaultClientTheme = QStringLiteral("neptune");
     QString FDefaultClientLang = QStringLiteral("English");
@@ -533,8 +535,19 @@ public:
     QString NumeTabelAnGasit(const QString& ABaza) const;
     QString StarePostRama();
     QString StarePostProfilUnic();
+    // What the code's statement reads besides the hit: the order's unique-profile row and the
+    // window row with its documents, from the tables of the code's year.
+    struct TCitireImpreuna {
+        QString ProfileUnice;        // empty: not read
+        QString Ferestre, Ferestre2; // windows and the window documents table expected
+        QList<int> DocFer, TexteFer;
+    };
     // The profile hit's select: columns of A (the yearly codes table) and of B (its documents).
-    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost);
+    // With AImpreuna the columns of the hit (ANrColoaneHit of them) are followed by A's
+    // NumeFisProfile2, then 1/0 for a unique-profile row (when asked) and the window row E.*
+    // with its documents (when asked).
+    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost,
+                                  const TCitireImpreuna* AImpreuna = nullptr, int* ANrColoaneHit = nullptr);
 
     // ---- recording a reading ----
     void InregistreazaCitirea(const TArrayOfString& ARaspunsuri);

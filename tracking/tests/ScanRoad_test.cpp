@@ -73,6 +73,57 @@ TEST(ScanRoadSql, FoundCodeSelectTakesTheStationsNumbersOnly) {
     EXPECT_EQ(statementParameters(faraDoc, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
 }
 
+// The code's statement also reads what the element lookup asks next: the unique profile's
+// presence and the window row with its documents, after the hit's own columns.
+TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
+    TPost post;
+    post.SListTextePr = {QStringLiteral("3")};
+    post.SListTabPr = {QStringLiteral("10")};
+    Core::TCitireImpreuna fer;
+    fer.Ferestre = QStringLiteral("f");
+    fer.DocFer = {2};
+    fer.TexteFer = {1, 5};
+    Core::TCitireImpreuna ferCuDoc = fer;
+    ferCuDoc.Ferestre2 = QStringLiteral("f2");
+    Core::TCitireImpreuna profil;
+    profil.ProfileUnice = QStringLiteral("u");
+    const struct {
+        const char* caz;
+        const Core::TCitireImpreuna* imp;
+        const char* coloaneDupaHit;
+        const char* join;
+    } cazuri[] = {
+        {"the hit alone", nullptr, "\r\n", ""},
+        {"a glazing unit", &profil,
+         ", A.NumeFisProfile2, CASE WHEN EXISTS(SELECT 1 FROM u AS U WHERE U.IDUnicOferta=A.IDUnicOferta AND "
+         "U.CodUnicElement=A.CodUnicElement AND U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)) THEN 1 ELSE 0 "
+         "END "
+         "AS AreProfilUnic\r\n",
+         ""},
+        {"a window, its documents not known", &fer, ", A.NumeFisProfile2, E.*\r\n",
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"},
+        {"a window with its documents", &ferCuDoc,
+         ", A.NumeFisProfile2, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, EB.Text5\r\n",
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"
+         "\r\nLEFT OUTER JOIN f2 AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
+         "E.CodUnicElement=EB.CodUnicElement"},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(c.caz);
+        int nrHit = 0;
+        const QString s =
+            Core::SqlProfilGasit(QStringLiteral("p"), QStringLiteral("p2"), post, c.imp, &nrHit);
+        EXPECT_EQ(nrHit, 10);
+        EXPECT_EQ(
+            s, QStringLiteral("SELECT A.IDUnicOferta, A.CodUnicElement, A.NrRama, A.NrFisierCNC, A.NrOpti, "
+                              "A.NrUnicProfil, A.IDUnicProfil, A.CodBare, B.Text3, B.Tab10") +
+                   QLatin1String(c.coloaneDupaHit) +
+                   QStringLiteral("FROM p AS A\r\nLEFT OUTER JOIN p2 AS B ON A.CodBare=B.CodBare") +
+                   QLatin1String(c.join) + QStringLiteral("\r\nWHERE A.CodBare=:CodBare"));
+        EXPECT_EQ(statementParameters(s, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
+    }
+}
+
 TEST(ScanRoadSql, MovedRowsAreLockedPerServerType) {
     const QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"),
                             QStringLiteral("NrTermopan")};

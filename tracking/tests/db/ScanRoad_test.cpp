@@ -998,6 +998,77 @@ TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
     SqlTrace::setSink({});
 }
 
+// A window of the week of the code before is read with its code: the hit and the element
+// rows are those the separate statements give, and a documents table of the week before that
+// lacks a column the station asks for is no error.
+TEST_P(ScanRoadLive, WindowOfTheLastWeekIsReadWithItsCode) {
+    statie(QStringLiteral("NrTextFer='1', NrDocFer='2', NrTextPr='3'"));
+    for (int el = 1; el <= 3; ++el) {
+        fereastra(2026, QStringLiteral("OF-1"), el, 0);
+        cod(2026, QStringLiteral("F0000000000%1").arg(el), QStringLiteral("OF-1"), el);
+        db().exec(
+            QStringLiteral("INSERT INTO ") + P() + docs("ferestre2") +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, Text1) VALUES ('OF-1', :el, :t)"),
+            {{QStringLiteral("el"), el}, {QStringLiteral("t"), QStringLiteral("fereastra %1").arg(el)}});
+        db().exec(QStringLiteral("INSERT INTO ") + P() + docs("profile2") +
+                      QStringLiteral(" (CodBare, Text3) VALUES (:c, :t)"),
+                  {{QStringLiteral("c"), QStringLiteral("F0000000000%1").arg(el)},
+                   {QStringLiteral("t"), QStringLiteral("bara %1").arg(el)}});
+    }
+    porneste();
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    struct Citit {
+        int instructiuni = 0;
+        QStringList profil, element;
+    };
+    const auto randuri = [](const ClientDataSet& q) {
+        QStringList l;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            l.append(q.Fields(i)->FieldName() + u'=' + q.Fields(i)->AsString());
+        return l;
+    };
+    const auto cauta = [&](const char* cod) {
+        trimise.clear();
+        Citit c;
+        EXPECT_TRUE(core->CautaCodBare(QLatin1String(cod)));
+        EXPECT_TRUE(core->CautaFerestreAccesoriiSauTermopane());
+        c.instructiuni = static_cast<int>(trimise.filter(QStringLiteral("SELECT ")).size());
+        c.profil = randuri(core->uqProfil());
+        c.element = randuri(core->uqFerAccTerm());
+        return c;
+    };
+    const Citit primul = cauta("F00000000001");
+    const Citit alDoilea = cauta("F00000000002");
+    const Citit dinNou = cauta("F00000000001");
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
+    // The code with the window, and the glazing units of the window.
+    EXPECT_LT(alDoilea.instructiuni, primul.instructiuni);
+    EXPECT_LE(alDoilea.instructiuni, 3);
+    EXPECT_EQ(dinNou.profil, primul.profil);
+    EXPECT_EQ(dinNou.element, primul.element);
+    EXPECT_TRUE(alDoilea.element.contains(QStringLiteral("Text1=fereastra 2"), Qt::CaseInsensitive));
+    EXPECT_TRUE(alDoilea.profil.contains(QStringLiteral("Text3=bara 2"), Qt::CaseInsensitive));
+
+    // The next code's documents are in another week's table; the last one lost the column.
+    schema::CreateReport r;
+    creator->ensureTable(*schema::findTable(QStringLiteral("profile2"), 5), 2026, kSaptamana + 1, r);
+    const QString alta = QStringLiteral("profile2_2026_%1").arg(kSaptamana + 1);
+    db().exec(QStringLiteral("UPDATE ") + T("profile", 2026) +
+                  QStringLiteral(" SET NumeFisProfile2=:d WHERE CodBare='F00000000003'"),
+              {{QStringLiteral("d"), alta}});
+    db().exec(QStringLiteral("INSERT INTO ") + P() + alta +
+              QStringLiteral(" (CodBare, Text3) VALUES ('F00000000003', 'bara 3')"));
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + docs("profile2") + QStringLiteral(" DROP COLUMN Text3"));
+    ASSERT_TRUE(core->CautaCodBare(QStringLiteral("F00000000003")));
+    EXPECT_EQ(core->GasitProfile2(), P() + alta);
+    EXPECT_EQ(core->uqProfil().FieldByName(u"Text3")->AsString(), QStringLiteral("bara 3"));
+    ASSERT_TRUE(core->CautaFerestreAccesoriiSauTermopane());
+    EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(), QStringLiteral("fereastra 3"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
