@@ -124,6 +124,41 @@ TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
     }
 }
 
+// A reading's write: the locked rows bring the counted columns along; PostgreSQL sends the
+// last update with the log rows, the other servers send them apart; several log rows go in one
+// insert, each row with values of its own.
+TEST(ScanRoadSql, ReadingWriteGoesInFewStatements) {
+    const QString cheie = QStringLiteral("IDUnicOferta, CodUnicElement, Locatie, DataLocatie, Locatie_user, "
+                                         "LocatiiTrecute, Post3, Post3Data FROM t");
+    const struct {
+        ServerType tip;
+        const char* blocare;
+        const char* cuLog;
+    } cazuri[] = {
+        {ServerType::SQLServer, " WITH (UPDLOCK, ROWLOCK) WHERE Id=:Id", ""},
+        {ServerType::PostgreSQL, " WHERE Id=:Id FOR UPDATE", "WITH u AS (UPDATE t SET a=1)\r\nINSERT x"},
+        {ServerType::MySQL, " WHERE Id=:Id FOR UPDATE", ""},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(serverTypeName(c.tip).toStdString());
+        EXPECT_EQ(Core::SqlRanduriLocatie(c.tip, QStringLiteral("t"), QStringLiteral("Id=:Id"),
+                                          {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")},
+                                          QStringLiteral("Post3, Post3Data")),
+                  QStringLiteral("SELECT ") + cheie + QLatin1String(c.blocare));
+        EXPECT_EQ(Core::SqlUpdateCuLog(c.tip, QStringLiteral("UPDATE t SET a=1"), QStringLiteral("INSERT x")),
+                  QLatin1String(c.cuLog));
+    }
+    const QString doua = Core::SqlLogLocal(QStringLiteral("log_2026"), false, QStringLiteral("NOW()"), 2);
+    EXPECT_TRUE(
+        doua.endsWith(QStringLiteral(" VALUES(NOW(), :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, "
+                                     ":14, :15,:16, :17, :18), (NOW(), :r1_2, :r1_3, :r1_4, :r1_5, "
+                                     ":r1_6, :r1_7, :r1_8, :r1_9, :r1_10, :r1_11, :r1_12, :r1_13, :r1_14, "
+                                     ":r1_15,:r1_16, :r1_17, :r1_18)")));
+    EXPECT_EQ(statementParameters(doua, ServerType::SQLServer).size(), 34);
+    EXPECT_TRUE(Core::SqlLogLocal(QStringLiteral("x"), true, QStringLiteral("NOW()"), 2)
+                    .contains(QStringLiteral("(:r1_1, :r1_2")));
+}
+
 TEST(ScanRoadSql, MovedRowsAreLockedPerServerType) {
     const QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"),
                             QStringLiteral("NrTermopan")};

@@ -10,6 +10,7 @@
 #include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -1067,6 +1068,48 @@ TEST_P(ScanRoadLive, WindowOfTheLastWeekIsReadWithItsCode) {
     EXPECT_EQ(core->uqProfil().FieldByName(u"Text3")->AsString(), QStringLiteral("bara 3"));
     ASSERT_TRUE(core->CautaFerestreAccesoriiSauTermopane());
     EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(), QStringLiteral("fereastra 3"));
+}
+
+// A reading that moves the window and logs it and its unique profile: the locked row, its
+// update with the place, and both log rows in one insert (on PostgreSQL in the update's statement).
+TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"), QStringLiteral("vechi"));
+    db().exec(QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+              QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                             "Denumire, CodUnicOferta) VALUES ('OF-1', 1, 101, 1, 40, 'Bara', 78)"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    porneste();
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    const bool citit = core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001"));
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
+    ASSERT_TRUE(citit);
+    const qsizetype start = trimise.indexOf(QRegularExpression(QStringLiteral(".*START TRANSACTION$")));
+    const qsizetype commit = trimise.indexOf(QRegularExpression(QStringLiteral(".*COMMIT$")));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(commit, start);
+    EXPECT_EQ(commit - start - 1, pg() ? 2 : 3)
+        << trimise.mid(start, commit - start + 1).join(u'\n').toStdString();
+
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("Hala A"));
+    EXPECT_TRUE(val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1)
+                    .toString()
+                    .endsWith(QStringLiteral(" Raft 1 (vasile)")));
+    const DbResult log = citiriLog();
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.value(0, u"Obiect").toString(), QStringLiteral("Fer 1 (1)"));
+    EXPECT_EQ(log.value(0, u"CodUnicOferta").toInt(), 77);
+    EXPECT_EQ(log.value(1, u"Obiect").toString(), QStringLiteral("Bara"));
+    EXPECT_EQ(log.value(1, u"CodUnicOferta").toInt(), 78);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(log.value(i, u"UserName").toString(), QStringLiteral("ion"));
+        EXPECT_EQ(log.value(i, u"CodBare").toString(), QStringLiteral("F00000000001"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
