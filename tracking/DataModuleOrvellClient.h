@@ -559,8 +559,8 @@ public:
     };
     // The profile hit's select: columns of A (the yearly codes table) and of B (its documents).
     // With AImpreuna the columns of the hit (ANrColoaneHit of them) are followed by A's
-    // NumeFisProfile2, then 1/0 for a unique-profile row (when asked) and the window row E.*
-    // with its documents (when asked).
+    // NumeFisProfile2, then the marker ZrU and the unique-profile row U.* (when asked) and the
+    // marker ZrE and the window row E.* with its documents (when asked).
     static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost,
                                   const TCitireImpreuna* AImpreuna = nullptr, int* ANrColoaneHit = nullptr);
 

@@ -40,11 +40,15 @@ QList<int> numere(const QStringList& ALista) {
 
 // Opens the rows of a found table that the condition names; a table without such rows is
 // forgotten, so later commands do not act on it.
-bool deschideRanduri(TZRQuery& q, QString& tabel, const TConditieSQL& c) {
+// ACitit: the rows, already read with the code.
+bool deschideRanduri(TZRQuery& q, QString& tabel, const TConditieSQL& c, const DbResult* ACitit = nullptr) {
     q.ClearSQL();
     q.SQL() << QStringLiteral("SELECT * FROM ") + tabel << QStringLiteral("WHERE ") + c.Where;
     q.Params() = c.Params;
-    q.Open();
+    if (ACitit)
+        loadDbResult(*ACitit, q);
+    else
+        q.Open();
     if (q.IsEmpty()) {
         tabel.clear();
         q.Close();
@@ -162,15 +166,16 @@ QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const Q
     if (AImpreuna) {
         const TCitireImpreuna& m = *AImpreuna;
         c.append(QStringLiteral("A.NumeFisProfile2"));
-        if (!m.ProfileUnice.isEmpty())
-            c.append(QStringLiteral("CASE WHEN EXISTS(SELECT 1 FROM ") + m.ProfileUnice +
-                     QStringLiteral(" AS U WHERE U.IDUnicOferta=A.IDUnicOferta AND "
-                                    "U.CodUnicElement=A.CodUnicElement AND "
-                                    "U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)) THEN 1 ELSE 0 END AS "
-                                    "AreProfilUnic"));
+        // Each table's columns follow a marker column, as its own select gives them.
+        if (!m.ProfileUnice.isEmpty()) {
+            c << QStringLiteral("0 AS ZrU") << QStringLiteral("U.*");
+            join +=
+                QStringLiteral("\r\nLEFT OUTER JOIN ") + m.ProfileUnice +
+                QStringLiteral(" AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+                               "AND U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)");
+        }
         if (!m.Ferestre.isEmpty()) {
-            // The same columns, in the same order, as the window's own select.
-            c.append(QStringLiteral("E.*"));
+            c << QStringLiteral("0 AS ZrE") << QStringLiteral("E.*");
             join += QStringLiteral("\r\nLEFT OUTER JOIN ") + m.Ferestre +
                     QStringLiteral(
                         " AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement");
@@ -297,11 +302,19 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     e.NrFisierCNC = intSauNull(q, u"NrFisierCNC");
 
     if (unRand) {
-        int col = nrHit + 1;
-        if (!imp.ProfileUnice.isEmpty())
-            e.Impreuna.AreProfilUnic = r.rows[0][col++].toInt() != 0;
-        if (!imp.Ferestre.isEmpty()) {
-            DbResult fer = coloaneRezultat(r, col, r.fieldCount());
+        const int marcaU = imp.ProfileUnice.isEmpty() ? -1 : r.fieldIndex(u"ZrU");
+        const int marcaE = imp.Ferestre.isEmpty() ? -1 : r.fieldIndex(u"ZrE");
+        if (marcaU >= 0) {
+            DbResult pu = coloaneRezultat(r, marcaU + 1, marcaE >= 0 ? marcaE : r.fieldCount());
+            const int id = pu.fieldIndex(u"IDUnicOferta");
+            if (id >= 0) {
+                e.Impreuna.AreProfilUnic = !pu.rows[0][id].isNull();
+                if (*e.Impreuna.AreProfilUnic)
+                    e.Impreuna.ProfilUnic = std::move(pu);
+            }
+        }
+        if (marcaE >= 0) {
+            DbResult fer = coloaneRezultat(r, marcaE + 1, r.fieldCount());
             const int id = fer.fieldIndex(u"IDUnicOferta");
             const int numeFis = fer.fieldIndex(u"NumeFisFerestre2");
             if (id >= 0 && numeFis >= 0) {
@@ -327,13 +340,16 @@ TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ComandaPe(const QS
 bool TDataModuleOrvellClient::CautaProfileUnice() {
     if (FElement.ProfileUnice.isEmpty())
         return false;
-    if (std::exchange(FElement.Impreuna.AreProfilUnic, std::nullopt) == false) {
+    const std::optional<bool> are = std::exchange(FElement.Impreuna.AreProfilUnic, std::nullopt);
+    std::optional<DbResult> rand = std::exchange(FElement.Impreuna.ProfilUnic, std::nullopt);
+    if (are == false) {
         // Known from the code's statement to have no row.
         FuqProfileUnice->ClearSQL();
         FElement.ProfileUnice.clear();
         return false;
     }
-    return deschideRanduri(*FuqProfileUnice, FElement.ProfileUnice, FElement.ConditieProfilUnic());
+    return deschideRanduri(*FuqProfileUnice, FElement.ProfileUnice, FElement.ConditieProfilUnic(),
+                           rand ? &*rand : nullptr);
 }
 
 bool TDataModuleOrvellClient::CautaRame(bool AToateRamele) {

@@ -42,6 +42,7 @@ struct TElementGasit {
     // used once and is unset when that statement could not tell.
     struct TCititImpreuna {
         std::optional<bool> AreProfilUnic;
+        std::optional<DbResult> ProfilUnic; // its row, when it has one
         std::optional<bool> AreFereastra;
         QVariant NumeFisFerestre2;
         // The window row with its documents, as read with the documents table Ferestre2.

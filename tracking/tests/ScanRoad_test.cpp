@@ -87,6 +87,8 @@ TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
     ferCuDoc.Ferestre2 = QStringLiteral("f2");
     Core::TCitireImpreuna profil;
     profil.ProfileUnice = QStringLiteral("u");
+    Core::TCitireImpreuna toate = ferCuDoc;
+    toate.ProfileUnice = QStringLiteral("u");
     const struct {
         const char* caz;
         const Core::TCitireImpreuna* imp;
@@ -94,16 +96,23 @@ TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
         const char* join;
     } cazuri[] = {
         {"the hit alone", nullptr, "\r\n", ""},
-        {"a glazing unit", &profil,
-         ", A.NumeFisProfile2, CASE WHEN EXISTS(SELECT 1 FROM u AS U WHERE U.IDUnicOferta=A.IDUnicOferta AND "
-         "U.CodUnicElement=A.CodUnicElement AND U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)) THEN 1 ELSE 0 "
-         "END "
-         "AS AreProfilUnic\r\n",
-         ""},
-        {"a window, its documents not known", &fer, ", A.NumeFisProfile2, E.*\r\n",
+        {"a glazing unit", &profil, ", A.NumeFisProfile2, 0 AS ZrU, U.*\r\n",
+         "\r\nLEFT OUTER JOIN u AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+         "AND "
+         "U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)"},
+        {"a window, its documents not known", &fer, ", A.NumeFisProfile2, 0 AS ZrE, E.*\r\n",
          "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"},
         {"a window with its documents", &ferCuDoc,
-         ", A.NumeFisProfile2, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, EB.Text5\r\n",
+         ", A.NumeFisProfile2, 0 AS ZrE, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, EB.Text5\r\n",
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"
+         "\r\nLEFT OUTER JOIN f2 AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
+         "E.CodUnicElement=EB.CodUnicElement"},
+        {"a window with its unique profile", &toate,
+         ", A.NumeFisProfile2, 0 AS ZrU, U.*, 0 AS ZrE, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, "
+         "EB.Text5\r\n",
+         "\r\nLEFT OUTER JOIN u AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+         "AND "
+         "U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)"
          "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"
          "\r\nLEFT OUTER JOIN f2 AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
          "E.CodUnicElement=EB.CodUnicElement"},
