@@ -288,9 +288,10 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     q.ClearSQL();
     q.SQL().append(SqlProfilGasit(e.Profile, e.Profile2, Post));
     q.Params().set(QStringLiteral("CodBare"), sCodBare);
-    // A window row joined to each code row could repeat them; one row is the usual case.
+    // A unique-profile or window row joined to each code row could repeat them; one row is the
+    // usual case.
     const bool unRand = r.rowCount() == 1;
-    if (profile2Citit == e.Profile2 && (unRand || imp.Ferestre.isEmpty()))
+    if (profile2Citit == e.Profile2 && (unRand || (imp.Ferestre.isEmpty() && imp.ProfileUnice.isEmpty())))
         loadDbResult(coloaneRezultat(r, 0, nrHit), q);
     else
         q.Open();

@@ -1112,6 +1112,26 @@ TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
     }
 }
 
+// Two unique-profile rows under one code's keys do not repeat the code's row, for a window's
+// code nor for a glazing unit's.
+TEST_P(ScanRoadLive, UniqueProfileRowsDoNotRepeatTheHit) {
+    for (int i = 0; i < 2; ++i)
+        db().exec(QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+                  QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                                 "Denumire) VALUES ('OF-1', 1, 101, 1, 40, 'Bara')"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    cod(2026, QStringLiteral("T0000000000101"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    porneste();
+    for (const char* c : {"F00000000001", "T0000000000101", "F00000000001"}) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(core->CautaCodBare(QLatin1String(c)));
+        EXPECT_EQ(core->uqProfil().RecordCount(), 1);
+        EXPECT_TRUE(core->CautaProfileUnice());
+        EXPECT_EQ(core->uqProfileUnice().RecordCount(), 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
 
 } // namespace
