@@ -284,7 +284,11 @@ public:
     };
     // Appends the counting lines (a "UNION ALL" first when ASQL has lines) and their values.
     static void SqlCitiri(QStringList& ASQL, SqlParams& AParams, const TSqlCitiri& A);
-    static QString SqlLogLocal(const QString& ATabel, bool ACuTimp, const QString& ASQL_NOW);
+    // ARanduri rows: the first binds :1 to :18, row i binds :r<i>_1 to :r<i>_18.
+    static QString SqlLogLocal(const QString& ATabel, bool ACuTimp, const QString& ASQL_NOW,
+                               int ARanduri = 1);
+    // Runs AUpdate and, in the same statement where the server allows it, the log insert.
+    static QString SqlUpdateCuLog(ServerType ATip, const QString& AUpdate, const QString& AInsertLog);
     // ATabele: the yearly windows tables to read, newest first. The 20 oldest rows of their
     // union; the workplace filter is the parameter :Statie.
     static QString SqlBufferCandidati(ServerType ATip, const QStringList& ATabele, int B, int N,
@@ -433,6 +437,8 @@ private:
     QString FMemoPosturiFinalFer, FMemoPosturiFinalAcc;
     QString FCodBare;
     TElementGasit FElement;
+    // The documents tables of the last hit: the next code most often comes from the same week.
+    QString FUltimProfile2, FUltimFerestre2;
     QString FNumeStatie, FLocatie;
     QString FDefaultClientTheme = QStringLiteral("neptune");
     QString FDefaultClientLang = QStringLiteral("English");
@@ -479,6 +485,17 @@ private:
     // Inside the write's transaction, before its UPDATE: the rows of a counted table it names.
     void CitesteMiscareContor(const QString& ATabel, const QString& AWhere, const SqlParams& AParams,
                               TMiscareContor& AMiscare);
+    // The counted columns of ATabel for a select of the rows; empty when it is not counted.
+    QString SqlColoaneMiscareContor(const QString& ATabel) const;
+    // The rows' counted columns, from column ADe of a select that took SqlColoaneMiscareContor.
+    static void AdaugaMiscareContor(const DbResult& AR, int ADe, TMiscareContor& AMiscare);
+    // Log rows of a write, sent together after its updates (while FLogAmanat is set).
+    struct TRandLog {
+        QString Tabel;
+        bool CuTimp = false;
+        SqlParams Params;
+    };
+    QList<TRandLog>* FLogAmanat = nullptr;
     // After the commit: the rows' counting before and after the write.
     void AplicaMiscareContor(const TMiscareContor& AMiscare);
     TStareContor FContor;
@@ -533,8 +550,19 @@ public:
     QString NumeTabelAnGasit(const QString& ABaza) const;
     QString StarePostRama();
     QString StarePostProfilUnic();
+    // What the code's statement reads besides the hit: the order's unique-profile row and the
+    // window row with its documents, from the tables of the code's year.
+    struct TCitireImpreuna {
+        QString ProfileUnice;        // empty: not read
+        QString Ferestre, Ferestre2; // windows and the window documents table expected
+        QList<int> DocFer, TexteFer;
+    };
     // The profile hit's select: columns of A (the yearly codes table) and of B (its documents).
-    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost);
+    // With AImpreuna the columns of the hit (ANrColoaneHit of them) are followed by A's
+    // NumeFisProfile2, then the marker ZrU and the unique-profile row U.* (when asked) and the
+    // marker ZrE and the window row E.* with its documents (when asked).
+    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost,
+                                  const TCitireImpreuna* AImpreuna = nullptr, int* ANrColoaneHit = nullptr);
 
     // ---- recording a reading ----
     void InregistreazaCitirea(const TArrayOfString& ARaspunsuri);
@@ -546,7 +574,7 @@ public:
                                 SqlParams& AParams);
     // The rows a reading moves, with their place and history, locked until the reading commits.
     static QString SqlRanduriLocatie(ServerType ATip, const QString& ATabel, const QString& AWhere,
-                                     const QStringList& ACheie);
+                                     const QStringList& ACheie, const QString& AAlteColoane = QString());
 
     // ---- dispatch ----
     bool VerificaCodBare_FiindLogat(const QString& sCodBare);
@@ -577,7 +605,13 @@ private:
     bool AplicaBlocari();
     // The one writer of a place: locks the rows the statement names (its keys plus ACheie),
     // checks the place against the column and carries each row's history on.
-    void ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie, const QString& ALocatie);
+    // The updates in order, then the log rows: the last update and the rows in one statement
+    // where the server allows it.
+    void ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog);
+    // With AMiscare the lock also reads the rows' counted columns, and the place of a single
+    // row goes into ACmd's SET for the caller's UPDATE of that row instead of its own.
+    void ScrieLocatiaPeRanduri(TComandaSQL& ACmd, const QStringList& ACheie, const QString& ALocatie,
+                               TMiscareContor* AMiscare = nullptr);
     // The automatic print of a committed reading; its failure becomes the big message.
     void TiparesteDupaCitire();
     // After a COMMIT whose outcome is unknown: reconnects and tells whether this reading's rows

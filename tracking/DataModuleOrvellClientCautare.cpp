@@ -10,8 +10,12 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
+#include "platform/db/DbDataSet.h"
 #include "tracking/CampuriRand.h"
 #include "translation/TZRTrsEngineV2.h"
+
+#include <optional>
+#include <utility>
 
 namespace zr {
 
@@ -36,11 +40,15 @@ QList<int> numere(const QStringList& ALista) {
 
 // Opens the rows of a found table that the condition names; a table without such rows is
 // forgotten, so later commands do not act on it.
-bool deschideRanduri(TZRQuery& q, QString& tabel, const TConditieSQL& c) {
+// ACitit: the rows, already read with the code.
+bool deschideRanduri(TZRQuery& q, QString& tabel, const TConditieSQL& c, const DbResult* ACitit = nullptr) {
     q.ClearSQL();
     q.SQL() << QStringLiteral("SELECT * FROM ") + tabel << QStringLiteral("WHERE ") + c.Where;
     q.Params() = c.Params;
-    q.Open();
+    if (ACitit)
+        loadDbResult(*ACitit, q);
+    else
+        q.Open();
     if (q.IsEmpty()) {
         tabel.clear();
         q.Close();
@@ -58,6 +66,20 @@ QString starePost(DbConnection& db, const QString& tabel, int nrPost, const TCon
         return QString();
     const QVariant v = r.rows[0][1];
     return v.isNull() ? QString() : v.toString();
+}
+
+// A glazing unit's code: "T" first, or 13 to 15 characters.
+bool EsteCodTermopan(const QString& ACod) {
+    return ACod.startsWith(u'T') || (ACod.size() >= 13 && ACod.size() <= 15);
+}
+
+// The columns [ADe, APanaLa) of a result, with all its rows.
+DbResult coloaneRezultat(const DbResult& r, int ADe, int APanaLa) {
+    DbResult p;
+    p.fields.assign(r.fields.begin() + ADe, r.fields.begin() + APanaLa);
+    for (const QVector<QVariant>& rand : r.rows)
+        p.rows.append(rand.mid(ADe, APanaLa - ADe));
+    return p;
 }
 
 QVariant intSauNull(ClientDataSet& q, QStringView coloana) {
@@ -121,7 +143,8 @@ QString TDataModuleOrvellClient::TabelDinRand(const QString& ANume, bool AObliga
 }
 
 QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const QString& AProfile2,
-                                                const TPost& APost) {
+                                                const TPost& APost, const TCitireImpreuna* AImpreuna,
+                                                int* ANrColoaneHit) {
     QStringList c;
     for (const char* n : {"IDUnicOferta", "CodUnicElement", "NrRama", "NrFisierCNC", "NrOpti", "NrUnicProfil",
                           "IDUnicProfil", "CodBare"})
@@ -137,13 +160,44 @@ QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const Q
         if (!tab.contains(10))
             c.append(QStringLiteral("B.Tab10"));
     }
+    if (ANrColoaneHit)
+        *ANrColoaneHit = static_cast<int>(c.size());
+    QString join;
+    if (AImpreuna) {
+        const TCitireImpreuna& m = *AImpreuna;
+        c.append(QStringLiteral("A.NumeFisProfile2"));
+        // Each table's columns follow a marker column, as its own select gives them.
+        if (!m.ProfileUnice.isEmpty()) {
+            c << QStringLiteral("0 AS ZrU") << QStringLiteral("U.*");
+            join +=
+                QStringLiteral("\r\nLEFT OUTER JOIN ") + m.ProfileUnice +
+                QStringLiteral(" AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+                               "AND U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)");
+        }
+        if (!m.Ferestre.isEmpty()) {
+            c << QStringLiteral("0 AS ZrE") << QStringLiteral("E.*");
+            join += QStringLiteral("\r\nLEFT OUTER JOIN ") + m.Ferestre +
+                    QStringLiteral(
+                        " AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement");
+            if (!m.Ferestre2.isEmpty()) {
+                c.append(QStringLiteral("EB.Img1 AS Img1Baza"));
+                for (int d : m.DocFer)
+                    c.append(QStringLiteral("EB.Doc%1").arg(d));
+                for (int t : m.TexteFer)
+                    c.append(QStringLiteral("EB.Text%1").arg(t));
+                join += QStringLiteral("\r\nLEFT OUTER JOIN ") + m.Ferestre2 +
+                        QStringLiteral(" AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
+                                       "E.CodUnicElement=EB.CodUnicElement");
+            }
+        }
+    }
     QString s = QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QStringLiteral("\r\nFROM ") +
                 AProfile + QStringLiteral(" AS A");
     // A code whose documents row is missing still finds its element.
     if (!AProfile2.isEmpty())
         s += QStringLiteral("\r\nLEFT OUTER JOIN ") + AProfile2 +
              QStringLiteral(" AS B ON A.CodBare=B.CodBare");
-    return s + QStringLiteral("\r\nWHERE A.CodBare=:CodBare");
+    return s + join + QStringLiteral("\r\nWHERE A.CodBare=:CodBare");
 }
 
 bool TDataModuleOrvellClient::CautaCodBare(const QString& sCodBare) {
@@ -160,17 +214,54 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     FCitireBlocataPeUtilizator = false;
     FuqProfil->Close();
 
+    const TZROrvellTableNames& n = FZRConn->TblNames();
+    DbConnection& db = FZRConn->ucDL();
+    const auto existent = [this](const QString& t) {
+        return !t.isEmpty() && FZRConn->TableExists_Orvell(t, false) ? t : QString();
+    };
+    // The documents tables of the last hit are only expected: a statement that fails on them
+    // is sent again without them, which inside the caller's transaction is not possible.
+    const bool cuAsteptate = !db.inTransaction();
+    const bool termopan = EsteCodTermopan(sCodBare);
+    const TListeDocumente liste = ListeDocumente();
+
     // This year first: the usual case costs one indexed lookup.
     QDateTime d = DataDePeServer();
-    QString tabel;
+    QString tabel, profile2Citit;
+    TCitireImpreuna imp;
+    int nrHit = 0;
     DbResult r;
     for (int i = 0; i <= kAniInUrma; ++i, d = d.addMonths(-12)) {
         const QString t = NumeTabelProfile(d);
         if (!FZRConn->TableExists_Orvell(t, false))
             continue;
-        r = FZRConn->ucDL().query(QStringLiteral("SELECT IDUnicOferta, NumeFisProfile2 FROM ") + t +
-                                      QStringLiteral(" WHERE CodBare=:1"),
-                                  {{QStringLiteral("1"), sCodBare}});
+        imp = TCitireImpreuna();
+        imp.ProfileUnice = existent(n.profileunice + t.right(5));
+        if (!termopan) {
+            imp.Ferestre = existent(n.ferestre + t.right(5));
+            imp.DocFer = liste.DocFer;
+            imp.TexteFer = liste.TexteFer;
+        }
+        profile2Citit.clear();
+        if (cuAsteptate) {
+            profile2Citit = existent(FUltimProfile2);
+            if (!imp.Ferestre.isEmpty())
+                imp.Ferestre2 = existent(FUltimFerestre2);
+        }
+        const SqlParams p{{QStringLiteral("CodBare"), sCodBare}};
+        try {
+            r = db.query(SqlProfilGasit(t, profile2Citit, Post, &imp, &nrHit), p);
+        } catch (const EDatabaseConnectionLost&) {
+            throw;
+        } catch (const EDatabaseError&) {
+            if (profile2Citit.isEmpty() && imp.Ferestre2.isEmpty())
+                throw;
+            FUltimProfile2.clear();
+            FUltimFerestre2.clear();
+            profile2Citit.clear();
+            imp.Ferestre2.clear();
+            r = db.query(SqlProfilGasit(t, QString(), Post, &imp, &nrHit), p);
+        }
         if (r.rowCount() > 0) {
             tabel = t;
             break;
@@ -182,27 +273,59 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     TElementGasit& e = FElement;
     e.CodBare = sCodBare;
     e.Profile = tabel;
-    const QVariant doc = r.value(0, u"NumeFisProfile2");
+    const QVariant doc = r.rows[0][nrHit];
     e.Profile2 = TabelDinRand(doc.isNull() ? QString() : doc.toString(), true);
-    const TZROrvellTableNames& n = FZRConn->TblNames();
     e.Ferestre = e.TabelAn(n.ferestre);
     e.Rame = e.TabelAn(n.rame);
     e.ProfileUnice = e.TabelAn(n.profileunice);
     e.Accesorii = e.TabelAn(n.accesorii);
     e.Termopane = e.TabelAn(n.termopane);
     e.Oferte = e.TabelAn(QStringLiteral("Oferte"));
+    if (!e.Profile2.isEmpty())
+        FUltimProfile2 = e.Profile2;
 
     TZRQuery& q = *FuqProfil;
     q.ClearSQL();
     q.SQL().append(SqlProfilGasit(e.Profile, e.Profile2, Post));
     q.Params().set(QStringLiteral("CodBare"), sCodBare);
-    q.Open();
+    // A unique-profile or window row joined to each code row could repeat them; one row is the
+    // usual case.
+    const bool unRand = r.rowCount() == 1;
+    if (profile2Citit == e.Profile2 && (unRand || (imp.Ferestre.isEmpty() && imp.ProfileUnice.isEmpty())))
+        loadDbResult(coloaneRezultat(r, 0, nrHit), q);
+    else
+        q.Open();
     e.IDUnicOferta = areRand(q) ? textCamp(q, u"IDUnicOferta") : QString();
     e.CodUnicElement = intSauNull(q, u"CodUnicElement");
     e.NrRama = intSauNull(q, u"NrRama");
     e.IDUnicProfil = intSauNull(q, u"IDUnicProfil");
     e.NrUnicProfil = intSauNull(q, u"NrUnicProfil");
     e.NrFisierCNC = intSauNull(q, u"NrFisierCNC");
+
+    if (unRand) {
+        const int marcaU = imp.ProfileUnice.isEmpty() ? -1 : r.fieldIndex(u"ZrU");
+        const int marcaE = imp.Ferestre.isEmpty() ? -1 : r.fieldIndex(u"ZrE");
+        if (marcaU >= 0) {
+            DbResult pu = coloaneRezultat(r, marcaU + 1, marcaE >= 0 ? marcaE : r.fieldCount());
+            const int id = pu.fieldIndex(u"IDUnicOferta");
+            if (id >= 0) {
+                e.Impreuna.AreProfilUnic = !pu.rows[0][id].isNull();
+                if (*e.Impreuna.AreProfilUnic)
+                    e.Impreuna.ProfilUnic = std::move(pu);
+            }
+        }
+        if (marcaE >= 0) {
+            DbResult fer = coloaneRezultat(r, marcaE + 1, r.fieldCount());
+            const int id = fer.fieldIndex(u"IDUnicOferta");
+            const int numeFis = fer.fieldIndex(u"NumeFisFerestre2");
+            if (id >= 0 && numeFis >= 0) {
+                e.Impreuna.AreFereastra = !fer.rows[0][id].isNull();
+                e.Impreuna.NumeFisFerestre2 = fer.rows[0][numeFis];
+                e.Impreuna.Ferestre2 = imp.Ferestre2;
+                e.Impreuna.Fereastra = std::move(fer);
+            }
+        }
+    }
     return true;
 }
 
@@ -216,8 +339,18 @@ TDataModuleOrvellClient::TComandaSQL TDataModuleOrvellClient::ComandaPe(const QS
 }
 
 bool TDataModuleOrvellClient::CautaProfileUnice() {
-    return !FElement.ProfileUnice.isEmpty() &&
-           deschideRanduri(*FuqProfileUnice, FElement.ProfileUnice, FElement.ConditieProfilUnic());
+    if (FElement.ProfileUnice.isEmpty())
+        return false;
+    const std::optional<bool> are = std::exchange(FElement.Impreuna.AreProfilUnic, std::nullopt);
+    std::optional<DbResult> rand = std::exchange(FElement.Impreuna.ProfilUnic, std::nullopt);
+    if (are == false) {
+        // Known from the code's statement to have no row.
+        FuqProfileUnice->ClearSQL();
+        FElement.ProfileUnice.clear();
+        return false;
+    }
+    return deschideRanduri(*FuqProfileUnice, FElement.ProfileUnice, FElement.ConditieProfilUnic(),
+                           rand ? &*rand : nullptr);
 }
 
 bool TDataModuleOrvellClient::CautaRame(bool AToateRamele) {
@@ -258,7 +391,7 @@ bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
     CautaProfileUnice();
     TZRQuery& q = *FuqFerAccTerm;
 
-    if (e.CodBare.startsWith(u'T') || (e.CodBare.size() >= 13 && e.CodBare.size() <= 15)) {
+    if (EsteCodTermopan(e.CodBare)) {
         // A glazing unit.
         e.Ferestre.clear();
         e.Accesorii.clear();
@@ -285,14 +418,23 @@ bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
         IncarcaDocumenteTermopan();
     } else {
         e.Termopane.clear();
-        const DbResult r = FZRConn->ucDL().query(
-            QStringLiteral("SELECT NumeFisFerestre2 FROM ") + e.Ferestre +
-                QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
-            {{QStringLiteral("Id"), e.IDUnicOferta}, {QStringLiteral("Cod"), e.CodUnicElement}});
-        if (r.rowCount() > 0) {
+        std::optional<bool> areFereastra = std::exchange(e.Impreuna.AreFereastra, std::nullopt);
+        QVariant numeFis = e.Impreuna.NumeFisFerestre2;
+        if (!areFereastra) {
+            const DbResult r = FZRConn->ucDL().query(
+                QStringLiteral("SELECT NumeFisFerestre2 FROM ") + e.Ferestre +
+                    QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod"),
+                {{QStringLiteral("Id"), e.IDUnicOferta}, {QStringLiteral("Cod"), e.CodUnicElement}});
+            areFereastra = r.rowCount() > 0;
+            if (*areFereastra)
+                numeFis = r.rows[0][0];
+        }
+        if (*areFereastra) {
             e.FerAccTerm = e.Ferestre;
             e.Fel = TFelElement::Fereastra;
-            e.Ferestre2 = TabelDinRand(r.rows[0][0].toString(), true);
+            e.Ferestre2 = TabelDinRand(numeFis.toString(), true);
+            if (!e.Ferestre2.isEmpty())
+                FUltimFerestre2 = e.Ferestre2;
             e.Accesorii.clear();
             IncarcaDocumenteFereastra();
         } else {
@@ -396,7 +538,11 @@ void TDataModuleOrvellClient::IncarcaDocumenteFereastra() {
     q.ClearSQL();
     q.SQL().append(s);
     q.Params() = p;
-    q.Open();
+    std::optional<DbResult> citit = std::exchange(FElement.Impreuna.Fereastra, std::nullopt);
+    if (citit && FElement.Impreuna.Ferestre2 == e.Ferestre2)
+        loadDbResult(*citit, q);
+    else
+        q.Open();
     TZRQuery& t = *FuqTermFer;
     t.ClearSQL();
     t.SQL().append(QStringLiteral("SELECT Locatie, Denumire, CodBare, NrTermopan FROM ") +

@@ -264,26 +264,37 @@ bool TDataModuleOrvellClient::ContorValabil(const QDateTime& AMoment) const {
            c.Numarat.secsTo(AMoment) >= 0 && c.Numarat.secsTo(AMoment) < FSecundeRenumarareContor;
 }
 
-void TDataModuleOrvellClient::CitesteMiscareContor(const QString& ATabel, const QString& AWhere,
-                                                   const SqlParams& AParams, TMiscareContor& AMiscare) {
+QString TDataModuleOrvellClient::SqlColoaneMiscareContor(const QString& ATabel) const {
     if (!FContor.Valid || !FContor.Tabele.contains(ATabel, Qt::CaseInsensitive))
-        return;
+        return QString();
     // The time the write's NOW() stores in a column without a time zone: the same within the
     // transaction on PostgreSQL, the same second on the others.
-    DbConnection& db = FZRConn->ucDL();
-    const QString acum =
-        db.serverType() == ServerType::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP") : FZRConn->SQL_NOW();
+    const QString acum = FZRConn->ucDL().serverType() == ServerType::PostgreSQL
+                             ? QStringLiteral("LOCALTIMESTAMP")
+                             : FZRConn->SQL_NOW();
     const QString P = QStringLiteral("Post") + QString::number(FNrPost);
-    const DbResult r =
-        db.query(QStringLiteral("SELECT ") + P + QStringLiteral(", ") + P + QStringLiteral("Secundar, ") + P +
-                     QStringLiteral("Statie, ") + P + QStringLiteral("Data, ") + acum +
-                     QStringLiteral(" AS Acum FROM ") + ATabel + QStringLiteral(" WHERE ") + AWhere,
-                 AParams);
+    return P + QStringLiteral(", ") + P + QStringLiteral("Secundar, ") + P + QStringLiteral("Statie, ") + P +
+           QStringLiteral("Data, ") + acum + QStringLiteral(" AS Acum");
+}
+
+void TDataModuleOrvellClient::AdaugaMiscareContor(const DbResult& AR, int ADe, TMiscareContor& AMiscare) {
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    for (const auto& rand : r.rows) {
-        AMiscare.Inainte.append({text(rand[0]), text(rand[1]), text(rand[2]), rand[3].toDateTime()});
-        AMiscare.Acum = rand[4].toDateTime();
+    for (const auto& rand : AR.rows) {
+        AMiscare.Inainte.append(
+            {text(rand[ADe]), text(rand[ADe + 1]), text(rand[ADe + 2]), rand[ADe + 3].toDateTime()});
+        AMiscare.Acum = rand[ADe + 4].toDateTime();
     }
+}
+
+void TDataModuleOrvellClient::CitesteMiscareContor(const QString& ATabel, const QString& AWhere,
+                                                   const SqlParams& AParams, TMiscareContor& AMiscare) {
+    const QString coloane = SqlColoaneMiscareContor(ATabel);
+    if (coloane.isEmpty())
+        return;
+    AdaugaMiscareContor(FZRConn->ucDL().query(QStringLiteral("SELECT ") + coloane + QStringLiteral(" FROM ") +
+                                                  ATabel + QStringLiteral(" WHERE ") + AWhere,
+                                              AParams),
+                        0, AMiscare);
 }
 
 namespace {

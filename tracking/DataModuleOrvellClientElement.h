@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DbResult.h"
 #include "platform/db/SqlStatement.h"
 
 #include <QString>
@@ -37,6 +38,17 @@ struct TElementGasit {
     QVariant CodUnicElement, NrRama, IDUnicProfil, NrUnicProfil, NrFisierCNC;
     // The glazing unit's number, read from the found code when the hit is a glazing unit.
     std::optional<int> NrTermopan;
+    // Read with the code's own row, so that the element lookup need not ask again; each is
+    // used once and is unset when that statement could not tell.
+    struct TCititImpreuna {
+        std::optional<bool> AreProfilUnic;
+        std::optional<DbResult> ProfilUnic; // its row, when it has one
+        std::optional<bool> AreFereastra;
+        QVariant NumeFisFerestre2;
+        // The window row with its documents, as read with the documents table Ferestre2.
+        std::optional<DbResult> Fereastra;
+        QString Ferestre2;
+    } Impreuna;
 
     bool Gasit() const { return !Profile.isEmpty(); }
     bool EsteTermopan() const { return !Termopane.isEmpty() && FerAccTerm == Termopane; }

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace zr {
 
@@ -148,18 +150,21 @@ TDataModuleOrvellClient::GenereazaSQL_UpdateCitire(const TListaAtribuiri& SE, co
 }
 
 QString TDataModuleOrvellClient::SqlRanduriLocatie(ServerType ATip, const QString& ATabel,
-                                                   const QString& AWhere, const QStringList& ACheie) {
+                                                   const QString& AWhere, const QStringList& ACheie,
+                                                   const QString& AAlteColoane) {
     // Locked, so that a second station moving the same element at the same moment extends the
     // history this one writes instead of losing it.
     const bool sqlServer = ATip == ServerType::SQLServer;
     return QStringLiteral("SELECT ") + ACheie.join(QStringLiteral(", ")) +
-           QStringLiteral(", Locatie, DataLocatie, Locatie_user, LocatiiTrecute FROM ") + ATabel +
+           QStringLiteral(", Locatie, DataLocatie, Locatie_user, LocatiiTrecute") +
+           (AAlteColoane.isEmpty() ? QString() : QStringLiteral(", ") + AAlteColoane) +
+           QStringLiteral(" FROM ") + ATabel +
            (sqlServer ? QStringLiteral(" WITH (UPDLOCK, ROWLOCK)") : QString()) + QStringLiteral(" WHERE ") +
            AWhere + (sqlServer ? QString() : QStringLiteral(" FOR UPDATE"));
 }
 
-void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, const QStringList& ACheie,
-                                                    const QString& ALocatie) {
+void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(TComandaSQL& ACmd, const QStringList& ACheie,
+                                                    const QString& ALocatie, TMiscareContor* AMiscare) {
     if (ACmd.Gol())
         return;
     // Each row keeps its own history: it is read under a row lock and extended row by row, so
@@ -167,13 +172,27 @@ void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, con
     QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")};
     cheie << ACheie;
     DbConnection& db = FZRConn->ucDL();
+    const QString contor = AMiscare ? SqlColoaneMiscareContor(ACmd.Tabel) : QString();
+    const DbResult r =
+        db.query(SqlRanduriLocatie(db.serverType(), ACmd.Tabel, ACmd.Where, cheie, contor), ACmd.Params);
     ClientDataSet randuri;
-    openQuery(db, randuri, SqlRanduriLocatie(db.serverType(), ACmd.Tabel, ACmd.Where, cheie), ACmd.Params);
+    loadDbResult(r, randuri);
+    if (!contor.isEmpty())
+        AdaugaMiscareContor(r, static_cast<int>(cheie.size()) + 4, *AMiscare);
     const Field* loc = randuri.FieldByName(u"Locatie");
     if (loc->Size() > 0 && ALocatie.size() > loc->Size())
         throw EDatabaseError(
             QStringLiteral("The place \"%1\" is longer than %2 characters").arg(ALocatie).arg(loc->Size()));
     const QString user = FZRConn->UserNameOrvell();
+    if (AMiscare && r.rowCount() == 1) {
+        // The one locked row: its place goes with the caller's update of it.
+        ACmd.Set += QStringLiteral(", Locatie=:Loc, DataLocatie=") + FZRConn->SQL_NOW() +
+                    QStringLiteral(", Locatie_user=:LocUser, LocatiiTrecute=:LocTrec");
+        ACmd.ParamsSet.set(QStringLiteral("Loc"), ALocatie);
+        ACmd.ParamsSet.set(QStringLiteral("LocUser"), user);
+        ACmd.ParamsSet.set(QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(randuri));
+        return;
+    }
     for (randuri.First(); !randuri.Eof(); randuri.Next()) {
         SqlParams p = ACmd.Params;
         QString where = ACmd.Where;
@@ -191,6 +210,42 @@ void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(const TComandaSQL& ACmd, con
         p.set(QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(randuri));
         db.exec(SqlLocatieRand(ACmd.Tabel, where, FZRConn->SQL_NOW()), p);
     }
+}
+
+void TDataModuleOrvellClient::ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog) {
+    DbConnection& db = FZRConn->ucDL();
+    // Rows of one table and kind go in one insert.
+    QList<std::pair<QString, SqlParams>> inserturi;
+    for (qsizetype i = 0; i < ALog.size();) {
+        qsizetype j = i + 1;
+        while (j < ALog.size() && ALog[j].Tabel == ALog[i].Tabel && ALog[j].CuTimp == ALog[i].CuTimp)
+            ++j;
+        SqlParams p = ALog[i].Params;
+        for (qsizetype k = i + 1; k < j; ++k)
+            for (const QString& n : ALog[k].Params.names())
+                p.set(QStringLiteral("r%1_").arg(k - i) + n, *ALog[k].Params.find(n));
+        inserturi.append(
+            {SqlLogLocal(ALog[i].Tabel, ALog[i].CuTimp, FZRConn->SQL_NOW(), static_cast<int>(j - i)), p});
+        i = j;
+    }
+    for (qsizetype i = 0; i < AComenzi.size(); ++i) {
+        const TComandaSQL& c = AComenzi[i];
+        const bool ultima = i + 1 == AComenzi.size();
+        const QString impreuna = ultima && !inserturi.isEmpty()
+                                     ? SqlUpdateCuLog(db.serverType(), c.Text(), inserturi.first().first)
+                                     : QString();
+        if (impreuna.isEmpty()) {
+            db.exec(c.Text(), c.TotiParametrii());
+            continue;
+        }
+        SqlParams p = c.TotiParametrii();
+        for (const QString& n : inserturi.first().second.names())
+            p.set(n, *inserturi.first().second.find(n));
+        db.exec(impreuna, p);
+        inserturi.removeFirst();
+    }
+    for (const auto& [sqlLog, p] : inserturi)
+        db.exec(sqlLog, p);
 }
 
 void TDataModuleOrvellClient::ScrieBarcodeTXT() {
@@ -242,7 +297,7 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                     adaugaAuto(SP, A, FNumeStatie);
                 }
 
-        const TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(SE, SP, raspunsuri, false);
+        TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(SE, SP, raspunsuri, false);
         const bool cuLocatie = !FLocatie.isEmpty();
         QStringList cheieElement;
         if (FElement.EsteTermopan())
@@ -250,39 +305,46 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
 
         DbConnection& db = FZRConn->ucDL();
         TMiscareContor contor;
-        const auto scrie = [&](const TComandaSQL& c) {
-            CitesteMiscareContor(c.Tabel, c.Where, c.Params, contor);
-            db.exec(c.Text(), c.TotiParametrii());
-        };
         // What the station's column held before: a rewritten date tells our reading from an older one.
         const QVariant dataVecheE =
             E ? FuqFerAccTerm->FieldByName(pN + QStringLiteral("Data"))->Value() : QVariant();
         const QVariant dataVecheP =
             P ? FuqProfileUnice->FieldByName(pN + QStringLiteral("Data"))->Value() : QVariant();
         DbTransaction tranzactie(db);
-        // The places go first: a statement's condition may test the station's column.
-        if (E) {
-            if (cuLocatie) {
-                ScrieLocatiaPeRanduri(sql.Element, cheieElement, FLocatie);
-                ScrieLocatiaPeRanduri(sql.Rame, {QStringLiteral("NrRama")}, FLocatie);
+        // Every row is read (and, with a place, locked) before the updates, which touch other
+        // tables than each other's reads; the log rows go last, with the last update.
+        QList<TComandaSQL> comenzi;
+        const auto pregateste = [&](TComandaSQL& c, const QStringList& cheie) {
+            if (c.Gol())
+                return;
+            if (cuLocatie)
+                ScrieLocatiaPeRanduri(c, cheie, FLocatie, &contor);
+            else
+                CitesteMiscareContor(c.Tabel, c.Where, c.Params, contor);
+            comenzi.append(c);
+        };
+        QList<TRandLog> log;
+        {
+            FLogAmanat = &log;
+            const std::unique_ptr<QList<TRandLog>*, void (*)(QList<TRandLog>**)> amanat(
+                &FLogAmanat, [](QList<TRandLog>** p) { *p = nullptr; });
+            if (E) {
+                pregateste(sql.Element, cheieElement);
+                pregateste(sql.Rame, {QStringLiteral("NrRama")});
+                LogLocal(QDateTime(), intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt(),
+                         FElement.IDUnicOferta, ObiectElement(), FElement.CodBare,
+                         QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(),
+                         TextStatie());
             }
-            for (const TComandaSQL* c : {&sql.Element, &sql.Rame})
-                if (!c->Gol())
-                    scrie(*c);
-            LogLocal(QDateTime(), intCamp(*FuqFerAccTerm, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
-                     ObiectElement(), FElement.CodBare, QStringLiteral("InregistreazaCitirea"),
-                     QStringLiteral("OK"), QString(), TextStatie());
-        }
-        if (P) {
-            if (!sql.ProfileUnice.Gol()) {
-                if (cuLocatie)
-                    ScrieLocatiaPeRanduri(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")}, FLocatie);
-                scrie(sql.ProfileUnice);
+            if (P) {
+                pregateste(sql.ProfileUnice, {QStringLiteral("IDUnicProfil")});
+                LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(),
+                         FElement.IDUnicOferta, textCamp(*FuqProfileUnice, u"Denumire"), FElement.CodBare,
+                         QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(),
+                         TextStatie());
             }
-            LogLocal(QDateTime(), intCamp(*FuqProfileUnice, u"CodUnicOferta").toInt(), FElement.IDUnicOferta,
-                     textCamp(*FuqProfileUnice, u"Denumire"), FElement.CodBare,
-                     QStringLiteral("InregistreazaCitirea"), QStringLiteral("OK"), QString(), TextStatie());
         }
+        ScrieCuLog(comenzi, log);
         try {
             if (FOptiuni.CommitCitire)
                 FOptiuni.CommitCitire(tranzactie);

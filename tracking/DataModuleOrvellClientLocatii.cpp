@@ -45,7 +45,7 @@ void TDataModuleOrvellClient::SetLocatieElementCitit(const QString& ALocatie, Cl
 
     TListaAtribuiri L;
     L.append({QStringLiteral("Locatie"), TAtribuireSQL::Fel::Valoare, ALocatie, {}});
-    const TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(L, L, {}, false);
+    TSqlUpdateCitire sql = GenereazaSQL_UpdateCitire(L, L, {}, false);
     QStringList cheieElement;
     if (FElement.EsteTermopan())
         cheieElement << QStringLiteral("NrTermopan");

@@ -25,13 +25,29 @@ bool utilizatorPermis(const QString& APermisi, const QString& AUser) {
 
 } // namespace
 
-QString TDataModuleOrvellClient::SqlLogLocal(const QString& ATabel, bool ACuTimp, const QString& ASQL_NOW) {
+QString TDataModuleOrvellClient::SqlLogLocal(const QString& ATabel, bool ACuTimp, const QString& ASQL_NOW,
+                                             int ARanduri) {
+    QStringList randuri;
+    for (int r = 0; r < ARanduri; ++r) {
+        const QString pre = r == 0 ? QStringLiteral(":") : QStringLiteral(":r%1_").arg(r);
+        QString v = QStringLiteral("(") + (ACuTimp ? pre + u'1' : ASQL_NOW);
+        for (int i = 2; i <= 18; ++i)
+            v += (i == 16 ? QStringLiteral(",") : QStringLiteral(", ")) + pre + QString::number(i);
+        randuri.append(v + u')');
+    }
     return QStringLiteral("INSERT INTO ") + ATabel +
            QStringLiteral(" (Data, AppName, UserName, UserNameSecundar, CodUnicOferta, IDUnicOferta, Obiect, "
                           "CodBare, Actiune, Msg, MsgColor, MemoryUsedKB, Text, ProcessId, ComputerName, "
                           "Statie, Locatie, Post)") +
-           QStringLiteral(" VALUES(") + (ACuTimp ? QStringLiteral(":1") : ASQL_NOW) +
-           QStringLiteral(", :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15,:16, :17, :18)");
+           QStringLiteral(" VALUES") + randuri.join(QStringLiteral(", "));
+}
+
+QString TDataModuleOrvellClient::SqlUpdateCuLog(ServerType ATip, const QString& AUpdate,
+                                                const QString& AInsertLog) {
+    // PostgreSQL runs an UPDATE inside WITH even when nothing reads it.
+    if (ATip == ServerType::PostgreSQL)
+        return QStringLiteral("WITH u AS (") + AUpdate + QStringLiteral(")\r\n") + AInsertLog;
+    return QString();
 }
 
 QString TDataModuleOrvellClient::TextStatie() const {
@@ -84,7 +100,10 @@ void TDataModuleOrvellClient::LogLocalCu(const QString& AUser, const QString& AU
     p.set(QStringLiteral("16"), FNumeStatie);
     p.set(QStringLiteral("17"), FLocatie);
     p.set(QStringLiteral("18"), FNrPost);
-    FZRConn->ucDL().exec(SqlLogLocal(tabel, cuTimp, FZRConn->SQL_NOW()), p);
+    if (FLogAmanat)
+        FLogAmanat->append({tabel, cuTimp, p});
+    else
+        FZRConn->ucDL().exec(SqlLogLocal(tabel, cuTimp, FZRConn->SQL_NOW()), p);
 }
 
 bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefreshUserList) {

@@ -23,7 +23,10 @@ namespace {
 constexpr int kIncalzire = 20; // scans on each side before measuring
 
 // The statements the core sends for a found window at a station that asks no questions,
-// written out and sent straight to the connection.
+// written out and sent straight to the connection: the code with its unique profile and window
+// rows (the documents tables expected from the code before; the hit and the window row again
+// when the code's are another week's), the glazing units, then the locked row with its counted
+// columns, its update with the place and the log rows.
 class TScanareDirecta {
 public:
     explicit TScanareDirecta(TDataModuleOrvellClient& ACore)
@@ -32,126 +35,136 @@ public:
           N(QString::number(ACore.NrPost())) {
         const int an = QDate::currentDate().year();
         Y = QString::number(an);
-        QStringList b{QStringLiteral("B.Img1 AS Img1Baza")};
         for (const QString& d : c.Post.SListDocFer)
-            b.append(QStringLiteral("B.Doc") + d);
+            docFer.append(d.trimmed().toInt());
         for (const QString& t : c.Post.SListTexteFer)
-            b.append(QStringLiteral("B.Text") + t);
-        coloaneDoc = b.join(u',');
+            texteFer.append(t.trimmed().toInt());
     }
 
     bool Scaneaza(const QString& C) {
+        using Core = TDataModuleOrvellClient;
         const QString user = c.ZRConn().UserNameOrvell();
+        const QString fer = P + QStringLiteral("ferestre_") + Y;
+        const QString unde = QStringLiteral("IDUnicOferta=:Id AND CodUnicElement=:Cod");
+        const SqlParams cod{{QStringLiteral("CodBare"), C}};
         ceas.start();
         db.scalar(QStringLiteral("SELECT NOW() AS D"));
         Pas("SELECT NOW()");
-        const DbResult r1 = db.query(QStringLiteral("SELECT IDUnicOferta, NumeFisProfile2 FROM ") + P +
-                                         QStringLiteral("profile_") + Y + QStringLiteral(" WHERE CodBare=:1"),
-                                     {{QStringLiteral("1"), C}});
-        Pas("lookup");
-        if (r1.rowCount() == 0)
+        Core::TCitireImpreuna imp;
+        imp.ProfileUnice = P + QStringLiteral("profileunice_") + Y;
+        imp.Ferestre = fer;
+        imp.Ferestre2 = ultimFer2;
+        imp.DocFer = docFer;
+        imp.TexteFer = texteFer;
+        int nrHit = 0;
+        const QString profile = P + QStringLiteral("profile_") + Y;
+        const DbResult r = db.query(Core::SqlProfilGasit(profile, ultimProf2, c.Post, &imp, &nrHit), cod);
+        Pas("code with its rows");
+        if (r.rowCount() != 1)
             return false;
-        const QString prof2 = r1.value(0, u"NumeFisProfile2").toString();
-        const DbResult r2 =
-            db.query(TDataModuleOrvellClient::SqlProfilGasit(P + QStringLiteral("profile_") + Y,
-                                                             prof2.isEmpty() ? QString() : P + prof2, c.Post),
-                     {{QStringLiteral("CodBare"), C}});
-        Pas("profile hit");
-        const QVariant id = r2.value(0, u"IDUnicOferta");
-        const QVariant el = r2.value(0, u"CodUnicElement");
-        const QVariant up = r2.value(0, u"IDUnicProfil");
+        const QString numeProf2 = r.rows[0][nrHit].toString();
+        const QString prof2 = numeProf2.isEmpty() ? QString() : P + numeProf2;
+        const int marcaE = r.fieldIndex(u"ZrE");
+        const int marcaU = r.fieldIndex(u"ZrU");
+        const auto dupaMarca = [&](int marca, QStringView coloana) {
+            for (int i = marca + 1; i < r.fieldCount(); ++i)
+                if (r.fields[static_cast<size_t>(i)].Name.compare(coloana, Qt::CaseInsensitive) == 0)
+                    return r.rows[0][i];
+            return QVariant();
+        };
+        const QVariant id = r.rows[0][0];
+        const QVariant el = r.rows[0][1];
         const SqlParams cheie{{QStringLiteral("Id"), id}, {QStringLiteral("Cod"), el}};
-        db.query(QStringLiteral("SELECT * FROM ") + P + QStringLiteral("profileunice_") + Y +
-                     QStringLiteral(
-                         "\r\nWHERE IDUnicOferta=:IDUnicOferta\r\nAND CodUnicElement=:CodUnicElement\r\n"
-                         "AND IDUnicProfil=:IDUnicProfil"),
-                 {{QStringLiteral("IDUnicOferta"), id},
-                  {QStringLiteral("CodUnicElement"), el},
-                  {QStringLiteral("IDUnicProfil"), up.isNull() ? QVariant(0) : up}});
-        Pas("unique profile");
-        const QString fer = P + QStringLiteral("ferestre_") + Y;
-        const QString unde = QStringLiteral(" WHERE IDUnicOferta=:Id AND CodUnicElement=:Cod");
-        const DbResult r4 = db.query(QStringLiteral("SELECT NumeFisFerestre2 FROM ") + fer + unde, cheie);
-        Pas("window documents");
-        if (r4.rowCount() == 0)
-            return false;
-        const QString fer2 = r4.value(0, u"NumeFisFerestre2").toString();
-        const DbResult r5 = db.query(QStringLiteral("SELECT A.*, ") + coloaneDoc + QStringLiteral(" FROM ") +
-                                         fer + QStringLiteral(" AS A LEFT OUTER JOIN ") + P + fer2 +
-                                         QStringLiteral(" AS B ON A.IDUnicOferta=B.IDUnicOferta AND "
-                                                        "A.CodUnicElement=B.CodUnicElement WHERE "
-                                                        "A.IDUnicOferta=:Id AND A.CodUnicElement=:Cod"),
-                                     cheie);
-        Pas("window row");
+        if (prof2 != ultimProf2) {
+            db.query(Core::SqlProfilGasit(profile, prof2, c.Post), cod);
+            Pas("profile hit");
+            ultimProf2 = prof2;
+        }
+        const QString fer2 = P + dupaMarca(marcaE, u"NumeFisFerestre2").toString();
+        QVariant codOferta = dupaMarca(marcaE, u"CodUnicOferta");
+        QString den = dupaMarca(marcaE, u"Denumire").toString();
+        if (fer2 != ultimFer2) {
+            db.query(QStringLiteral("SELECT A.*, B.Img1 AS Img1Baza") + coloaneDoc() +
+                         QStringLiteral(" FROM ") + fer + QStringLiteral(" AS A LEFT OUTER JOIN ") + fer2 +
+                         QStringLiteral(" AS B ON A.IDUnicOferta=B.IDUnicOferta AND "
+                                        "A.CodUnicElement=B.CodUnicElement WHERE "
+                                        "A.IDUnicOferta=:Id AND A.CodUnicElement=:Cod"),
+                     cheie);
+            Pas("window row");
+            ultimFer2 = fer2;
+        }
         db.query(QStringLiteral("SELECT Locatie, Denumire, CodBare, NrTermopan FROM ") + P +
-                     QStringLiteral("termopane_") + Y + unde,
+                     QStringLiteral("termopane_") + Y + QStringLiteral(" WHERE ") + unde,
                  cheie);
         Pas("glazing units");
 
-        const QString den = r5.value(0, u"Denumire").toString();
         db.startTransaction();
         Pas("start transaction");
         try {
-            db.query(
-                QStringLiteral("SELECT IDUnicOferta, CodUnicElement, Locatie, DataLocatie, Locatie_user, "
-                               "LocatiiTrecute FROM ") +
-                    fer + unde + QStringLiteral(" FOR UPDATE"),
-                cheie);
-            Pas("lock row");
-            SqlParams loc = cheie;
-            loc.set(QStringLiteral("Loc"), c.Locatie());
-            loc.set(QStringLiteral("LocUser"), user);
-            loc.set(QStringLiteral("LocTrec"), c.Locatie() + QStringLiteral(" (") + user + u')');
-            db.exec(QStringLiteral("UPDATE ") + fer +
-                        QStringLiteral(" SET Locatie=:Loc, DataLocatie=NOW(), Locatie_user=:LocUser, "
-                                       "LocatiiTrecute=:LocTrec") +
-                        unde,
-                    loc);
-            Pas("location");
-            // The counted columns before the write, with the time it stores.
-            db.query(
-                QStringLiteral("SELECT Post%1, Post%1Secundar, Post%1Statie, Post%1Data, %2 AS Acum FROM ")
-                        .arg(N, db.serverType() == ServerType::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP")
-                                                                          : QStringLiteral("NOW()")) +
-                    fer + unde,
-                cheie);
-            Pas("counted rows");
+            const QString acum = db.serverType() == ServerType::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP")
+                                                                           : QStringLiteral("NOW()");
+            db.query(Core::SqlRanduriLocatie(
+                         db.serverType(), fer, unde,
+                         {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")},
+                         QStringLiteral("Post%1, Post%1Secundar, Post%1Statie, Post%1Data, ").arg(N) + acum +
+                             QStringLiteral(" AS Acum")),
+                     cheie);
+            Pas("locked row with its counted columns");
             SqlParams post = cheie;
             post.set(QStringLiteral("v0"), user);
             post.set(QStringLiteral("v1"), QStringLiteral("NO"));
             post.set(QStringLiteral("v3"), c.NumeStatie());
-            db.exec(QStringLiteral("UPDATE %1 SET Post%2=:v0, Post%2Secundar=:v1, Post%2Data=NOW(), "
-                                   "Post%2Statie=:v3\r\n")
-                            .arg(fer, N) +
-                        unde.mid(1),
-                    post);
-            Pas("station columns");
-            for (const QString& obiect : {den + QStringLiteral(" (1)")})
-                db.exec(
-                    QStringLiteral("INSERT INTO ") + P + QStringLiteral("log_") + Y +
-                        QStringLiteral(" (Data, AppName, UserName, UserNameSecundar, CodUnicOferta, "
-                                       "IDUnicOferta, Obiect, CodBare, Actiune, Msg, MsgColor, MemoryUsedKB, "
-                                       "Text, ProcessId, ComputerName, Statie, Locatie, Post) VALUES(NOW(), "
-                                       ":2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15,:16, "
-                                       ":17, :18)"),
-                    {{QStringLiteral("2"), c.AppName()},
-                     {QStringLiteral("3"), user},
-                     {QStringLiteral("4"), c.ZRConn().UserNameOrvellSecundar()},
-                     {QStringLiteral("5"), r5.value(0, u"CodUnicOferta")},
-                     {QStringLiteral("6"), id},
-                     {QStringLiteral("7"), obiect},
-                     {QStringLiteral("8"), C.left(20)},
-                     {QStringLiteral("9"), QStringLiteral("InregistreazaCitirea")},
-                     {QStringLiteral("10"), QStringLiteral("OK")},
-                     {QStringLiteral("11"), QString()},
-                     {QStringLiteral("12"), 0},
-                     {QStringLiteral("13"), c.TextStatie()},
-                     {QStringLiteral("14"), QCoreApplication::applicationPid()},
-                     {QStringLiteral("15"), c.ComputerName().left(50)},
-                     {QStringLiteral("16"), c.NumeStatie()},
-                     {QStringLiteral("17"), c.Locatie()},
-                     {QStringLiteral("18"), c.NrPost()}});
-            Pas("log rows");
+            post.set(QStringLiteral("Loc"), c.Locatie());
+            post.set(QStringLiteral("LocUser"), user);
+            post.set(QStringLiteral("LocTrec"), c.Locatie() + QStringLiteral(" (") + user + u')');
+            const QString update =
+                QStringLiteral("UPDATE %1 SET Post%2=:v0, Post%2Secundar=:v1, Post%2Data=NOW(), "
+                               "Post%2Statie=:v3, Locatie=:Loc, DataLocatie=NOW(), "
+                               "Locatie_user=:LocUser, LocatiiTrecute=:LocTrec\r\nWHERE ")
+                    .arg(fer, N) +
+                unde;
+            // The window's log row, and the unique profile's when the bar has one.
+            const bool cuProfil = marcaU >= 0 && !dupaMarca(marcaU, u"IDUnicOferta").isNull();
+            SqlParams log;
+            const QString obiecte[] = {den + QStringLiteral(" (1)"),
+                                       dupaMarca(marcaU, u"Denumire").toString()};
+            const QVariant oferte[] = {codOferta, dupaMarca(marcaU, u"CodUnicOferta")};
+            for (int i = 0; i < (cuProfil ? 2 : 1); ++i) {
+                const QString pre = i == 0 ? QString() : QStringLiteral("r%1_").arg(i);
+                const QVariant valori[] = {c.AppName(),
+                                           user,
+                                           c.ZRConn().UserNameOrvellSecundar(),
+                                           oferte[i],
+                                           id,
+                                           obiecte[i],
+                                           C.left(20),
+                                           QStringLiteral("InregistreazaCitirea"),
+                                           QStringLiteral("OK"),
+                                           QString(),
+                                           0,
+                                           c.TextStatie(),
+                                           QCoreApplication::applicationPid(),
+                                           c.ComputerName().left(50),
+                                           c.NumeStatie(),
+                                           c.Locatie(),
+                                           c.NrPost()};
+                for (int k = 0; k < 17; ++k)
+                    log.set(pre + QString::number(k + 2), valori[k]);
+            }
+            const QString insert = Core::SqlLogLocal(P + QStringLiteral("log_") + Y, false,
+                                                     QStringLiteral("NOW()"), cuProfil ? 2 : 1);
+            const QString impreuna = Core::SqlUpdateCuLog(db.serverType(), update, insert);
+            if (impreuna.isEmpty()) {
+                db.exec(update, post);
+                Pas("station columns and place");
+                db.exec(insert, log);
+                Pas("log rows");
+            } else {
+                for (const QString& n : log.names())
+                    post.set(n, *log.find(n));
+                db.exec(impreuna, post);
+                Pas("station columns, place and log rows");
+            }
             db.commit();
             Pas("commit");
         } catch (...) {
@@ -178,10 +191,22 @@ private:
         Timpi.emplace_back(nume, t);
     }
 
+    QString coloaneDoc() const {
+        QString s;
+        for (int d : docFer)
+            s += QStringLiteral(",B.Doc%1").arg(d);
+        for (int t : texteFer)
+            s += QStringLiteral(",B.Text%1").arg(t);
+        return s;
+    }
+
     QElapsedTimer ceas;
     TDataModuleOrvellClient& c;
     DbConnection& db;
-    QString P, N, Y, coloaneDoc;
+    QString P, N, Y;
+    QList<int> docFer, texteFer;
+    // The documents tables of the code before, as the core expects them.
+    QString ultimProf2, ultimFer2;
 };
 
 double ms(const QElapsedTimer& t) {

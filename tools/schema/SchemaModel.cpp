@@ -371,23 +371,25 @@ void addStations(TableDef& t, int stations) {
     }
 }
 
-TableDef elementTable(const char* name, int stations) {
+// Every index of an element table is rewritten by each reading (the station's date changes),
+// so a table carries only those that some statement searches by: the production cycle (grouped
+// readings and cancels, the tracking filter), the production date (windows), packages and
+// delivery dispositions (windows, accessories, glazing units), and the windows' order number.
+TableDef elementTable(const char* name, int stations, const QStringList& searchedBy) {
     TableDef t;
     t.name = QLatin1String(name);
     t.naming = TableNaming::Yearly;
     addElementBase(t);
     addStations(t, stations);
-    t.indexes += {index(QStringLiteral("IX_CodUnicOferta"), {QStringLiteral("CodUnicOferta")}),
-                  index(QStringLiteral("IX_CodCicluProd"), {QStringLiteral("CodCicluProd")}),
-                  index(QStringLiteral("IX_Data"), {QStringLiteral("Data")}),
-                  index(QStringLiteral("IX_Pachet"), {QStringLiteral("Pachet")}),
-                  index(QStringLiteral("IX_NrDispLivrare"), {QStringLiteral("NrDispLivrare")})};
+    for (const QString& c : searchedBy)
+        t.indexes.append(index(QStringLiteral("IX_") + c, {c}));
     return t;
 }
 
 // Windows and doors of the orders of one year.
 TableDef ferestre(int stations) {
-    TableDef t = elementTable("ferestre", stations);
+    TableDef t = elementTable("ferestre", stations,
+                              cols({"CodUnicOferta", "CodCicluProd", "Data", "Pachet", "NrDispLivrare"}));
     t.columns += {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("NumeFisFerestre2"), 64),
                   text(QStringLiteral("WndCode"), 100), text(QStringLiteral("RastelLivrare"), 50)};
     addInts(t, {"CodUnicComanda", "NrFer", "NrBucataFereastra", "NrBucatiTotal", "NrFisiereCNC"});
@@ -400,7 +402,7 @@ TableDef ferestre(int stations) {
 }
 
 TableDef accesorii(int stations) {
-    TableDef t = elementTable("accesorii", stations);
+    TableDef t = elementTable("accesorii", stations, cols({"CodCicluProd", "Pachet", "NrDispLivrare"}));
     t.columns +=
         {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("NumeFisAccesorii2"), 64),
          text(QStringLiteral("Cod"), 50), real(QStringLiteral("Cantitate")), text(QStringLiteral("UM"), 10)};
@@ -412,7 +414,7 @@ TableDef accesorii(int stations) {
 
 // Insulated-glass units: one row per unit, several per window.
 TableDef termopane(int stations) {
-    TableDef t = elementTable("termopane", stations);
+    TableDef t = elementTable("termopane", stations, cols({"CodCicluProd", "Pachet", "NrDispLivrare"}));
     t.columns += {text(QStringLiteral("CodBare"), 30), text(QStringLiteral("Compozitie"), 100)};
     addInts(t, {"NrTermopan", "Latime", "Inaltime"});
     t.indexes += {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement", "NrTermopan"})),
@@ -422,7 +424,7 @@ TableDef termopane(int stations) {
 
 // Frames: the window's frame (NrRama 0) and its sashes (1, 2, ...).
 TableDef rame(int stations) {
-    TableDef t = elementTable("rame", stations);
+    TableDef t = elementTable("rame", stations, {});
     addInts(t, {"NrRama", "NrFer", "NrBucataFereastra", "Latime", "Inaltime"});
     t.indexes += {index(QStringLiteral("IX_Element"), cols({"IDUnicOferta", "CodUnicElement", "NrRama"}))};
     return t;
@@ -430,7 +432,7 @@ TableDef rame(int stations) {
 
 // Unique profiles: each cut bar of a window.
 TableDef profileUnice(int stations) {
-    TableDef t = elementTable("profileunice", stations);
+    TableDef t = elementTable("profileunice", stations, cols({"CodCicluProd"}));
     addInts(t, {"CodUnicElementFereastra", "IDUnicProfil", "NrRama", "NrUnicProfil", "NrFisierCNC",
                 "TipProfilSimplu", "TipProfilSimpluDupaUtilizare", "TipProfil"});
     t.columns += {text(QStringLiteral("Cod"), 50), text(QStringLiteral("CodCuloare"), 50),

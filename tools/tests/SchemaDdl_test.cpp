@@ -317,6 +317,27 @@ TEST(SchemaModel, PeriodTableNames) {
     EXPECT_TRUE(tableInstances(*fer2, SchemaScope{{2026}, kDefaultStationCount, false}).isEmpty());
 }
 
+// Every reading rewrites each index of its element table: the tables carry no index that no
+// statement searches by.
+TEST(SchemaDdl, ElementTablesCarryNoUnsearchedIndex) {
+    const struct {
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"accesorii", "CodUnicOferta"}, {"accesorii", "Data"},
+        {"termopane", "CodUnicOferta"}, {"termopane", "Data"},
+        {"rame", "CodCicluProd"},       {"rame", "Pachet"},
+        {"rame", "NrDispLivrare"},      {"profileunice", "Pachet"},
+        {"profileunice", "Data"},       {"profileunice", "NrDispLivrare"},
+    };
+    for (const auto& c : cases) {
+        const TableDef* t = findTable(QLatin1String(c.table));
+        ASSERT_NE(t, nullptr) << c.table;
+        for (const IndexDef& ix : t->indexes)
+            EXPECT_NE(ix.columns, QStringList{QLatin1String(c.column)}) << c.table << ' ' << c.column;
+    }
+}
+
 TEST(SchemaDdl, IndexesOfTheShopFloorStatements) {
     struct Case {
         const char* table;

@@ -73,6 +73,101 @@ TEST(ScanRoadSql, FoundCodeSelectTakesTheStationsNumbersOnly) {
     EXPECT_EQ(statementParameters(faraDoc, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
 }
 
+// The code's statement also reads what the element lookup asks next: the unique profile's
+// presence and the window row with its documents, after the hit's own columns.
+TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
+    TPost post;
+    post.SListTextePr = {QStringLiteral("3")};
+    post.SListTabPr = {QStringLiteral("10")};
+    Core::TCitireImpreuna fer;
+    fer.Ferestre = QStringLiteral("f");
+    fer.DocFer = {2};
+    fer.TexteFer = {1, 5};
+    Core::TCitireImpreuna ferCuDoc = fer;
+    ferCuDoc.Ferestre2 = QStringLiteral("f2");
+    Core::TCitireImpreuna profil;
+    profil.ProfileUnice = QStringLiteral("u");
+    Core::TCitireImpreuna toate = ferCuDoc;
+    toate.ProfileUnice = QStringLiteral("u");
+    const struct {
+        const char* caz;
+        const Core::TCitireImpreuna* imp;
+        const char* coloaneDupaHit;
+        const char* join;
+    } cazuri[] = {
+        {"the hit alone", nullptr, "\r\n", ""},
+        {"a glazing unit", &profil, ", A.NumeFisProfile2, 0 AS ZrU, U.*\r\n",
+         "\r\nLEFT OUTER JOIN u AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+         "AND "
+         "U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)"},
+        {"a window, its documents not known", &fer, ", A.NumeFisProfile2, 0 AS ZrE, E.*\r\n",
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"},
+        {"a window with its documents", &ferCuDoc,
+         ", A.NumeFisProfile2, 0 AS ZrE, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, EB.Text5\r\n",
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"
+         "\r\nLEFT OUTER JOIN f2 AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
+         "E.CodUnicElement=EB.CodUnicElement"},
+        {"a window with its unique profile", &toate,
+         ", A.NumeFisProfile2, 0 AS ZrU, U.*, 0 AS ZrE, E.*, EB.Img1 AS Img1Baza, EB.Doc2, EB.Text1, "
+         "EB.Text5\r\n",
+         "\r\nLEFT OUTER JOIN u AS U ON U.IDUnicOferta=A.IDUnicOferta AND U.CodUnicElement=A.CodUnicElement "
+         "AND "
+         "U.IDUnicProfil=COALESCE(A.IDUnicProfil, 0)"
+         "\r\nLEFT OUTER JOIN f AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement"
+         "\r\nLEFT OUTER JOIN f2 AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
+         "E.CodUnicElement=EB.CodUnicElement"},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(c.caz);
+        int nrHit = 0;
+        const QString s =
+            Core::SqlProfilGasit(QStringLiteral("p"), QStringLiteral("p2"), post, c.imp, &nrHit);
+        EXPECT_EQ(nrHit, 10);
+        EXPECT_EQ(
+            s, QStringLiteral("SELECT A.IDUnicOferta, A.CodUnicElement, A.NrRama, A.NrFisierCNC, A.NrOpti, "
+                              "A.NrUnicProfil, A.IDUnicProfil, A.CodBare, B.Text3, B.Tab10") +
+                   QLatin1String(c.coloaneDupaHit) +
+                   QStringLiteral("FROM p AS A\r\nLEFT OUTER JOIN p2 AS B ON A.CodBare=B.CodBare") +
+                   QLatin1String(c.join) + QStringLiteral("\r\nWHERE A.CodBare=:CodBare"));
+        EXPECT_EQ(statementParameters(s, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
+    }
+}
+
+// A reading's write: the locked rows bring the counted columns along; PostgreSQL sends the
+// last update with the log rows, the other servers send them apart; several log rows go in one
+// insert, each row with values of its own.
+TEST(ScanRoadSql, ReadingWriteGoesInFewStatements) {
+    const QString cheie = QStringLiteral("IDUnicOferta, CodUnicElement, Locatie, DataLocatie, Locatie_user, "
+                                         "LocatiiTrecute, Post3, Post3Data FROM t");
+    const struct {
+        ServerType tip;
+        const char* blocare;
+        const char* cuLog;
+    } cazuri[] = {
+        {ServerType::SQLServer, " WITH (UPDLOCK, ROWLOCK) WHERE Id=:Id", ""},
+        {ServerType::PostgreSQL, " WHERE Id=:Id FOR UPDATE", "WITH u AS (UPDATE t SET a=1)\r\nINSERT x"},
+        {ServerType::MySQL, " WHERE Id=:Id FOR UPDATE", ""},
+    };
+    for (const auto& c : cazuri) {
+        SCOPED_TRACE(serverTypeName(c.tip).toStdString());
+        EXPECT_EQ(Core::SqlRanduriLocatie(c.tip, QStringLiteral("t"), QStringLiteral("Id=:Id"),
+                                          {QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement")},
+                                          QStringLiteral("Post3, Post3Data")),
+                  QStringLiteral("SELECT ") + cheie + QLatin1String(c.blocare));
+        EXPECT_EQ(Core::SqlUpdateCuLog(c.tip, QStringLiteral("UPDATE t SET a=1"), QStringLiteral("INSERT x")),
+                  QLatin1String(c.cuLog));
+    }
+    const QString doua = Core::SqlLogLocal(QStringLiteral("log_2026"), false, QStringLiteral("NOW()"), 2);
+    EXPECT_TRUE(
+        doua.endsWith(QStringLiteral(" VALUES(NOW(), :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, "
+                                     ":14, :15,:16, :17, :18), (NOW(), :r1_2, :r1_3, :r1_4, :r1_5, "
+                                     ":r1_6, :r1_7, :r1_8, :r1_9, :r1_10, :r1_11, :r1_12, :r1_13, :r1_14, "
+                                     ":r1_15,:r1_16, :r1_17, :r1_18)")));
+    EXPECT_EQ(statementParameters(doua, ServerType::SQLServer).size(), 34);
+    EXPECT_TRUE(Core::SqlLogLocal(QStringLiteral("x"), true, QStringLiteral("NOW()"), 2)
+                    .contains(QStringLiteral("(:r1_1, :r1_2")));
+}
+
 TEST(ScanRoadSql, MovedRowsAreLockedPerServerType) {
     const QStringList cheie{QStringLiteral("IDUnicOferta"), QStringLiteral("CodUnicElement"),
                             QStringLiteral("NrTermopan")};

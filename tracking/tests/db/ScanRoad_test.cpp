@@ -10,6 +10,7 @@
 #include "tracking/tests/db/LiveCore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -996,6 +997,139 @@ TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
     scaneaza("F00000000006");
     SqlTrace::setEnabled(false);
     SqlTrace::setSink({});
+}
+
+// A window of the week of the code before is read with its code: the hit and the element
+// rows are those the separate statements give, and a documents table of the week before that
+// lacks a column the station asks for is no error.
+TEST_P(ScanRoadLive, WindowOfTheLastWeekIsReadWithItsCode) {
+    statie(QStringLiteral("NrTextFer='1', NrDocFer='2', NrTextPr='3'"));
+    for (int el = 1; el <= 3; ++el) {
+        fereastra(2026, QStringLiteral("OF-1"), el, 0);
+        cod(2026, QStringLiteral("F0000000000%1").arg(el), QStringLiteral("OF-1"), el);
+        db().exec(
+            QStringLiteral("INSERT INTO ") + P() + docs("ferestre2") +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, Text1) VALUES ('OF-1', :el, :t)"),
+            {{QStringLiteral("el"), el}, {QStringLiteral("t"), QStringLiteral("fereastra %1").arg(el)}});
+        db().exec(QStringLiteral("INSERT INTO ") + P() + docs("profile2") +
+                      QStringLiteral(" (CodBare, Text3) VALUES (:c, :t)"),
+                  {{QStringLiteral("c"), QStringLiteral("F0000000000%1").arg(el)},
+                   {QStringLiteral("t"), QStringLiteral("bara %1").arg(el)}});
+    }
+    porneste();
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    struct Citit {
+        int instructiuni = 0;
+        QStringList profil, element;
+    };
+    const auto randuri = [](const ClientDataSet& q) {
+        QStringList l;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            l.append(q.Fields(i)->FieldName() + u'=' + q.Fields(i)->AsString());
+        return l;
+    };
+    const auto cauta = [&](const char* cod) {
+        trimise.clear();
+        Citit c;
+        EXPECT_TRUE(core->CautaCodBare(QLatin1String(cod)));
+        EXPECT_TRUE(core->CautaFerestreAccesoriiSauTermopane());
+        c.instructiuni = static_cast<int>(trimise.filter(QStringLiteral("SELECT ")).size());
+        c.profil = randuri(core->uqProfil());
+        c.element = randuri(core->uqFerAccTerm());
+        return c;
+    };
+    const Citit primul = cauta("F00000000001");
+    const Citit alDoilea = cauta("F00000000002");
+    const Citit dinNou = cauta("F00000000001");
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
+    // The code with the window, and the glazing units of the window.
+    EXPECT_LT(alDoilea.instructiuni, primul.instructiuni);
+    EXPECT_LE(alDoilea.instructiuni, 3);
+    EXPECT_EQ(dinNou.profil, primul.profil);
+    EXPECT_EQ(dinNou.element, primul.element);
+    EXPECT_TRUE(alDoilea.element.contains(QStringLiteral("Text1=fereastra 2"), Qt::CaseInsensitive));
+    EXPECT_TRUE(alDoilea.profil.contains(QStringLiteral("Text3=bara 2"), Qt::CaseInsensitive));
+
+    // The next code's documents are in another week's table; the last one lost the column.
+    schema::CreateReport r;
+    creator->ensureTable(*schema::findTable(QStringLiteral("profile2"), 5), 2026, kSaptamana + 1, r);
+    const QString alta = QStringLiteral("profile2_2026_%1").arg(kSaptamana + 1);
+    db().exec(QStringLiteral("UPDATE ") + T("profile", 2026) +
+                  QStringLiteral(" SET NumeFisProfile2=:d WHERE CodBare='F00000000003'"),
+              {{QStringLiteral("d"), alta}});
+    db().exec(QStringLiteral("INSERT INTO ") + P() + alta +
+              QStringLiteral(" (CodBare, Text3) VALUES ('F00000000003', 'bara 3')"));
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + docs("profile2") + QStringLiteral(" DROP COLUMN Text3"));
+    ASSERT_TRUE(core->CautaCodBare(QStringLiteral("F00000000003")));
+    EXPECT_EQ(core->GasitProfile2(), P() + alta);
+    EXPECT_EQ(core->uqProfil().FieldByName(u"Text3")->AsString(), QStringLiteral("bara 3"));
+    ASSERT_TRUE(core->CautaFerestreAccesoriiSauTermopane());
+    EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(), QStringLiteral("fereastra 3"));
+}
+
+// A reading that moves the window and logs it and its unique profile: the locked row, its
+// update with the place, and both log rows in one insert (on PostgreSQL in the update's statement).
+TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"), QStringLiteral("vechi"));
+    db().exec(QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+              QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                             "Denumire, CodUnicOferta) VALUES ('OF-1', 1, 101, 1, 40, 'Bara', 78)"));
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    porneste();
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    const bool citit = core->VerificaCodBare_FiindLogat(QStringLiteral("F00000000001"));
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
+    ASSERT_TRUE(citit);
+    const qsizetype start = trimise.indexOf(QRegularExpression(QStringLiteral(".*START TRANSACTION$")));
+    const qsizetype commit = trimise.indexOf(QRegularExpression(QStringLiteral(".*COMMIT$")));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(commit, start);
+    EXPECT_EQ(commit - start - 1, pg() ? 2 : 3)
+        << trimise.mid(start, commit - start + 1).join(u'\n').toStdString();
+
+    EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("ion"));
+    EXPECT_EQ(val(2026, QStringLiteral("Locatie"), QStringLiteral("OF-1"), 1).toString(),
+              QStringLiteral("Hala A"));
+    EXPECT_TRUE(val(2026, QStringLiteral("LocatiiTrecute"), QStringLiteral("OF-1"), 1)
+                    .toString()
+                    .endsWith(QStringLiteral(" Raft 1 (vasile)")));
+    const DbResult log = citiriLog();
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.value(0, u"Obiect").toString(), QStringLiteral("Fer 1 (1)"));
+    EXPECT_EQ(log.value(0, u"CodUnicOferta").toInt(), 77);
+    EXPECT_EQ(log.value(1, u"Obiect").toString(), QStringLiteral("Bara"));
+    EXPECT_EQ(log.value(1, u"CodUnicOferta").toInt(), 78);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(log.value(i, u"UserName").toString(), QStringLiteral("ion"));
+        EXPECT_EQ(log.value(i, u"CodBare").toString(), QStringLiteral("F00000000001"));
+    }
+}
+
+// Two unique-profile rows under one code's keys do not repeat the code's row, for a window's
+// code nor for a glazing unit's.
+TEST_P(ScanRoadLive, UniqueProfileRowsDoNotRepeatTheHit) {
+    for (int i = 0; i < 2; ++i)
+        db().exec(QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
+                  QStringLiteral(" (IDUnicOferta, CodUnicElement, IDUnicProfil, NrUnicProfil, NrFisierCNC, "
+                                 "Denumire) VALUES ('OF-1', 1, 101, 1, 40, 'Bara')"));
+    fereastra(2026, QStringLiteral("OF-1"), 1, 0);
+    cod(2026, QStringLiteral("F00000000001"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    cod(2026, QStringLiteral("T0000000000101"), QStringLiteral("OF-1"), 1, QVariant(), 101, 1);
+    porneste();
+    for (const char* c : {"F00000000001", "T0000000000101", "F00000000001"}) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(core->CautaCodBare(QLatin1String(c)));
+        EXPECT_EQ(core->uqProfil().RecordCount(), 1);
+        EXPECT_TRUE(core->CautaProfileUnice());
+        EXPECT_EQ(core->uqProfileUnice().RecordCount(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ScanRoadLive, testing::liveDbServers(), testing::liveDbServerName);
