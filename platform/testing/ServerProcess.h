@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <csignal>
 #include <pwd.h>
@@ -68,6 +70,20 @@ private:
     QProcess m_p;
     QByteArray m_out;
 };
+
+// A started program: its start-up line, then the page, the kit's scripts and the grid
+// component it serves on the port, then a clean end on SIGTERM.
+inline void expectServesPagesUntilSigterm(ServerProcess& p, const QByteArray& startLine, int port) {
+    ASSERT_TRUE(p.waitFor(startLine)) << p.output().constData();
+    httplib::Client c("127.0.0.1", port);
+    for (const char* path : {"/", "/webkit/zr.js", "/tabulator/js/tabulator_esm.min.mjs"}) {
+        auto r = c.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+    }
+    ASSERT_TRUE(p.terminate());
+    EXPECT_EQ(p.exitCode(), 0) << p.output().constData();
+}
 
 // An install script with the machine's places moved into a temporary folder: the program's
 // folder "opt/<name>", the units "units", the settings "etc", and systemctl a stub that only

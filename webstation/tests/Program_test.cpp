@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <unistd.h>
 
@@ -19,16 +18,8 @@ TEST(ProgramClientSrv, ServesItsPagesUntilSigterm) {
     const int port = testing::freeTcpPort();
     testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port),
                                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
-    ASSERT_TRUE(p.waitFor(QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8()))
-        << p.output().constData();
-    httplib::Client c("127.0.0.1", port);
-    for (const char* path : {"/", "/webkit/zr.js", "/tabulator/js/tabulator_esm.min.mjs"}) {
-        auto r = c.Get(path);
-        ASSERT_TRUE(r) << path;
-        EXPECT_EQ(r->status, 200) << path;
-    }
-    ASSERT_TRUE(p.terminate());
-    EXPECT_EQ(p.exitCode(), 0) << p.output().constData();
+    testing::expectServesPagesUntilSigterm(
+        p, QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
 }
 
 TEST(ProgramClientSrv, RefusesWhatItCannotServe) {

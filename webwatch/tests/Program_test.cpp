@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <unistd.h>
 
@@ -21,16 +20,8 @@ TEST(ProgramWebServer, ServesItsPagesUntilSigterm) {
     env.insert(QStringLiteral("ZR_LOGIN_KEY"), QStringLiteral("abcdefghijklmnopqrs"));
     env.insert(QStringLiteral("ZR_LOGIN_MARKER"), QStringLiteral("12345678"));
     testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port)}, env);
-    ASSERT_TRUE(p.waitFor(QStringLiteral("ZROrvell_WebServer: http://127.0.0.1:%1/\n").arg(port).toUtf8()))
-        << p.output().constData();
-    httplib::Client c("127.0.0.1", port);
-    for (const char* path : {"/", "/webkit/zr.js", "/tabulator/js/tabulator_esm.min.mjs"}) {
-        auto r = c.Get(path);
-        ASSERT_TRUE(r) << path;
-        EXPECT_EQ(r->status, 200) << path;
-    }
-    ASSERT_TRUE(p.terminate());
-    EXPECT_EQ(p.exitCode(), 0) << p.output().constData();
+    testing::expectServesPagesUntilSigterm(
+        p, QStringLiteral("ZROrvell_WebServer: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
 }
 
 // A key of the wrong length would turn every stored password away: the program does not start.
