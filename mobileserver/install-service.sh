@@ -7,6 +7,7 @@
 # program turns TLS on.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/install-common.sh
 source "$here/../scripts/install-common.sh"
 zr_install_args "install-service.sh <build folder of ZROrvell_PendarSrv> [--no-start]" "$@"
 dest=${ZR_INSTALL_DIR:-/opt/zrorvell/pendarsrv}

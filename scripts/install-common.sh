@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the servers' install-service.sh: what installing any of them as a systemd service
 # does. ZR_INSTALL_DIR (the program's folder), ZR_UNIT_DIR, ZR_CONFIG_DIR, ZR_SYSTEMCTL and
 # ZR_SERVICE_USER put an installation elsewhere than the machine's own places (a trial, the tests).
@@ -13,6 +14,7 @@ zr_install_args() {
   shift
   [ -n "${1:-}" ] || { echo "usage: $usage" >&2; exit 1; }
   [ -d "$1" ] || { echo "install-service: $1 is no folder" >&2; exit 1; }
+  # shellcheck disable=SC2034 # for the script that sources this file
   zr_src=$(cd "$1" && pwd)
   zr_start=1
   [ "${2:-}" = "--no-start" ] && zr_start=0

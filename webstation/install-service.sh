@@ -7,6 +7,7 @@
 # (write them with "ZROrvell_ClientSrv configure ...", as root).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/install-common.sh
 source "$here/../scripts/install-common.sh"
 zr_install_args "install-service.sh <release-build-dir> [--no-start]" "$@"
 zr_need_root
