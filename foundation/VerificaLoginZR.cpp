@@ -65,6 +65,11 @@ void SeteazaCheieLoginZR(const QString& ACheie, const QString& AMarcaj) {
     g_marcaj = AMarcaj;
 }
 
+void SeteazaCheieLoginZRDinMediu() {
+    if (qEnvironmentVariableIsSet("ZR_LOGIN_KEY"))
+        SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"), qEnvironmentVariable("ZR_LOGIN_MARKER"));
+}
+
 bool CheieLoginZRSetata() {
     std::lock_guard<std::mutex> lock(g_cheieLock);
     return !g_cheie.isEmpty();

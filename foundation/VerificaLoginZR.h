@@ -16,6 +16,9 @@ enum TMesajLogin { mlOK, mlUserParolaGresita, mlUserDezactivat };
 // settings of the installation, given by the program at start-up (they are in no source
 // file). Process-wide. EArgumentOutOfRange for texts of another length or not ASCII.
 void SeteazaCheieLoginZR(const QString& ACheie, const QString& AMarcaj);
+// The installation's key and marker from ZR_LOGIN_KEY and ZR_LOGIN_MARKER, when ZR_LOGIN_KEY is
+// set (servers and tools started by systemd or an administrator); raises as above.
+void SeteazaCheieLoginZRDinMediu();
 bool CheieLoginZRSetata();
 
 // Result byte i = data byte i XOR key byte i (the key repeated; characters above 255 as "?").

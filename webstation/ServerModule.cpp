@@ -2,6 +2,7 @@
 
 #include "foundation/ZROrvellConst.h"
 #include "platform/Registry.h"
+#include "platform/web/ServerStartup.h"
 
 #include <QDir>
 
@@ -28,7 +29,10 @@ TSetariClientSrv CitesteSetariClientSrv() {
 
 WebServerSettings SetariServerWeb(const TSetariClientSrv& A, const QString& AFolderProgram,
                                   const QString& AFolderWebkit, const QString& AFolderNodeModules) {
-    WebServerSettings w;
+    const QDir prog(AFolderProgram);
+    WebServerSettings w =
+        webPagesSettings(AFolderProgram, prog.filePath(QStringLiteral("temp")), AFolderWebkit,
+                         AFolderNodeModules, QString::fromLatin1(kPrefixCookieClientSrv));
     w.port = A.Port;
     w.sessionTimeoutMs = A.SessionTimeoutMs;
     w.whiteList = whiteListFromText(A.WhiteIPList);
@@ -37,17 +41,8 @@ WebServerSettings SetariServerWeb(const TSetariClientSrv& A, const QString& AFol
     w.threads = A.Threads;
     w.certificateFile = A.CertificateFile;
     w.keyFile = A.KeyFile;
-    const QDir prog(AFolderProgram);
-    w.tempFolder = prog.filePath(QStringLiteral("temp"));
-    // The program's pages, the kit under /webkit/, the grids under /tabulator/ and the
-    // uploaded sounds under /files/; nothing else of the program's folder (session folders).
-    w.staticRoots = {prog.filePath(QStringLiteral("www"))};
-    w.mounts = {{QStringLiteral("webkit"), AFolderWebkit},
-                {QStringLiteral("tabulator"),
-                 QDir(AFolderNodeModules).filePath(QStringLiteral("tabulator-tables/dist"))},
-                {QStringLiteral("files"), prog.filePath(QStringLiteral("files"))}};
-    w.indexFile = QStringLiteral("index.html");
-    w.cookiePrefix = QString::fromLatin1(kPrefixCookieClientSrv);
+    // The sounds the office uploaded.
+    w.mounts.insert(QStringLiteral("files"), prog.filePath(QStringLiteral("files")));
     return w;
 }
 

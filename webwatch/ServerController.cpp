@@ -1,6 +1,7 @@
 #include "webwatch/ServerController.h"
 
 #include "platform/Registry.h"
+#include "platform/web/ServerStartup.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -39,17 +40,11 @@ QStringList CitestePosturiFinal(const QString& AValoare) {
 
 WebServerSettings SetariServerWebWatch(const TSetariWebServer& A, const QString& AFolderProgram,
                                        const QString& AFolderWebkit, const QString& AFolderNodeModules) {
-    WebServerSettings w;
+    WebServerSettings w =
+        webPagesSettings(AFolderProgram, QDir(AFolderProgram).filePath(QStringLiteral("temp")), AFolderWebkit,
+                         AFolderNodeModules, QStringLiteral("ZROrvell_WebServer_"));
     w.port = A.Port;
     w.sessionTimeoutMs = A.SessionTimeoutMs;
-    const QDir prog(AFolderProgram);
-    w.tempFolder = prog.filePath(QStringLiteral("temp"));
-    w.staticRoots = {prog.filePath(QStringLiteral("www"))};
-    w.mounts = {{QStringLiteral("webkit"), AFolderWebkit},
-                {QStringLiteral("tabulator"),
-                 QDir(AFolderNodeModules).filePath(QStringLiteral("tabulator-tables/dist"))}};
-    w.indexFile = QStringLiteral("index.html");
-    w.cookiePrefix = QStringLiteral("ZROrvell_WebServer_");
     return w;
 }
 

@@ -1,5 +1,7 @@
 #include "mobileserver/pagini/ServerPagini.h"
 
+#include "platform/web/ServerStartup.h"
+
 #include <QDir>
 
 namespace zr {
@@ -7,18 +9,13 @@ namespace zr {
 WebServerSettings SetariServerPagini(const TSetariServerModule& ASetari, const QString& AFolderProgram,
                                      const QString& AFolderStare, const QString& AFolderWebkit,
                                      const QString& AFolderNodeModules) {
-    WebServerSettings w;
+    WebServerSettings w =
+        webPagesSettings(AFolderProgram, QDir(AFolderStare).filePath(QStringLiteral("temp-pagini")),
+                         AFolderWebkit, AFolderNodeModules, QStringLiteral("ZROrvell_PendarSrv_"));
     w.port = ASetari.PortPendarSrv;
     w.sessionTimeoutMs = ASetari.SessionTimeoutMs;
     // Every session holds a database connection from its first page on.
     w.maxSessions = 200;
-    w.tempFolder = QDir(AFolderStare).filePath(QStringLiteral("temp-pagini"));
-    w.staticRoots = {QDir(AFolderProgram).filePath(QStringLiteral("www"))};
-    w.mounts = {{QStringLiteral("webkit"), AFolderWebkit},
-                {QStringLiteral("tabulator"),
-                 QDir(AFolderNodeModules).filePath(QStringLiteral("tabulator-tables/dist"))}};
-    w.indexFile = QStringLiteral("index.html");
-    w.cookiePrefix = QStringLiteral("ZROrvell_PendarSrv_");
     return w;
 }
 

@@ -10,61 +10,42 @@
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/Exceptions.h"
+#include "platform/web/ServerStartup.h"
 #include "platform/web/WebServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QStringList>
-
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int kPortApi = 57001;
 
-void scrie(const QString& text) {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    std::fflush(stderr);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Without TZ every local date-time costs a read of the zone file.
-    setenv("TZ", ":/etc/localtime", 0);
-    // The signals are waited for below, not delivered to any thread.
-    sigset_t semnale;
-    sigemptyset(&semnale);
-    sigaddset(&semnale, SIGTERM);
-    sigaddset(&semnale, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &semnale, nullptr);
-
+    const zr::StopSignals stop;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZROrvell_PendarSrv"));
-    const QStringList args = app.arguments();
-    int portApi = kPortApi;
-    const qsizetype i = args.indexOf(QStringLiteral("--api-port"));
-    if (i > 0 && i + 1 < args.size())
-        portApi = args[i + 1].toInt();
-    const qsizetype j = args.indexOf(QStringLiteral("--pages-port"));
+    zr::ServerCommandLine cli(zr::TitluServerModule());
+    cli.addPort(QStringLiteral("api-port"), QStringLiteral("Port of the remote methods in place of 57001."));
+    cli.addPort(QStringLiteral("pages-port"), QStringLiteral("Port of the pages in place of PortPendarSrv."));
+    cli.process(app);
+    const int portApi = cli.port(QStringLiteral("api-port")).value_or(kPortApi);
 
     zr::TSetariServerModule setari;
     try {
         setari = zr::CitesteSetariServerModule();
     } catch (const zr::Exception& e) {
-        scrie(e.message());
+        zr::serverLog(e.message());
         return 1;
     }
-    if (j > 0 && j + 1 < args.size())
-        setari.PortPendarSrv = args[j + 1].toInt();
+    if (const auto port = cli.port(QStringLiteral("pages-port")))
+        setari.PortPendarSrv = *port;
     if (setari.Parola.isEmpty())
-        scrie(QStringLiteral("PendarSrv_Parola is not set: no device can log in"));
+        zr::serverLog(QStringLiteral("PendarSrv_Parola is not set: no device can log in"));
 
     const QString dirProgram = QCoreApplication::applicationDirPath();
-    const QString stare = qEnvironmentVariable("STATE_DIRECTORY", dirProgram);
+    const QString stare = zr::serverStateFolder(dirProgram);
     zr::WebServerSettings api;
     api.port = portApi;
     api.sessionTimeoutMs = 24 * 3600 * 1000; // a device session idle for a day ends
@@ -85,27 +66,21 @@ int main(int argc, char* argv[]) {
                                   [] { return std::make_unique<zr::TDataSnapOrvellMobile>(); });
     zr::TServerApiPendar server(api, modul);
     if (!server.start()) {
-        scrie(QStringLiteral("%1: the port %2 cannot be served").arg(zr::TitluServerModule()).arg(portApi));
+        zr::serverLog(
+            QStringLiteral("%1: the port %2 cannot be served").arg(zr::TitluServerModule()).arg(portApi));
         return 1;
     }
 
     // The office users' stored passwords are checked with the installation's login key.
-    if (qEnvironmentVariableIsSet("ZR_LOGIN_KEY")) {
-        try {
-            zr::SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"),
-                                    qEnvironmentVariable("ZR_LOGIN_MARKER"));
-        } catch (const std::exception& e) {
-            scrie(QString::fromUtf8(e.what()));
-            return 1;
-        }
+    try {
+        zr::SeteazaCheieLoginZRDinMediu();
+    } catch (const std::exception& e) {
+        zr::serverLog(QString::fromUtf8(e.what()));
+        return 1;
     }
-    // An installed service has the grid component beside it; a build uses the build's.
-    const QString npmInstalat = dirProgram + QStringLiteral("/node_modules");
     zr::WebServerSettings pagini =
         zr::SetariServerPagini(setari, dirProgram, stare, dirProgram + QStringLiteral("/webkit"),
-                               QDir(npmInstalat + QStringLiteral("/tabulator-tables")).exists()
-                                   ? npmInstalat
-                                   : QStringLiteral(ZR_NODE_MODULES_DEFAULT));
+                               zr::webNodeModules(dirProgram, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
     pagini.certificateFile = api.certificateFile;
     pagini.keyFile = api.keyFile;
     zr::TLimitareLogin limitare;
@@ -113,29 +88,28 @@ int main(int argc, char* argv[]) {
     optiuni.OptiuniCore.CaleProgram = dirProgram;
     optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
     optiuni.Limitare = &limitare;
-    optiuni.Jurnal = scrie;
+    optiuni.Jurnal = zr::serverLog;
     optiuni.CreeazaEditor = [](zr::TSesiuneDispLiv& s) { return std::make_unique<zr::TfrmEditDispLiv>(s); };
     zr::WebServer serverPagini(
         pagini,
         [optiuni](const zr::WebSessionInfo& s) { return std::make_unique<zr::TSesiuneDispLiv>(s, optiuni); },
         optiuni.Jurnal);
     if (!serverPagini.start()) {
-        scrie(QStringLiteral("%1: the pages port %2 cannot be served")
-                  .arg(zr::TitluServerModule())
-                  .arg(pagini.port));
+        zr::serverLog(QStringLiteral("%1: the pages port %2 cannot be served")
+                          .arg(zr::TitluServerModule())
+                          .arg(pagini.port));
         server.stop();
         return 1;
     }
-    scrie(QStringLiteral("%1: disposition pages on port %2%3")
-              .arg(zr::TitluServerModule())
-              .arg(serverPagini.port())
-              .arg(serverPagini.tls() ? QStringLiteral(" (TLS)") : QString()));
-    scrie(QStringLiteral("%1: remote methods on port %2%3")
-              .arg(zr::TitluServerModule())
-              .arg(server.port())
-              .arg(server.tls() ? QStringLiteral(" (TLS)") : QString()));
-    int semnal = 0;
-    sigwait(&semnale, &semnal);
+    zr::serverLog(QStringLiteral("%1: disposition pages on port %2%3")
+                      .arg(zr::TitluServerModule())
+                      .arg(serverPagini.port())
+                      .arg(serverPagini.tls() ? QStringLiteral(" (TLS)") : QString()));
+    zr::serverLog(QStringLiteral("%1: remote methods on port %2%3")
+                      .arg(zr::TitluServerModule())
+                      .arg(server.port())
+                      .arg(server.tls() ? QStringLiteral(" (TLS)") : QString()));
+    stop.wait();
     serverPagini.stop();
     server.stop();
     return 0;

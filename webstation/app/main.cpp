@@ -2,6 +2,7 @@
 // session with its own business core and database connection. Runs until SIGTERM or SIGINT
 // (systemd stops it so).
 #include "foundation/ZRConnection.h"
+#include "platform/web/ServerStartup.h"
 #include "platform/web/WebServer.h"
 #include "webstation/MainModule.h"
 #include "webstation/ServerModule.h"
@@ -9,11 +10,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 using namespace zr;
 
@@ -52,15 +50,7 @@ int configure(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Without it every local date-time costs a read of the zone file.
-    qputenv("TZ", ":/etc/localtime");
-    // Signals wait for the main thread; the server's threads inherit the mask.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
+    const StopSignals stop;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZROrvell_ClientSrv"));
     if (app.arguments().value(1) == u"configure") {
@@ -68,46 +58,32 @@ int main(int argc, char** argv) {
         args.removeAt(1);
         return configure(args);
     }
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QString::fromLatin1(kTitluClientSrv));
-    cli.addHelpOption();
-    const QCommandLineOption portOpt(
-        QStringLiteral("port"), QStringLiteral("Port in place of ClientSrv_Port."), QStringLiteral("port"));
-    const QCommandLineOption bindOpt(QStringLiteral("bind"),
-                                     QStringLiteral("Address to listen on (default all)."),
-                                     QStringLiteral("address"));
-    const QCommandLineOption nodeOpt(QStringLiteral("node-modules"),
-                                     QStringLiteral("Folder of the npm packages (tabulator-tables)."),
-                                     QStringLiteral("folder"), QStringLiteral(ZR_NODE_MODULES_DEFAULT));
-    cli.addOptions({portOpt, bindOpt, nodeOpt});
+    const QString dir = QCoreApplication::applicationDirPath();
+    ServerCommandLine cli(QString::fromLatin1(kTitluClientSrv));
+    cli.addPort(QStringLiteral("port"), QStringLiteral("Port in place of ClientSrv_Port."));
+    cli.addBind();
+    const QCommandLineOption nodeOpt(
+        QStringLiteral("node-modules"), QStringLiteral("Folder of the npm packages (tabulator-tables)."),
+        QStringLiteral("folder"), webNodeModules(dir, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
+    cli.parser().addOption(nodeOpt);
     cli.process(app);
 
-    const QString dir = QCoreApplication::applicationDirPath();
     TSetariClientSrv setari = CitesteSetariClientSrv();
-    if (cli.isSet(portOpt))
-        setari.Port = cli.value(portOpt).toInt();
-    WebServerSettings w =
-        SetariServerWeb(setari, dir, QDir(dir).filePath(QStringLiteral("webkit")), cli.value(nodeOpt));
-    if (cli.isSet(bindOpt))
-        w.bindAddress = cli.value(bindOpt);
+    if (const auto port = cli.port(QStringLiteral("port")))
+        setari.Port = *port;
+    WebServerSettings w = SetariServerWeb(setari, dir, QDir(dir).filePath(QStringLiteral("webkit")),
+                                          cli.parser().value(nodeOpt));
+    cli.applyBind(w);
 
     TOptiuniSesiuneClientSrv o;
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.ScanQuietMs = setari.ScanQuietMs;
-    o.Jurnal = [](const QString& t) { std::fprintf(stderr, "%s\n", qUtf8Printable(t)); };
+    o.Jurnal = serverLog;
     WebServer server(
         w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
-    if (!server.start()) {
-        std::fprintf(stderr, "ZROrvell_ClientSrv: cannot listen on %s:%d\n", qUtf8Printable(w.bindAddress),
-                     w.port);
+    if (!startAndAnnounce(server, w, QStringLiteral("ZROrvell_ClientSrv")))
         return 1;
-    }
-    std::printf("ZROrvell_ClientSrv: %s://%s:%d/\n", server.tls() ? "https" : "http",
-                qUtf8Printable(w.bindAddress == u"0.0.0.0" ? QStringLiteral("127.0.0.1") : w.bindAddress),
-                server.port());
-    std::fflush(stdout);
-    int sig = 0;
-    sigwait(&stop, &sig);
+    stop.wait();
     server.stop();
     return 0;
 }

@@ -151,8 +151,7 @@ int main(int argc, char** argv) {
         out << "WebWatch_bench: --month wants MM.YYYY\n";
         return 2;
     }
-    if (qEnvironmentVariableIsSet("ZR_LOGIN_KEY"))
-        SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"), qEnvironmentVariable("ZR_LOGIN_MARKER"));
+    SeteazaCheieLoginZRDinMediu();
     conexiuneaMasinii();
 
     QStringList mesaje;

@@ -1,8 +1,7 @@
 // Summary lists live on the demo factory: counters of the rows, column sums of the lists, an
 // empty list, an order two years old, operator edits with their stamps, the shared ten-minute
 // recalculation.
-#include "LiveCore.h"
-#include "support/CentrDemo.h"
+#include "support/CentrLive.h"
 
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/tests/support/LoggingCanvas.h"
@@ -12,35 +11,16 @@
 namespace zr {
 namespace {
 
-using test::CoreSchemaLive;
-
-class CentrLive : public CoreSchemaLive {
+class CentrLive : public test::CentrDemoLive {
 protected:
     TFrameCentr frame;
 
     void SetUp() override {
-        CoreSchemaLive::SetUp();
+        CentrDemoLive::SetUp();
         if (IsSkipped())
             return;
-        creeazaBazele(QStringLiteral("zr_centr"), {2024, 2025, 2026});
+        pornesteCentrDemo(QStringLiteral("zr_centr"), {2024, 2025, 2026});
         ASSERT_FALSE(HasFatalFailure());
-        SeteazaCheieLoginZR(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01"));
-        creator->fillDemoSmall(
-            schema::LoginKey{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")});
-        schema::DemoOptions o;
-        o.today = kAcum.date();
-        o.ordersPerYear = 3;
-        o.years = {2024, 2025, 2026};
-        creator->fillDemoOrders(o);
-        test::definesteColoaneCentr(db(), P());
-        pornesteCore(QStringLiteral("OP1111"));
-        ASSERT_FALSE(HasFatalFailure());
-        core->ZRConn().ActualizeazaCampuriCentralizator(P() + QStringLiteral("CentrComenzi_Campuri"),
-                                                        P() + QStringLiteral("CentrComenzi"));
-        core->uqCentrComenzi_Campuri().Refresh();
-        core->uqUser().Refresh();
-        TMesajLogin m = mlOK;
-        ASSERT_TRUE(core->LoginZR(QStringLiteral("admin"), QStringLiteral("admin"), m));
         frame.Initializare(*core, TTipCentr::Comezi, prog.path() + QStringLiteral("/ZROrvell_Client.ini"));
         frame.InitAndOpenListaCentr();
     }

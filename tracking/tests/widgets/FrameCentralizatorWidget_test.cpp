@@ -1,8 +1,6 @@
 // The desktop summary-list frame on the demo factory, offscreen, with its screenshot.
-#include "db/LiveCore.h"
-#include "support/CentrDemo.h"
+#include "support/CentrLive.h"
 
-#include "foundation/VerificaLoginZR.h"
 #include "graphics/FunctiiSalvareSetari.h"
 #include "graphics/widgets/DBGridFilter.h"
 #include "platform/dataset/DataSetModel.h"
@@ -16,32 +14,13 @@
 namespace zr {
 namespace {
 
-using test::CoreSchemaLive;
-
-class FrameCentrWidgetLive : public CoreSchemaLive {
+class FrameCentrWidgetLive : public test::CentrDemoLive {
 protected:
     void SetUp() override {
-        CoreSchemaLive::SetUp();
+        CentrDemoLive::SetUp();
         if (IsSkipped())
             return;
-        creeazaBazele(QStringLiteral("zr_centrw"), {2025, 2026});
-        ASSERT_FALSE(HasFatalFailure());
-        SeteazaCheieLoginZR(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01"));
-        creator->fillDemoSmall(
-            schema::LoginKey{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")});
-        schema::DemoOptions o;
-        o.today = kAcum.date();
-        o.ordersPerYear = 3;
-        creator->fillDemoOrders(o);
-        test::definesteColoaneCentr(db(), P());
-        pornesteCore(QStringLiteral("OP1111"));
-        ASSERT_FALSE(HasFatalFailure());
-        core->ZRConn().ActualizeazaCampuriCentralizator(P() + QStringLiteral("CentrComenzi_Campuri"),
-                                                        P() + QStringLiteral("CentrComenzi"));
-        core->uqCentrComenzi_Campuri().Refresh();
-        core->uqUser().Refresh();
-        TMesajLogin m = mlOK;
-        ASSERT_TRUE(core->LoginZR(QStringLiteral("admin"), QStringLiteral("admin"), m));
+        pornesteCentrDemo(QStringLiteral("zr_centrw"), {2025, 2026});
     }
 };
 

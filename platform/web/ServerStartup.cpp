@@ -1,0 +1,143 @@
+#include "platform/web/ServerStartup.h"
+
+#include "platform/web/WebServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+
+namespace zr {
+
+StopSignals::StopSignals() {
+    setenv("TZ", ":/etc/localtime", 0);
+    sigemptyset(&m_set);
+    sigaddset(&m_set, SIGTERM);
+    sigaddset(&m_set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &m_set, nullptr);
+}
+
+int StopSignals::wait() const {
+    int sig = 0;
+    sigwait(&m_set, &sig);
+    return sig;
+}
+
+void serverLog(const QString& text) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+ServerCommandLine::ServerCommandLine(const QString& description) {
+    m_parser.setApplicationDescription(description);
+    m_parser.addHelpOption();
+}
+
+void ServerCommandLine::addPort(const QString& name, const QString& description) {
+    m_parser.addOption(QCommandLineOption(name, description, QStringLiteral("port")));
+    m_ports.append(name);
+}
+
+void ServerCommandLine::addBind() {
+    m_parser.addOption(QCommandLineOption(QStringLiteral("bind"),
+                                          QStringLiteral("Address to listen on (default all)."),
+                                          QStringLiteral("address")));
+    m_bind = true;
+}
+
+namespace {
+
+bool portValid(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 && n <= 65535;
+}
+
+} // namespace
+
+bool ServerCommandLine::parse(const QStringList& arguments, QString& error) {
+    if (!m_parser.parse(arguments)) {
+        error = m_parser.errorText();
+        return false;
+    }
+    for (const QString& name : m_ports) {
+        if (m_parser.isSet(name) && !portValid(m_parser.value(name))) {
+            error = QStringLiteral("--%1 %2 is not a port (0..65535)").arg(name, m_parser.value(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ServerCommandLine::process(const QCoreApplication& app) {
+    const QStringList args = app.arguments();
+    QString error;
+    const bool ok = parse(args, error);
+    // Help and version are the parser's own: it prints them and ends the program.
+    if (m_parser.isSet(QStringLiteral("help")))
+        m_parser.process(args);
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                     qUtf8Printable(error));
+        std::exit(1);
+    }
+}
+
+std::optional<int> ServerCommandLine::port(const QString& name) const {
+    if (!m_parser.isSet(name))
+        return std::nullopt;
+    return m_parser.value(name).toInt();
+}
+
+void ServerCommandLine::applyBind(WebServerSettings& settings) const {
+    if (m_bind && m_parser.isSet(QStringLiteral("bind")))
+        settings.bindAddress = m_parser.value(QStringLiteral("bind"));
+}
+
+QString serverStateFolder(const QString& programFolder) {
+    const QString state = qEnvironmentVariable("STATE_DIRECTORY");
+    return state.isEmpty() ? programFolder : state;
+}
+
+QString webNodeModules(const QString& programFolder, const QString& buildDefault) {
+    const QDir prog(programFolder);
+    for (const QString& candidate :
+         {prog.filePath(QStringLiteral("node_modules")), prog.filePath(QStringLiteral("../node_modules"))}) {
+        if (QDir(candidate + QStringLiteral("/tabulator-tables/dist")).exists())
+            return QDir::cleanPath(candidate);
+    }
+    return buildDefault;
+}
+
+WebServerSettings webPagesSettings(const QString& programFolder, const QString& tempFolder,
+                                   const QString& webkitFolder, const QString& nodeModules,
+                                   const QString& cookiePrefix) {
+    WebServerSettings w;
+    w.tempFolder = tempFolder;
+    // Only these folders: the program's folder also holds the sessions' folders.
+    w.staticRoots = {QDir(programFolder).filePath(QStringLiteral("www"))};
+    w.mounts = {
+        {QStringLiteral("webkit"), webkitFolder},
+        {QStringLiteral("tabulator"), QDir(nodeModules).filePath(QStringLiteral("tabulator-tables/dist"))}};
+    w.indexFile = QStringLiteral("index.html");
+    w.cookiePrefix = cookiePrefix;
+    return w;
+}
+
+bool startAndAnnounce(WebServer& server, const WebServerSettings& settings, const QString& name) {
+    if (!server.start()) {
+        std::fprintf(stderr, "%s: cannot listen on %s:%d\n", qUtf8Printable(name),
+                     qUtf8Printable(settings.bindAddress), settings.port);
+        return false;
+    }
+    const QString host =
+        settings.bindAddress == u"0.0.0.0" ? QStringLiteral("127.0.0.1") : settings.bindAddress;
+    std::printf("%s: %s://%s:%d/\n", qUtf8Printable(name), server.tls() ? "https" : "http",
+                qUtf8Printable(host), server.port());
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace zr

@@ -1,0 +1,78 @@
+// The web station's program as systemd runs it: started, serving its pages, stopped by SIGTERM;
+// the command lines it refuses; and the script that installs it as a service.
+#include "platform/testing/ServerProcess.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace zr {
+namespace {
+
+const QString kProgram = QStringLiteral(ZR_WEBSTATION_DIR "/ZROrvell_ClientSrv");
+
+TEST(ProgramClientSrv, ServesItsPagesUntilSigterm) {
+    testing::TemporaryRegistryRoot registry;
+    const int port = testing::freeTcpPort();
+    testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port),
+                                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    testing::expectServesPagesUntilSigterm(
+        p, QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
+}
+
+TEST(ProgramClientSrv, RefusesWhatItCannotServe) {
+    testing::TemporaryRegistryRoot registry;
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+    const QString taken = QString::number(busy.serverPort());
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--port"), QStringLiteral("65536")},
+         "ZROrvell_ClientSrv: --port 65536 is not a port"},
+        {{QStringLiteral("--port"), QStringLiteral("x1")}, "--port x1 is not a port"},
+        {{QStringLiteral("--porta"), QStringLiteral("1")}, "porta"},
+        {{QStringLiteral("--port"), taken, QStringLiteral("--bind"), QStringLiteral("127.0.0.1")},
+         "ZROrvell_ClientSrv: cannot listen on 127.0.0.1:"},
+    };
+    for (const auto& c : cases) {
+        testing::ServerProcess p(kProgram, c.args);
+        ASSERT_TRUE(p.waitForExit()) << c.message;
+        EXPECT_EQ(p.exitCode(), 1) << c.message;
+        EXPECT_TRUE(p.output().contains(c.message)) << p.output().constData();
+    }
+}
+
+TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the script installs as root";
+    testing::InstallTrial t;
+    ASSERT_TRUE(QFile(t.path(QStringLiteral("etc/registry-secrets.ini"))).open(QIODevice::WriteOnly));
+    // The build folder: the program lies in <build>/webstation/app.
+    const QString build = QFileInfo(QStringLiteral(ZR_WEBSTATION_DIR "/../..")).canonicalFilePath();
+    ASSERT_EQ(t.run(QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/install-service.sh"), {build},
+                    QStringLiteral("webstation")),
+              0)
+        << t.output().constData();
+    EXPECT_TRUE(QFileInfo(t.path(QStringLiteral("opt/webstation/ZROrvell_ClientSrv"))).isExecutable());
+    for (const char* f : {"opt/webstation/www/index.html", "opt/webstation/webkit/zr.js",
+                          "opt/webstation/Translation/English.cds", "opt/webstation/files",
+                          "opt/node_modules/tabulator-tables/dist/js/tabulator_esm.min.mjs"})
+        EXPECT_TRUE(QFileInfo::exists(t.path(QLatin1String(f)))) << f;
+    // Sessions' folders and the database password: the service's alone.
+    EXPECT_EQ(QFileInfo(t.path(QStringLiteral("opt/webstation/temp"))).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(t.path(QStringLiteral("etc/registry-secrets.ini"))).permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+              0);
+    EXPECT_TRUE(t.file(QStringLiteral("units/ZROrvellClientSrv.service")).contains("User=zrorvell"));
+    EXPECT_EQ(
+        t.file(QStringLiteral("systemctl.log")),
+        QByteArray("daemon-reload\nenable ZROrvellClientSrv.service\nrestart ZROrvellClientSrv.service\n"
+                   "--no-pager status ZROrvellClientSrv.service\n"));
+}
+
+} // namespace
+} // namespace zr
