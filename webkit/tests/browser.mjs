@@ -1,5 +1,6 @@
 // What the browser tests share: Debian's chromium driven by npm playwright-core from the
 // folder the setup script fills (ZR_NODE_MODULES).
+import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -20,3 +21,27 @@ export function same(actual, expected, what) {
   const e = JSON.stringify(expected);
   if (a !== e) throw new Error(`failed: ${what}: got ${a}, expected ${e}`);
 }
+
+// The script's argument, one JSON text; its output folder (out) is made ready for screenshots.
+export function argument() {
+  const a = JSON.parse(process.argv[2]);
+  fs.mkdirSync(a.out, { recursive: true });
+  return a;
+}
+
+// Screenshots of a page or an element into a folder, by name.
+export function shooter(out) {
+  return (target, name) => target.screenshot({ path: path.join(out, name + '.png') });
+}
+
+// Each step is printed, so a failure names where it stopped.
+export const step = (what) => console.log('step: ' + what);
+
+// A scanner delivers its keys in one burst. Typing them one by one from the script leaves gaps
+// that a loaded machine can stretch past the quiet period and so split the code, so the burst is
+// sent inside the page.
+export const scan = (page, code) =>
+  page.evaluate((c) => {
+    const target = document.activeElement || document.body;
+    for (const key of c) target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }, code);

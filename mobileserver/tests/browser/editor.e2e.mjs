@@ -5,14 +5,10 @@
 // Texts of the database show as text. Step "list": logs in and finds 101 delivered.
 // Screenshots and the download go to the output folder.
 // Argument: JSON {url, out, step, user, codIntern, numeFisier, pachet, xlsx}.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
-const step = (what) => console.log('step: ' + what);
+const a = argument();
+const shot = shooter(a.out);
 
 const browser = await launch();
 try {

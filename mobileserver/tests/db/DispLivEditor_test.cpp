@@ -3,11 +3,10 @@
 // and the crafted requests it must refuse.
 #include "mobileserver/ZROrvellDSServerClasses.h"
 #include "mobileserver/tests/support/EditorLive.h"
-#include "mobileserver/tests/support/Navigator.h"
+#include "platform/testing/BrowserScript.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace zr {
 namespace {
@@ -330,7 +329,8 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
                     {QStringLiteral("numeFisier"), numeFisier},
                     {QStringLiteral("pachet"), QStringLiteral("PK-E2E")},
                     {QStringLiteral("xlsx"), xlsx}};
-    ASSERT_TRUE(test::scriptNavigator("editor.e2e.mjs", arg));
+    ASSERT_TRUE(
+        testing::runBrowserScript(QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/editor.e2e.mjs"), arg));
 
     EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("101"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
@@ -386,7 +386,8 @@ TEST_P(DispLivEditorLive, TheBrowserEditsTheDispositionAndADeviceDeliversIt) {
             .isNull());
 
     arg.insert(QStringLiteral("step"), QStringLiteral("list"));
-    EXPECT_TRUE(test::scriptNavigator("editor.e2e.mjs", arg));
+    EXPECT_TRUE(
+        testing::runBrowserScript(QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/editor.e2e.mjs"), arg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DispLivEditorLive, testing::liveDbServers(), testing::liveDbServerName);

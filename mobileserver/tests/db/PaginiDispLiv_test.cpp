@@ -8,7 +8,7 @@
 #include "mobileserver/pagini/MainModule.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
-#include "mobileserver/tests/support/Navigator.h"
+#include "platform/testing/BrowserScript.h"
 #include "platform/web/WebServer.h"
 #include "tracking/tests/db/LiveCore.h"
 #include "webwatch/tests/support/TabWebWatch.h"
@@ -422,7 +422,9 @@ TEST_P(PaginiDispLiv, AnOfficeUserWorksOnTheListInChromium) {
                           {QStringLiteral("user"), QStringLiteral("livrare")},
                           {QStringLiteral("password"), QStringLiteral("livrare")},
                           {QStringLiteral("kept"), QStringLiteral("birou")}};
-    ASSERT_TRUE(test::scriptNavigator("disp.e2e.mjs", arg)) << jurnal.join(u'|').toStdString();
+    ASSERT_TRUE(
+        testing::runBrowserScript(QStringLiteral(ZR_MOBILESERVER_DIR "/tests/browser/disp.e2e.mjs"), arg))
+        << jurnal.join(u'|').toStdString();
     EXPECT_EQ(dispozitie(101, "CreatDe").toString(), QStringLiteral("livrare"));
     EXPECT_EQ(dispozitie(101, "CodTransport").toString(), QStringLiteral("<b>TM 01 ABC</b>"));
     EXPECT_TRUE(dispozitie(777, "Numar").isNull());

@@ -3,20 +3,10 @@
 // shows the window's picture, "PRINTDOC1" reaches a fake print agent, a drawing click selects
 // its window and Text 20 is typed and set. Screenshots of the screen and the tracking frame.
 // Argument: JSON {url, out, badge, window}.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (target, name) => target.screenshot({ path: path.join(a.out, name + '.png') });
-const step = (what) => console.log('step: ' + what);
-// A scanner's burst, sent inside the page so that no gap splits the code.
-const scan = (page, code) =>
-  page.evaluate((c) => {
-    const target = document.activeElement || document.body;
-    for (const key of c) target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-  }, code);
+const a = argument();
+const shot = shooter(a.out);
 const ctl = (name) => `[data-page="main"] [data-control="${name}"]`;
 
 const browser = await launch();

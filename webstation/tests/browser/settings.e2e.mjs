@@ -4,19 +4,10 @@
 // by hand, which the server refuses. Screenshots go to the output folder.
 // Argument: JSON {url, out, conf, admin, operator, printers: [names]}.
 // Also a success sound uploaded in pieces, and a page posing as one refused.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
-const step = (what) => console.log('step: ' + what);
-const scan = (page, code) =>
-  page.evaluate((c) => {
-    const target = document.activeElement || document.body;
-    for (const key of c) target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-  }, code);
+const a = argument();
+const shot = shooter(a.out);
 
 // The agent's printer list: UTF-16 little-endian names, one a line, as upper-case hex.
 function hexList(names) {

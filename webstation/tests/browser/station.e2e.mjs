@@ -3,23 +3,10 @@
 // at a fake print agent and the agent gone, LOGOFF, the idle log-off, and a browser the white list
 // refuses. Screenshots go to the output folder.
 // Argument: JSON {url, refusedUrl, out, conf, confName, badge, user, window, notFound, idleMs}.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
-// Each step is printed, so a failure names where it stopped.
-const step = (what) => console.log('step: ' + what);
-// A scanner delivers its keys in one burst. Typing them one by one from here leaves gaps that a
-// loaded machine can stretch past the quiet period and so split the code, so the burst is sent
-// inside the page.
-const scan = (page, code) =>
-  page.evaluate((c) => {
-    const target = document.activeElement || document.body;
-    for (const key of c) target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-  }, code);
+const a = argument();
+const shot = shooter(a.out);
 
 const browser = await launch();
 try {

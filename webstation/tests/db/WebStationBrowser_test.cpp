@@ -1,8 +1,7 @@
 // The web station in chromium on live servers: the browser script plays the worker, this test
 // holds the server and checks what reached the database.
+#include "platform/testing/BrowserScript.h"
 #include "support/WebStationLive.h"
-
-#include <QProcess>
 
 namespace zr::test {
 namespace {
@@ -34,18 +33,8 @@ TEST_P(WebStationBrowser, WorkerLogsInByBadgeAndRecordsAReading) {
         {QStringLiteral("window"), fer},
         {QStringLiteral("notFound"), QStringLiteral("ZZ99999999")},
         {QStringLiteral("idleMs"), w.sessionTimeoutMs}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/station.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    ASSERT_TRUE(node.waitForFinished(180000));
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(testing::runBrowserScript(
+        QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/station.e2e.mjs"), arg));
 
     EXPECT_GE(citiri(fer, 2, QStringLiteral("ion")), 1);
     ASSERT_TRUE(asteapta([&] { return sesiuniFoldere() <= 1; }));

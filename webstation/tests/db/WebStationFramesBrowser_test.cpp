@@ -1,8 +1,7 @@
 // The station frames in chromium on live servers: the browser script plays the worker; this test
 // holds the server and checks what reached the database.
+#include "platform/testing/BrowserScript.h"
 #include "support/FramesLayout.h"
-
-#include <QProcess>
 
 namespace zr::test {
 namespace {
@@ -21,22 +20,8 @@ TEST_P(WebStationFramesBrowser, AScanFillsEveryFrameInTheBrowser) {
                           {QStringLiteral("out"), out},
                           {QStringLiteral("badge"), QStringLiteral("OP1111")},
                           {QStringLiteral("window"), fer}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/frames.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    if (!node.waitForFinished(180000)) {
-        node.kill(); // never leave the browser behind
-        node.waitForFinished(5000);
-        FAIL() << QString::fromUtf8(node.readAll()).toStdString();
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(testing::runBrowserScript(
+        QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/frames.e2e.mjs"), arg));
 
     EXPECT_GE(citiri(fer, 3, QStringLiteral("ion")), 1);
     // Text 20 typed in the browser reached every window of the order.

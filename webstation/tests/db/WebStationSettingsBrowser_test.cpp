@@ -1,11 +1,11 @@
 // The settings page and the layout editor in chromium on live servers: the browser script plays
 // the administrator and an operator, this test holds the server and checks what was stored.
+#include "platform/testing/BrowserScript.h"
 #include "support/WebStationLive.h"
 #include "webstation/ZRUniGUI_Utils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zr::test {
@@ -39,22 +39,8 @@ TEST_P(WebStationSettingsBrowser, AdministratorSplitsTheLayoutAndAnOperatorIsRef
                           {QStringLiteral("printers"),
                            QJsonArray{QStringLiteral("HP LaserJet 400"), QStringLiteral("Zebra ZT410"),
                                       QStringLiteral("Imprimantă hală")}}};
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/settings.e2e.mjs"),
-                QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(node.waitForStarted());
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        FAIL() << node.readAll().toStdString();
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    ASSERT_EQ(node.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(testing::runBrowserScript(
+        QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/settings.e2e.mjs"), arg));
 
     // The split the administrator saved, and nothing the operator sent.
     QMap<QString, QString> s;

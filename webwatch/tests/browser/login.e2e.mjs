@@ -1,14 +1,10 @@
 // An office user at the web watch's login page, in chromium: a wrong password keeps the page
 // with its message, Enter in the password field logs in with the right one. Screenshots go to
 // the output folder. Argument: JSON {url, out, user, password}.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
-const step = (what) => console.log('step: ' + what);
+const a = argument();
+const shot = shooter(a.out);
 
 const browser = await launch();
 try {

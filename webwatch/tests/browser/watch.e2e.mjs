@@ -2,14 +2,10 @@
 // pictures of the final stations, change the columns and the limit on the settings page, see
 // the orders follow, log out. Screenshots of the three pages go to the output folder.
 // Argument: JSON {url, out, user, password, month, rows, station}.
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, check, same } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
 
-const a = JSON.parse(process.argv[2]);
-fs.mkdirSync(a.out, { recursive: true });
-const shot = (page, name) => page.screenshot({ path: path.join(a.out, name + '.png') });
-const step = (what) => console.log('step: ' + what);
+const a = argument();
+const shot = shooter(a.out);
 
 const browser = await launch();
 try {

@@ -5,6 +5,7 @@
 
 #include "foundation/LimitareLogin.h"
 #include "platform/Registry.h"
+#include "platform/testing/BrowserScript.h"
 #include "platform/web/WebServer.h"
 #include "webwatch/ServerController.h"
 #include "webwatch/SetariUtilizator.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <thread>
 
@@ -285,25 +285,10 @@ TEST_P(WebWatchLive, FailuresReachTheLogAndTheBrowserOnlyAsAPlainMessage) {
     EXPECT_TRUE(jurnal.join(u'|').contains(QStringLiteral("oferte_2026"), Qt::CaseInsensitive));
 }
 
-// Runs a browser script of tests/browser with its JSON argument; its output on failure.
-QString ruleazaBrowser(const char* AScript, const QJsonObject& AArg) {
-    QProcess node;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_NODE_MODULES"), QStringLiteral(ZR_NODE_MODULES));
-    node.setProcessEnvironment(env);
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/") + QLatin1String(AScript),
-                QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact))});
-    if (!node.waitForStarted())
-        return QStringLiteral("node did not start");
-    if (!node.waitForFinished(180000)) {
-        node.kill();
-        node.waitForFinished();
-        return QStringLiteral("the browser script did not finish: ") + QString::fromUtf8(node.readAll());
-    }
-    const QString log = QString::fromUtf8(node.readAll());
-    return node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0 ? QString() : log;
+// A browser script of tests/browser with its JSON argument.
+::testing::AssertionResult browser(const char* AScript, const QJsonObject& AArg) {
+    return testing::runBrowserScript(
+        QStringLiteral(ZR_WEBWATCH_SOURCE_DIR "/tests/browser/") + QLatin1String(AScript), AArg);
 }
 
 TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
@@ -313,8 +298,7 @@ TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
                           {QStringLiteral("out"), out},
                           {QStringLiteral("user"), QStringLiteral("birou")},
                           {QStringLiteral("password"), QStringLiteral("birou")}};
-    const QString eroare = ruleazaBrowser("login.e2e.mjs", arg);
-    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString();
+    ASSERT_TRUE(browser("login.e2e.mjs", arg));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/watch.png")));
 }
@@ -337,8 +321,7 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
                           {QStringLiteral("station"), db().scalar(QStringLiteral("SELECT Nume FROM ") + P() +
                                                                   QStringLiteral("Posturi WHERE Cod=3"))
                                                           .toString()}};
-    const QString eroare = ruleazaBrowser("watch.e2e.mjs", arg);
-    ASSERT_TRUE(eroare.isEmpty()) << eroare.toStdString() << jurnal.join(u'|').toStdString();
+    ASSERT_TRUE(browser("watch.e2e.mjs", arg)) << jurnal.join(u'|').toStdString();
     for (const char* png : {"orders", "settings", "orders-after-settings"})
         EXPECT_TRUE(QFile::exists(out + u'/' + QLatin1String(png) + QStringLiteral(".png"))) << png;
     // The log-out ended the session and so its connection; the login page after it has none.
