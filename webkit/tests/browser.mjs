@@ -29,6 +29,13 @@ export function argument() {
   return a;
 }
 
+// The script errors of a page, gathered as they happen; the scripts expect none at the end.
+export function pageErrors(page) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  return errors;
+}
+
 // Screenshots of a page or an element into a folder, by name.
 export function shooter(out) {
   return (target, name) => target.screenshot({ path: path.join(out, name + '.png') });

@@ -4,7 +4,7 @@
 // Screenshots go to the output folder. Argument: JSON {url, out, user, password, kept}.
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -28,8 +28,7 @@ const browser = await launch();
 try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   const page = await ctx.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
   const login = page.locator('[data-page="login"]');
   const main = page.locator('[data-page="main"]');
   const field = (name) => page.locator(`[data-control="${name}"]`);

@@ -35,9 +35,7 @@ QJsonObject obiect(std::initializer_list<std::pair<QString, QString>> p) {
 // A tab of the disposition pages.
 struct TabPagini : test::Tab {
     void eveniment(const QString& AEv, const QString& AControl, const QJsonObject& AParam = {}) {
-        post("/api/event", {{QStringLiteral("event"), AEv},
-                            {QStringLiteral("control"), AControl},
-                            {QStringLiteral("params"), AParam}});
+        event(AEv, AControl, AParam);
     }
     void login(const QString& AUser, const QString& AParola) {
         eveniment(QStringLiteral("click"), QStringLiteral("btnOK"),
@@ -53,13 +51,7 @@ struct TabPagini : test::Tab {
     }
     QString lblMesaj() const { return ultim("text", QStringLiteral("lblMesaj"), "text"); }
     QString mesajDialog() const { return ultim("message", {}, "text"); }
-    QJsonObject actiune(const char* ATip) const {
-        QJsonObject gasit;
-        for (const QJsonValue& v : actiuni)
-            if (v.toObject().value(QStringLiteral("type")).toString() == QLatin1String(ATip))
-                gasit = v.toObject();
-        return gasit;
-    }
+    QJsonObject actiune(const char* ATip) const { return last(ATip); }
     // The Numar column of the grid's rows in the last answer; none when no grid came.
     QList<int> numere() const {
         QList<int> n;
@@ -170,7 +162,7 @@ TEST_P(PaginiDispLiv, TheLoginPageRenewsItsCookiesAndTakesOnlyKnownThemesAndLang
         TabPagini t = tab(QLatin1String(c.cookie));
         ASSERT_EQ(t.pagina(), QStringLiteral("login")) << c.cookie;
         QJsonObject teme, limbi;
-        for (const QJsonValue& v : t.actiuni) {
+        for (const QJsonValue& v : t.actions) {
             const QJsonObject o = v.toObject();
             if (o.value(QStringLiteral("type")).toString() == u"options")
                 (o.value(QStringLiteral("control")).toString() == u"cbxTheme" ? teme : limbi) = o;
@@ -299,7 +291,7 @@ TEST_P(PaginiDispLiv, WithoutADatabaseTheLoginTellsNoConnectionDetails) {
     t.login(QStringLiteral("livrare"), QStringLiteral("livrare"));
     EXPECT_TRUE(t.pagina().isEmpty());
     EXPECT_TRUE(t.mesajDialog().startsWith(QStringLiteral("Connection to SQL server faild")));
-    const QString tot = QString::fromUtf8(QJsonDocument(t.actiuni).toJson());
+    const QString tot = QString::fromUtf8(QJsonDocument(t.actions).toJson());
     EXPECT_FALSE(tot.contains(baza));
     EXPECT_FALSE(tot.contains(QStringLiteral("127.0.0.1")));
     std::lock_guard lock(jurnalLock);
@@ -375,7 +367,7 @@ TEST_P(PaginiDispLiv, SortingFollowsTheDirectionAndFiltersAreTyped) {
     t.grila("sort", {{QStringLiteral("field"), QStringLiteral("Numar")},
                      {QStringLiteral("dir"), QStringLiteral("asc")}});
     QList<int> n = t.numere();
-    EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << QJsonDocument(t.actiuni).toJson().toStdString();
+    EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << QJsonDocument(t.actions).toJson().toStdString();
     t.grila("sort", {{QStringLiteral("field"), QStringLiteral("Numar")},
                      {QStringLiteral("dir"), QStringLiteral("desc")}});
     n = t.numere();

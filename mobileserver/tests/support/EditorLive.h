@@ -7,6 +7,7 @@
 #include "mobileserver/pagini/DispLivEditor_UI.h"
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/tests/support/DispLivLive.h"
+#include "platform/testing/WebTab.h"
 #include "platform/web/WebServer.h"
 
 #include <QDir>
@@ -15,46 +16,19 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <memory>
 
 namespace zr::test {
 
-// One browser tab: its session token, the cookies it keeps and the actions of the last answer.
-struct TabEditor {
-    int port = 0;
-    QString token;
-    QMap<QString, QString> cookies;
-    QJsonArray actiuni;
+// A browser tab of the editor; every answer is expected to be a plain 200.
+struct TabEditor : testing::WebTab {
+    TabEditor() { readTimeoutSeconds = 60; }
 
     QJsonArray post(const char* ACale, const QJsonObject& ACorp) {
-        httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(60, 0);
-        httplib::Headers h;
-        QStringList cc;
-        for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
-            cc.append(it.key() + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
-        if (!cc.isEmpty())
-            h.emplace("Cookie", cc.join(QStringLiteral("; ")).toStdString());
-        if (!token.isEmpty())
-            h.emplace(WebServer::kSessionHeader, token.toStdString());
-        auto r = c.Post(ACale, h, QJsonDocument(ACorp).toJson().toStdString(), "application/json");
-        EXPECT_TRUE(r && r->status == 200) << ACale;
-        const QJsonObject o =
-            r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
-        if (r)
-            for (auto [it, end] = r->headers.equal_range("Set-Cookie"); it != end; ++it) {
-                const QString s = QString::fromStdString(it->second);
-                const QString pereche = s.section(u';', 0, 0);
-                const qsizetype egal = pereche.indexOf(u'=');
-                cookies.insert(pereche.left(egal),
-                               QUrl::fromPercentEncoding(pereche.mid(egal + 1).toLatin1()));
-            }
-        if (token.isEmpty())
-            token = o.value(QStringLiteral("token")).toString();
-        actiuni = o.value(QStringLiteral("actions")).toArray();
-        return actiuni;
+        WebTab::post(ACale, ACorp);
+        EXPECT_EQ(status, 200) << ACale;
+        return actions;
     }
     QJsonArray deschide() {
         token.clear();
@@ -65,17 +39,7 @@ struct TabEditor {
                                    {QStringLiteral("control"), AControl},
                                    {QStringLiteral("params"), AParam}});
     }
-    // The last action of a type (and control, when given).
-    QJsonObject ultima(const char* ATip, const QString& AControl = {}) const {
-        QJsonObject gasit;
-        for (const QJsonValue& v : actiuni) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("type")).toString() == QLatin1String(ATip) &&
-                (AControl.isEmpty() || o.value(QStringLiteral("control")).toString() == AControl))
-                gasit = o;
-        }
-        return gasit;
-    }
+    QJsonObject ultima(const char* ATip, const QString& AControl = {}) const { return last(ATip, AControl); }
     QString mesaj() const { return ultima("message").value(QStringLiteral("text")).toString(); }
     QJsonArray randuri(const QString& AGrid) const {
         return ultima("grid", AGrid).value(QStringLiteral("rows")).toArray();

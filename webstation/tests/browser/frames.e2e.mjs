@@ -3,7 +3,7 @@
 // shows the window's picture, "PRINTDOC1" reaches a fake print agent, a drawing click selects
 // its window and Text 20 is typed and set. Screenshots of the screen and the tracking frame.
 // Argument: JSON {url, out, badge, window}.
-import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -17,8 +17,7 @@ try {
   page = await ctx.newPage();
   const agent = { orders: [] };
   await page.routeWebSocket('ws://localhost:56001/', (ws) => ws.onMessage((m) => agent.orders.push(JSON.parse(m))));
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
 
   step('login');
   await page.goto(a.url);

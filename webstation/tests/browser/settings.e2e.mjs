@@ -4,7 +4,7 @@
 // by hand, which the server refuses. Screenshots go to the output folder.
 // Argument: JSON {url, out, conf, admin, operator, printers: [names]}.
 // Also a success sound uploaded in pieces, and a page posing as one refused.
-import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -31,8 +31,7 @@ async function station(browser, badge, agentAsked) {
       ws.send(JSON.stringify({ action: 'settings', PrnList: hexList(a.printers) }));
     });
   });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
   // The page's session token, as every event carries it.
   const token = { value: '' };
   page.on('request', (r) => {

@@ -3,7 +3,7 @@
 // at a fake print agent and the agent gone, LOGOFF, the idle log-off, and a browser the white list
 // refuses. Screenshots go to the output folder.
 // Argument: JSON {url, refusedUrl, out, conf, confName, badge, user, window, notFound, idleMs}.
-import { launch, check, same, argument, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step, scan } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -19,8 +19,7 @@ try {
     agent.socket = ws;
     ws.onMessage((m) => agent.orders.push(JSON.parse(m)));
   });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
   const login = page.locator('[data-page="login"]');
   const main = page.locator('[data-page="main"]');
   const field = (p, name) => p.locator(`[data-control="${name}"]`);

@@ -16,7 +16,7 @@ protected:
     QByteArray fisier(const PaginaHttp& p, const QString& nume, int* status = nullptr) {
         httplib::Client c("127.0.0.1", web->port());
         auto r =
-            c.Get(("/api/file/" + nume).toStdString(), {{WebServer::kSessionHeader, p.Token.toStdString()}});
+            c.Get(("/api/file/" + nume).toStdString(), {{WebServer::kSessionHeader, p.token.toStdString()}});
         if (status)
             *status = r ? r->status : 0;
         return r && r->status == 200 ? QByteArray::fromStdString(r->body) : QByteArray();
@@ -29,7 +29,7 @@ protected:
     }
     // The page of a worker at configuration W1, on the station screen.
     static bool logat(PaginaHttp& p) {
-        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+        p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
         if (p.Deschide() != 200)
             return false;
         p.Cod(QStringLiteral("OP1111"));

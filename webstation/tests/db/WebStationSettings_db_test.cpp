@@ -49,7 +49,7 @@ protected:
     }
 
     static QJsonObject grila(const PaginaHttp& p, const QString& AControl) {
-        for (const QJsonValue& v : p.Actiuni)
+        for (const QJsonValue& v : p.actions)
             if (v[QStringLiteral("type")].toString() == u"settingsGrid" &&
                 v[QStringLiteral("control")].toString() == AControl)
                 return v.toObject();
@@ -231,7 +231,7 @@ TEST_P(WebStationSettings, MarginsPreviewShowsThisWeeksDocument) {
     ASSERT_FALSE(fisier.isEmpty());
     httplib::Client c("127.0.0.1", web->port());
     auto r =
-        c.Get(("/api/file/" + fisier).toStdString(), {{WebServer::kSessionHeader, p.Token.toStdString()}});
+        c.Get(("/api/file/" + fisier).toStdString(), {{WebServer::kSessionHeader, p.token.toStdString()}});
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200);
     const QImage jpeg = QImage::fromData(QByteArray::fromStdString(r->body), "JPEG");
@@ -362,7 +362,7 @@ TEST_P(WebStationSettings, AFailedCopyIsNotStored) {
 TEST_P(WebStationSettings, PrintersAndClosingStoreTheBrowsersAndServersSettings) {
     porneste(setari(), optiuniSetari());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc2PrnName"), QStringLiteral("Zebra ZT"));
+    p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc2PrnName"), QStringLiteral("Zebra ZT"));
     logheaza(p, "OP0000");
     p.Eveniment(QStringLiteral("click"), QStringLiteral("btnSetari"));
     EXPECT_EQ(p.Ultima("askPrinters")[QStringLiteral("host")].toString(), u"localhost");
@@ -384,7 +384,7 @@ TEST_P(WebStationSettings, PrintersAndClosingStoreTheBrowsersAndServersSettings)
                  {QStringLiteral("tema"), QStringLiteral("gray")},
                  {QStringLiteral("contorizare"), QStringLiteral("1")}});
     const auto cookie = [&p](const char* s) {
-        return p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_") + QLatin1String(s));
+        return p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_") + QLatin1String(s));
     };
     EXPECT_EQ(cookie("Statie"), u"Banc 7");
     EXPECT_EQ(cookie("Locatie"), u"Hala B");
@@ -397,12 +397,12 @@ TEST_P(WebStationSettings, PrintersAndClosingStoreTheBrowsersAndServersSettings)
 
     // The server's settings, as a new session of the administrator finds them.
     PaginaHttp a(web->port());
-    a.Cookies = p.Cookies;
+    a.cookies = p.cookies;
     ASSERT_EQ(a.Deschide(), 200);
     a.Cod(QStringLiteral("CONF:W1"));
     a.Cod(QStringLiteral("OP0000"));
     bool gazda = false;
-    for (const QJsonValue& v : a.Actiuni)
+    for (const QJsonValue& v : a.actions)
         gazda |= v[QStringLiteral("type")].toString() == u"state" &&
                  v[QStringLiteral("name")].toString() == u"printerSrv" &&
                  v[QStringLiteral("value")].toString() == u"print-1.fabrica";
@@ -416,12 +416,12 @@ TEST_P(WebStationSettings, PrintersAndClosingStoreTheBrowsersAndServersSettings)
               u"print-1.fabrica");
     // Without the agent's answer the printer cookies stay as they were; a host that is no host
     // name is not kept.
-    a.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc1PrnName"), QStringLiteral("Canon"));
+    a.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc1PrnName"), QStringLiteral("Canon"));
     a.Eveniment(QStringLiteral("settingsClosed"), QString(),
                 {{QStringLiteral("printerSrv"), QStringLiteral("x\"><img src=y>")},
                  {QStringLiteral("doc1Prn"), QString()}});
-    EXPECT_EQ(a.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Doc1PrnName")), u"Canon");
-    EXPECT_EQ(a.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_PrinterSrv")), u"print-1.fabrica");
+    EXPECT_EQ(a.cookies.value(QStringLiteral("ZROrvell_ClientSrv_Doc1PrnName")), u"Canon");
+    EXPECT_EQ(a.cookies.value(QStringLiteral("ZROrvell_ClientSrv_PrinterSrv")), u"print-1.fabrica");
 }
 
 TEST_P(WebStationSettings, NobodyElseReachesASettingsEvent) {

@@ -15,14 +15,14 @@ TEST_P(WebStationHttp, FirstVisitConfigurationBadgeReadingAndLogoff) {
     PaginaHttp p(web->port());
     ASSERT_EQ(p.Deschide(), 200);
     // A first visit: defaults from the database settings, every cookie written strict and hidden.
-    EXPECT_EQ(p.SetCookie.size(), 8);
-    for (const QString& c : p.SetCookie) {
+    EXPECT_EQ(p.setCookie.size(), 8);
+    for (const QString& c : p.setCookie) {
         EXPECT_TRUE(c.startsWith(QStringLiteral("ZROrvell_ClientSrv_"))) << c.toStdString();
         EXPECT_TRUE(c.endsWith(QStringLiteral("; Max-Age=86400000; HttpOnly; SameSite=Strict")))
             << c.toStdString();
     }
-    EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QStringLiteral("neptune"));
-    EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QStringLiteral("English"));
+    EXPECT_EQ(p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QStringLiteral("neptune"));
+    EXPECT_EQ(p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QStringLiteral("English"));
     EXPECT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("login"));
     EXPECT_TRUE(p.Ultima("value", QStringLiteral("cbxFullScreen")).value(QStringLiteral("value")).toBool());
     EXPECT_EQ(p.Ultima("text", QStringLiteral("lblTema")).value(QStringLiteral("text")).toString(),
@@ -40,7 +40,7 @@ TEST_P(WebStationHttp, FirstVisitConfigurationBadgeReadingAndLogoff) {
             p.Ultima("options", QStringLiteral("cbxDenConfig")).value(QStringLiteral("selected")).toString(),
             QString::fromUtf8(c.selectat))
             << c.cod;
-        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_CodConfig")), QLatin1String(c.cookie))
+        EXPECT_EQ(p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_CodConfig")), QLatin1String(c.cookie))
             << c.cod;
     }
     // The prefix in lower case is a badge, which nobody has.
@@ -86,7 +86,7 @@ TEST_P(WebStationHttp, FirstVisitConfigurationBadgeReadingAndLogoff) {
 
     // The next visit of the same browser comes back with its configuration.
     PaginaHttp urm(web->port());
-    urm.Cookies = p.Cookies;
+    urm.cookies = p.cookies;
     ASSERT_EQ(urm.Deschide(), 200);
     EXPECT_EQ(
         urm.Ultima("options", QStringLiteral("cbxDenConfig")).value(QStringLiteral("selected")).toString(),
@@ -107,15 +107,15 @@ TEST_P(WebStationHttp, OutsideCookiesAreUsedOnlyWhenTheyNameWhatTheServerHas) {
     };
     for (const Case& c : cases) {
         PaginaHttp p(web->port());
-        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Theme"), QLatin1String(c.theme));
-        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Lang"), QLatin1String(c.lang));
-        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_FullScr"), QStringLiteral("no"));
-        p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Statie"),
+        p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Theme"), QLatin1String(c.theme));
+        p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Lang"), QLatin1String(c.lang));
+        p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_FullScr"), QStringLiteral("no"));
+        p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Statie"),
                          QStringLiteral("Banc web 1234567890123"));
         ASSERT_EQ(p.Deschide(), 200);
-        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QLatin1String(c.expectTheme))
+        EXPECT_EQ(p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_Theme")), QLatin1String(c.expectTheme))
             << c.theme;
-        EXPECT_EQ(p.Cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QLatin1String(c.expectLang))
+        EXPECT_EQ(p.cookies.value(QStringLiteral("ZROrvell_ClientSrv_Lang")), QLatin1String(c.expectLang))
             << c.lang;
         EXPECT_FALSE(
             p.Ultima("value", QStringLiteral("cbxFullScreen")).value(QStringLiteral("value")).toBool());
@@ -126,7 +126,7 @@ TEST_P(WebStationHttp, StationThatAsksQuestionsRecordsNothingAndSaysSo) {
     db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET NrIntreb='1' WHERE Cod=2"));
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
     ASSERT_EQ(p.Deschide(), 200);
     p.Cod(QStringLiteral("OP1111"));
     const QString w = fereastraNecitita(2);
@@ -148,8 +148,8 @@ TEST_P(WebStationHttp, StationThatAsksQuestionsRecordsNothingAndSaysSo) {
 TEST_P(WebStationHttp, PrintCodesSendTheAgentTheOrderOfTheFoundElement) {
     porneste(setari(), optiuni());
     PaginaHttp p(web->port());
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
-    p.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc2PrnName"), QStringLiteral("HP"));
+    p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    p.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_Doc2PrnName"), QStringLiteral("HP"));
     ASSERT_EQ(p.Deschide(), 200);
     p.Cod(QStringLiteral("OP1111"));
     const QString w = fereastraNecitita(2);
@@ -201,7 +201,7 @@ TEST_P(WebStationHttp, IdleTimeOutAndLogoffTimerEndTheSessionWithItsLogoutRow) {
 
     // Station 2 logs off after two of its (short) minutes without a code, though the page polls.
     PaginaHttp timer(web->port());
-    timer.Cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
+    timer.cookies.insert(QStringLiteral("ZROrvell_ClientSrv_CodConfig"), QStringLiteral("W1"));
     ASSERT_EQ(timer.Deschide(), 200);
     timer.Cod(QStringLiteral("OP2222"));
     ASSERT_EQ(timer.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));

@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/testing/LiveDb.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
+#include "platform/testing/WebTab.h"
 #include "platform/web/WebServer.h"
 #include "tracking/tests/db/LiveCore.h"
 #include "webstation/MainModule.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <memory>
@@ -27,84 +27,27 @@
 
 namespace zr::test {
 
-// A browser tab as the server sees it: a session token and the cookies it was given.
-class PaginaHttp {
+// A browser tab of the web station.
+class PaginaHttp : public testing::WebTab {
 public:
-    explicit PaginaHttp(int APort) : FPort(APort) {}
+    explicit PaginaHttp(int APort) { port = APort; }
 
+    // The status of the answer; 0 when none came.
     int Deschide() {
-        httplib::Client c("127.0.0.1", FPort);
-        c.set_read_timeout(30, 0);
-        auto r = c.Post("/api/session", antet(), "", "application/json");
-        if (!r)
-            return 0;
-        retine(*r);
-        Token = obiect(*r).value(QStringLiteral("token")).toString();
-        return r->status;
+        open();
+        return status;
     }
-
     QJsonArray Eveniment(const QString& AEveniment, const QString& AControl = QString(),
                          const QJsonObject& AParametri = {}) {
-        httplib::Client c("127.0.0.1", FPort);
-        c.set_read_timeout(30, 0);
-        httplib::Headers h = antet();
-        h.emplace(WebServer::kSessionHeader, Token.toStdString());
-        const QJsonObject e{{QStringLiteral("event"), AEveniment},
-                            {QStringLiteral("control"), AControl},
-                            {QStringLiteral("params"), AParametri}};
-        auto r = c.Post("/api/event", h, QJsonDocument(e).toJson().toStdString(), "application/json");
-        if (!r)
-            return {};
-        retine(*r);
-        return Actiuni;
+        return event(AEveniment, AControl, AParametri);
     }
-
     QJsonArray Cod(const QString& ACod) {
         return Eveniment(QStringLiteral("newbarcode"), QStringLiteral("edtInput"),
                          {{QStringLiteral("barcode"), ACod}});
     }
-
-    // The last action of a type for a control (or any control when empty); empty when none.
     QJsonObject Ultima(const char* ATip, const QString& AControl = QString()) const {
-        QJsonObject gasit;
-        for (const QJsonValue& v : Actiuni) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("type")).toString() == QLatin1String(ATip) &&
-                (AControl.isEmpty() || o.value(QStringLiteral("control")).toString() == AControl))
-                gasit = o;
-        }
-        return gasit;
+        return last(ATip, AControl);
     }
-
-    QString Token;
-    QMap<QString, QString> Cookies;
-    QStringList SetCookie; // the raw headers of the last answer
-    QJsonArray Actiuni;    // the actions of the last answer
-
-private:
-    httplib::Headers antet() const {
-        QStringList perechi;
-        for (auto it = Cookies.begin(); it != Cookies.end(); ++it)
-            perechi.append(it.key() + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
-        if (perechi.isEmpty())
-            return {};
-        return {{"Cookie", perechi.join(QStringLiteral("; ")).toStdString()}};
-    }
-    static QJsonObject obiect(const httplib::Response& r) {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
-    }
-    void retine(const httplib::Response& r) {
-        Actiuni = obiect(r).value(QStringLiteral("actions")).toArray();
-        SetCookie.clear();
-        for (auto [it, end] = r.headers.equal_range("Set-Cookie"); it != end; ++it) {
-            // httplib's client hands header values over percent-decoded.
-            const QString linie = QString::fromStdString(it->second);
-            SetCookie.append(linie);
-            const qsizetype eq = linie.indexOf(u'='), sc = linie.indexOf(QStringLiteral("; Path="));
-            Cookies.insert(linie.left(eq), linie.mid(eq + 1, sc - eq - 1));
-        }
-    }
-    int FPort;
 };
 
 class WebStationLive : public testing::LiveDbTest {

@@ -1,7 +1,7 @@
 // An office user at the web watch's login page, in chromium: a wrong password keeps the page
 // with its message, Enter in the password field logs in with the right one. Screenshots go to
 // the output folder. Argument: JSON {url, out, user, password}.
-import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -10,8 +10,7 @@ const browser = await launch();
 try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await ctx.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
   const login = page.locator('[data-page="login"]');
   const field = (name) => page.locator(`[data-control="${name}"]`);
 

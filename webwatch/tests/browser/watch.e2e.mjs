@@ -2,7 +2,7 @@
 // pictures of the final stations, change the columns and the limit on the settings page, see
 // the orders follow, log out. Screenshots of the three pages go to the output folder.
 // Argument: JSON {url, out, user, password, month, rows, station}.
-import { launch, check, same, argument, shooter, step } from '../../../webkit/tests/browser.mjs';
+import { launch, check, same, argument, pageErrors, shooter, step } from '../../../webkit/tests/browser.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -11,8 +11,7 @@ const browser = await launch();
 try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await ctx.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const errors = pageErrors(page);
   const field = (name) => page.locator(`[data-control="${name}"]`);
   const grid = field('IWDBGridOferte2');
   const rowsShown = async (n) =>
