@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QUrl>
+#include <gtest/gtest.h>
 
 #include <httplib.h>
 
@@ -25,6 +26,7 @@ struct WebTab {
     QJsonArray actions;             // the actions of the last answer
     int status = 0;                 // of the last answer; 0 when none came
     int readTimeoutSeconds = 30;
+    bool expectOk = false; // whether every answer must be a plain 200
 
     QJsonArray post(const char* APath, const QJsonObject& ABody) {
         httplib::Client c("127.0.0.1", port);
@@ -41,6 +43,9 @@ struct WebTab {
             h.emplace(WebServer::kSessionHeader, token.toStdString());
         auto r = c.Post(APath, h, QJsonDocument(ABody).toJson().toStdString(), "application/json");
         status = r ? r->status : 0;
+        if (expectOk) {
+            EXPECT_EQ(status, 200) << APath;
+        }
         const QJsonObject o =
             r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
         setCookie.clear();

@@ -23,21 +23,14 @@ namespace zr::test {
 
 // A browser tab of the editor; every answer is expected to be a plain 200.
 struct TabEditor : testing::WebTab {
-    TabEditor() { readTimeoutSeconds = 60; }
+    TabEditor() {
+        readTimeoutSeconds = 60;
+        expectOk = true;
+    }
 
-    QJsonArray post(const char* ACale, const QJsonObject& ACorp) {
-        WebTab::post(ACale, ACorp);
-        EXPECT_EQ(status, 200) << ACale;
-        return actions;
-    }
-    QJsonArray deschide() {
-        token.clear();
-        return post("/api/session", {});
-    }
+    QJsonArray deschide() { return open(); }
     QJsonArray eveniment(const QString& AEv, const QString& AControl, const QJsonObject& AParam = {}) {
-        return post("/api/event", {{QStringLiteral("event"), AEv},
-                                   {QStringLiteral("control"), AControl},
-                                   {QStringLiteral("params"), AParam}});
+        return event(AEv, AControl, AParam);
     }
     QJsonObject ultima(const char* ATip, const QString& AControl = {}) const { return last(ATip, AControl); }
     QString mesaj() const { return ultima("message").value(QStringLiteral("text")).toString(); }
