@@ -82,6 +82,14 @@ struct WebTab {
                                    {QStringLiteral("params"), AParams}});
     }
 
+    // A file of the tab's session, as the page fetches it.
+    httplib::Result file(const QString& AName) const {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(readTimeoutSeconds, 0);
+        return c.Get(("/api/file/" + AName).toStdString(),
+                     {{WebServer::kSessionHeader, token.toStdString()}});
+    }
+
     // The last action of a type for a control (any control when empty); empty when none.
     QJsonObject last(const char* AType, const QString& AControl = {}) const {
         QJsonObject gasit;

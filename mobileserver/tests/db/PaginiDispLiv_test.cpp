@@ -394,9 +394,7 @@ TEST_P(PaginiDispLiv, TheListExportsAsAWorkbookAndLogoutEndsTheSession) {
     t.eveniment(QStringLiteral("click"), QStringLiteral("ExportnformatExcel1"));
     const QJsonObject d = t.actiune("downloadAs");
     EXPECT_EQ(d.value(QStringLiteral("name")).toString(), QStringLiteral("Dispozitii livrare.xlsx"));
-    httplib::Client c("127.0.0.1", web->port());
-    auto r = c.Get(("/api/file/" + d.value(QStringLiteral("file")).toString()).toStdString(),
-                   {{WebServer::kSessionHeader, t.token.toStdString()}});
+    auto r = t.file(d.value(QStringLiteral("file")).toString());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->body.substr(0, 2), "PK");

@@ -14,9 +14,7 @@ class WebStationFrames : public WebStationLive {
 protected:
     // A file of the page's session, as the page fetches it; empty when refused.
     QByteArray fisier(const PaginaHttp& p, const QString& nume, int* status = nullptr) {
-        httplib::Client c("127.0.0.1", web->port());
-        auto r =
-            c.Get(("/api/file/" + nume).toStdString(), {{WebServer::kSessionHeader, p.token.toStdString()}});
+        auto r = p.file(nume);
         if (status)
             *status = r ? r->status : 0;
         return r && r->status == 200 ? QByteArray::fromStdString(r->body) : QByteArray();

@@ -229,9 +229,7 @@ TEST_P(WebStationSettings, MarginsPreviewShowsThisWeeksDocument) {
     const QString fisier =
         p.Ultima("picture", QStringLiteral("stPreview"))[QStringLiteral("file")].toString();
     ASSERT_FALSE(fisier.isEmpty());
-    httplib::Client c("127.0.0.1", web->port());
-    auto r =
-        c.Get(("/api/file/" + fisier).toStdString(), {{WebServer::kSessionHeader, p.token.toStdString()}});
+    auto r = p.file(fisier);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200);
     const QImage jpeg = QImage::fromData(QByteArray::fromStdString(r->body), "JPEG");
