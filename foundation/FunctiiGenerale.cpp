@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -836,17 +837,28 @@ QString NumeCalculator() {
 }
 
 qint64 MemorieFolosita() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    // Every log row carries it, so it is read without a file object or text conversions.
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    if (fields.size() < 2)
+    char buf[128];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n <= 0)
         return 0;
-    const auto pages = readInt64(QString::fromLatin1(fields[1]));
+    // The second number: the resident pages.
+    const char* p = buf;
+    const char* const end = buf + n;
+    while (p < end && *p != ' ')
+        ++p;
+    while (p < end && *p == ' ')
+        ++p;
+    qint64 pages = 0;
+    const auto [fin, err] = std::from_chars(p, end, pages);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (!pages || pageSize <= 0)
+    if (err != std::errc() || fin == p || pages <= 0 || pageSize <= 0)
         return 0;
-    return *pages * pageSize;
+    return pages * pageSize;
 }
 
 int RezolutieOrizontalaDC(const QPaintDevice& device) {

@@ -237,6 +237,8 @@ void TZRConnection::SaveSettings(bool swWebServer, QString& sErr) {
     sErr.clear();
     FListaTabele_DL.clear();
     FListaTabele_Orvell.clear();
+    FIndexTabele_DL.clear();
+    FIndexTabele_Orvell.clear();
     if (!swWebServer) {
         Registry reg(RegistryRoot::CurrentUser);
         ScrieValoriConexiune(reg);
@@ -477,15 +479,31 @@ void TZRConnection::ReincarcaListaTabeleOrvell() {
     }
 }
 
-bool TZRConnection::TableExists(QStringList& ALista, QDateTime& AUltima, QDateTime& AUrmatoareaVerificare,
-                                bool AOrvell, const QString& TableName, bool swListaProaspata) {
+bool TZRConnection::TableExists(QStringList& ALista, QHash<QString, QString>& AIndex, QDateTime& AUltima,
+                                QDateTime& AUrmatoareaVerificare, bool AOrvell, const QString& TableName,
+                                bool swListaProaspata) {
     if (TableName.isEmpty())
         return false;
+    const auto indexeaza = [&] {
+        AIndex.clear();
+        AIndex.reserve(ALista.size());
+        for (const QString& t : ALista) {
+            const QString k = t.toCaseFolded();
+            if (!AIndex.contains(k))
+                AIndex.insert(k, t);
+        }
+    };
     const auto citeste = [&] {
-        if (AOrvell)
-            ReincarcaListaTabeleOrvell();
-        else
-            ReincarcaListaTabeleDL();
+        try {
+            if (AOrvell)
+                ReincarcaListaTabeleOrvell();
+            else
+                ReincarcaListaTabeleDL();
+        } catch (...) {
+            indexeaza();
+            throw;
+        }
+        indexeaza();
     };
     if (ALista.isEmpty()) {
         AUltima = DataDePeServer();
@@ -501,26 +519,23 @@ bool TZRConnection::TableExists(QStringList& ALista, QDateTime& AUltima, QDateTi
             AUltima = server;
         }
     }
-    return ALista.contains(TableName, Qt::CaseInsensitive);
+    return AIndex.contains(TableName.toCaseFolded());
 }
 
 bool TZRConnection::TableExists_DL(const QString& TableName, bool swListaProaspata) {
-    return TableExists(FListaTabele_DL, FLastRefreshTblNames_DL, FNextLocalTimeRefreshTblNames_DL, false,
-                       TableName, swListaProaspata);
+    return TableExists(FListaTabele_DL, FIndexTabele_DL, FLastRefreshTblNames_DL,
+                       FNextLocalTimeRefreshTblNames_DL, false, TableName, swListaProaspata);
 }
 
 bool TZRConnection::TableExists_Orvell(const QString& TableName, bool swListaProaspata) {
-    return TableExists(FListaTabele_Orvell, FLastRefreshTblNames_Orvell, FNextLocalTimeRefreshTblNames_Orvell,
-                       true, TableName, swListaProaspata);
+    return TableExists(FListaTabele_Orvell, FIndexTabele_Orvell, FLastRefreshTblNames_Orvell,
+                       FNextLocalTimeRefreshTblNames_Orvell, true, TableName, swListaProaspata);
 }
 
 QString TZRConnection::NumeTabelReal_Orvell(const QString& TableName, bool swListaProaspata) {
     if (!TableExists_Orvell(TableName, swListaProaspata))
         return QString();
-    for (const QString& t : FListaTabele_Orvell)
-        if (t.compare(TableName, Qt::CaseInsensitive) == 0)
-            return t;
-    return QString();
+    return FIndexTabele_Orvell.value(TableName.toCaseFolded());
 }
 
 // ---- logins ----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -225,8 +226,9 @@ private:
     void ReincarcaListaTabeleDL();
     ConnectionSettings SetariConexiune() const;
     QDateTime AcumLocal() const;
-    bool TableExists(QStringList& ALista, QDateTime& AUltima, QDateTime& AUrmatoareaVerificare, bool AOrvell,
-                     const QString& TableName, bool swListaProaspata);
+    bool TableExists(QStringList& ALista, QHash<QString, QString>& AIndex, QDateTime& AUltima,
+                     QDateTime& AUrmatoareaVerificare, bool AOrvell, const QString& TableName,
+                     bool swListaProaspata);
 
     QList<int> FPortKnockingList;
     std::unique_ptr<DbConnection> FucDL;
@@ -267,6 +269,10 @@ private:
     QString FClientSrv_WhiteIPList;
     QStringList FListaTabele_DL;
     QStringList FListaTabele_Orvell;
+    // The lists by case-folded name to the first real name: every scan asks, and the lists hold
+    // every yearly and weekly table.
+    QHash<QString, QString> FIndexTabele_DL;
+    QHash<QString, QString> FIndexTabele_Orvell;
     bool FswBazaOrvellExista = false;
     TZROrvellTableNames FTblNames;
     QString FSQL_NOW;

@@ -10,6 +10,9 @@
 
 namespace zr {
 
+// Rows a closed table may have held and still leave its columns for the next open.
+constexpr int kSpareStoreRows = 64;
+
 static EDataSetError closedError() {
     return EDataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
@@ -55,7 +58,13 @@ void ClientDataSet::CreateDataSet() {
             throw EDataSetError(QStringLiteral("Field '%1' has a negative size").arg(def.Name));
     }
     closeInternal(false);
-    auto store = std::make_shared<DataStore>(m_fieldDefs);
+    std::shared_ptr<DataStore> store;
+    if (m_spareStore && m_spareStore->hasFields(m_fieldDefs)) {
+        store = std::move(m_spareStore);
+        store->resetToEmpty();
+    } else {
+        store = std::make_shared<DataStore>(m_fieldDefs);
+    }
     store->indexDefs = m_pendingIndexDefs;
     store->logChanges = m_logChangesDefault;
     store->rebuildUniques();
@@ -93,6 +102,7 @@ void ClientDataSet::closeInternal(bool saveToFileName) {
 
 void ClientDataSet::openStore(std::shared_ptr<DataStore> store) {
     fire(BeforeOpen);
+    m_spareStore.reset();
     m_store = std::move(store);
     m_store->cursors.push_back(this);
     buildFields();
@@ -124,6 +134,11 @@ void ClientDataSet::releaseStore() {
         m_pendingIndexDefs = m_store->indexDefs;
         auto& cursors = m_store->cursors;
         cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
+        // Only a store no clone shares, and small enough that keeping it costs nothing.
+        if (m_store.use_count() == 1 && m_store->rowCount() <= kSpareStoreRows) {
+            m_store->clearRows();
+            m_spareStore = std::move(m_store);
+        }
     }
     m_store.reset();
     m_fields.clear();

@@ -267,6 +267,9 @@ private:
     FieldDefList m_fieldDefs;
     std::vector<IndexDef> m_pendingIndexDefs;
     std::shared_ptr<DataStore> m_store;
+    // The columns of the last small table this set closed alone, emptied: a query read again
+    // with the same fields (each scan) reuses them instead of building and freeing them.
+    std::shared_ptr<DataStore> m_spareStore;
     std::vector<std::unique_ptr<Field>> m_fields;
     QString m_fileName;
     bool m_readOnly = false;

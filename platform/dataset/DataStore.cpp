@@ -635,6 +635,32 @@ void DataStore::clearRows() {
         u.rows.clear();
 }
 
+bool DataStore::hasFields(const FieldDefList& defs) const {
+    if (defs.Count() != columnCount())
+        return false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const FieldDef& a = columns[i].def;
+        const FieldDef& b = defs[static_cast<int>(i)];
+        if (a.Name != b.Name || a.DataType != b.DataType || a.Size != b.Size || a.Precision != b.Precision ||
+            a.Required != b.Required || a.ReadOnly != b.ReadOnly || a.Hidden != b.Hidden)
+            return false;
+    }
+    return true;
+}
+
+void DataStore::resetToEmpty() {
+    clearRows();
+    indexDefs.clear();
+    uniques.clear();
+    cursors.clear();
+    logChanges = true;
+    nextAutoInc = 1;
+    dirtySinceSave = false;
+    packetFields.clear();
+    packetProperties.clear();
+    lcid = 0;
+}
+
 static size_t hashCell(StorageKind kind, const Cell& c, bool caseIns) {
     if (c.null)
         return 0x9e3779b97f4a7c15ULL;

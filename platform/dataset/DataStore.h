@@ -154,6 +154,10 @@ public:
     qint64 seqBefore(int before);
     void noteAutoInc(qint64 value);
     void clearRows();
+    // True when the columns are exactly those definitions, in that order.
+    bool hasFields(const FieldDefList& defs) const;
+    // Back to a new empty table of the same columns: no rows, indexes, log or packet details.
+    void resetToEmpty();
     // Rebuilds the unique keys from indexDefs; false when some visible rows share a key.
     bool rebuildUniques();
     // A visible row other than `self` whose key under `u` equals that of the full row `cells`, or -1.

@@ -424,6 +424,43 @@ TEST(DataSetCursor, RestructuringKeepsDefinitionsUntilCleared) {
     EXPECT_EQ(ds.FieldByName(u"Name")->AsString(), QStringLiteral("x  "));
 }
 
+// A table closed and created again with the same fields, as a query read on every scan is, starts
+// empty in every respect; a clone still open keeps the rows it shares.
+TEST(DataSetCursor, RecreatingWithTheSameFieldsStartsANewTable) {
+    ClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("Id"), FieldType::AutoInc);
+    ds.FieldDefs().Add(QStringLiteral("Code"), FieldType::WideString, 5);
+    ds.AddIndex(QStringLiteral("byCode"), QStringLiteral("Code"), ixUnique);
+    ds.CreateDataSet();
+    const auto add = [&](const char* code) {
+        ds.Append();
+        ds.FieldByName(u"Code")->SetAsString(QLatin1String(code));
+        ds.Post();
+    };
+    add("A");
+    add("B");
+    const ClientDataSet::Bookmark old = ds.GetBookmark();
+    ASSERT_EQ(ds.ChangeCount(), 2);
+
+    ds.Close();
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_FALSE(ds.BookmarkValid(old)) << "a bookmark of the old rows must not land on new ones";
+    add("B"); // the unique key holds no row of the old table
+    EXPECT_EQ(ds.FieldByName(u"Id")->AsInteger(), 1) << "numbering starts again";
+    EXPECT_THROW(add("B"), EDataSetError) << "the index definition still applies";
+    ds.Cancel();
+
+    ClientDataSet clone;
+    clone.CloneCursor(ds);
+    ds.Close();
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.IsEmpty());
+    ASSERT_EQ(clone.RecordCount(), 1);
+    EXPECT_EQ(clone.FieldByName(u"Code")->AsString(), QStringLiteral("B"));
+}
+
 // Inserts and deletes at scattered places, in natural order and under an index, checked against a
 // plain list. Each must cost about a logarithm of the table's size: with a linear step per call the
 // loop takes minutes under the sanitizers, so a generous time bound still tells the two apart.
