@@ -116,12 +116,21 @@ TEST(TrackingFrame, CaptionsOfTheOrdersAndStationsColumns) {
         const char* titlu;
         bool vizibil;
     } coloane[] = {
-        {"Post3", "S3", true},     {"Post3Statie", "S3", true}, {"Post12Data", "S12", true},
-        {"post7", "S7", true},     {"Posturi", "", true}, // no digit after "Post": shown, without a station
-                                                          // caption
-        {"POSTX1", "", true},      {"Post0", "", true},         {"Denumire", "", true},
-        {"LOCATIE", "", true},     {"DataLocatie", "", true},   {"Pachet", "", true},
-        {"Defect_user", "", true}, {"CodBare", "", false},      {"NrCrt", "", false},
+        {"Post3", "S3", true},
+        {"Post3Statie", "S3", true},
+        {"Post12Data", "S12", true},
+        {"post7", "S7", true},
+        {"Posturi", "", true}, // no digit after "Post": shown, without a station
+                               // caption
+        {"POSTX1", "", true},
+        {"Post0", "", true},
+        {"Denumire", "", true},
+        {"LOCATIE", "", true},
+        {"DataLocatie", "", true},
+        {"Pachet", "", true},
+        {"Defect_user", "", true},
+        {"CodBare", "", false},
+        {"NrCrt", "", false},
     };
     for (const Coloana& c : coloane) {
         const TColoanaPosturiWeb r = ColoanaPosturiWeb(QLatin1String(c.camp), nume);
