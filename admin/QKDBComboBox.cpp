@@ -23,20 +23,12 @@ TQKDBComboBox::TQKDBComboBox(QWidget* parent) : QComboBox(parent) {
         FHasChanged = true;
         ScrieCampul(i);
     });
-}
-
-TQKDBComboBox::~TQKDBComboBox() {
-    if (FSet)
-        FSet->removeObserver(this);
+    FLink.SetOnChange([this](FieldDataLink::Change, int) { ArataValoareaCampului(); });
 }
 
 void TQKDBComboBox::SetDataSet(ClientDataSet* ASet, const QString& ACamp) {
-    if (FSet)
-        FSet->removeObserver(this);
-    FSet = ASet;
-    FCamp = ACamp;
-    if (FSet)
-        FSet->addObserver(this);
+    FLink.SetDataSet(ASet);
+    FLink.SetFieldName(ACamp);
     ArataValoareaCampului();
 }
 
@@ -143,11 +135,7 @@ void TQKDBComboBox::ArataValoareaCampului() {
     if (FScriu)
         return;
     const QSignalBlocker b(this);
-    if (!FSet || !FSet->Active() || FSet->IsEmpty() || FCamp.isEmpty()) {
-        setCurrentIndex(-1);
-        return;
-    }
-    Field* f = FSet->FindField(FCamp);
+    Field* f = FLink.HasRecord() ? FLink.GetField() : nullptr;
     if (!f) {
         setCurrentIndex(-1);
         return;
@@ -160,20 +148,19 @@ void TQKDBComboBox::ArataValoareaCampului() {
 }
 
 void TQKDBComboBox::ScrieCampul(int AIndex) {
-    if (!FSet || !FSet->Active() || FSet->IsEmpty() || AIndex < 0)
-        return;
-    Field* f = FSet->FindField(FCamp);
+    ClientDataSet* set = FLink.DataSet();
+    Field* f = FLink.HasRecord() && AIndex >= 0 ? FLink.GetField() : nullptr;
     if (!f)
         return;
     FScriu = true;
     try {
-        if (FSet->State() == DataSetState::Browse)
-            FSet->Edit();
+        if (set->State() == DataSetState::Browse)
+            set->Edit();
         f->SetAsString(itemData(AIndex, kRolBrut).toString());
-        FSet->Post();
+        set->Post();
     } catch (const Exception& e) {
-        if (FSet->State() != DataSetState::Browse)
-            FSet->Cancel();
+        if (set->State() != DataSetState::Browse)
+            set->Cancel();
         FScriu = false;
         ArataValoareaCampului();
         Q_EMIT EroareScriere(e.message());

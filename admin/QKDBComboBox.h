@@ -3,7 +3,7 @@
 // A combo box bound to a field of an in-memory table, whose items can be shown translated
 // (a local hook, or the database-text translation of a category) while the field keeps the
 // untranslated item. Its list is as wide as its longest shown item and as long as the screen.
-#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldDataLink.h"
 
 #include <QComboBox>
 
@@ -11,17 +11,16 @@
 
 namespace zr {
 
-class TQKDBComboBox : public QComboBox, private DataSetObserver {
+class TQKDBComboBox : public QComboBox {
     Q_OBJECT
 public:
     enum class Stil { DropDown, DropDownList };
     using TraduceLocal = std::function<QString(TQKDBComboBox&, int, const QString&)>;
     explicit TQKDBComboBox(QWidget* parent = nullptr);
-    ~TQKDBComboBox() override;
 
     // Binds the combo to a field; null unbinds. The set must outlive the binding.
     void SetDataSet(ClientDataSet* ASet, const QString& ACamp);
-    ClientDataSet* DataSet() const { return FSet; }
+    ClientDataSet* DataSet() const { return FLink.DataSet(); }
 
     // The untranslated items; what the field receives.
     void SetItems(const QStringList& AItems);
@@ -59,15 +58,6 @@ private:
     void ActualizeazaStilul();
     void ArataValoareaCampului();
     void ScrieCampul(int AIndex);
-    void dataSetChanged(ClientDataSet&) override { ArataValoareaCampului(); }
-    void recordInserted(ClientDataSet&, int) override { ArataValoareaCampului(); }
-    void recordRemoved(ClientDataSet&, int) override { ArataValoareaCampului(); }
-    void recordChanged(ClientDataSet&, int) override { ArataValoareaCampului(); }
-    void currentChanged(ClientDataSet&, int) override { ArataValoareaCampului(); }
-    void dataSetDestroyed(ClientDataSet&) override { FSet = nullptr; }
-
-    ClientDataSet* FSet = nullptr;
-    QString FCamp;
     TraduceLocal FExt_TraduceLocal;
     int FCodGrupa = 0;
     Stil FStyleUntranslated = Stil::DropDown;
@@ -77,6 +67,8 @@ private:
     bool FHasChanged = false;
     bool FPrimaDesfasurare = true;
     bool FScriu = false;
+    // Last: it goes first, so the table never calls into a half-destroyed control.
+    FieldDataLink FLink;
 };
 
 } // namespace zr

@@ -54,33 +54,27 @@ TQKDBImage::TQKDBImage(QWidget* AParent) : QWidget(AParent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
-}
-
-TQKDBImage::~TQKDBImage() {
-    if (FDataSet)
-        FDataSet->removeObserver(this);
+    FLink.SetOnChange([this](FieldDataLink::Change AKind, int APosition) {
+        // Another row's edit leaves the shown picture as it is.
+        if (AKind == FieldDataLink::Change::Record && APosition != FLink.DataSet()->RecNo() - 1)
+            return;
+        dataChange();
+    });
+    FLink.SetOnDestroyed([this] { ReloadPicture(); });
 }
 
 void TQKDBImage::SetDataSource(ClientDataSet* ADataSet) {
-    if (ADataSet == FDataSet)
-        return;
-    if (FDataSet)
-        FDataSet->removeObserver(this);
-    FDataSet = ADataSet;
-    if (FDataSet)
-        FDataSet->addObserver(this);
-    dataChange();
+    if (FLink.SetDataSet(ADataSet))
+        dataChange();
 }
 
 void TQKDBImage::SetDataField(const QString& AField) {
-    FDataField = AField;
+    FLink.SetFieldName(AField);
     dataChange();
 }
 
 Field* TQKDBImage::GetField() const {
-    if (!FDataSet || !FDataSet->Active() || FDataField.isEmpty())
-        return nullptr;
-    return FDataSet->FindField(FDataField);
+    return FLink.GetField();
 }
 
 void TQKDBImage::SetAutoDisplay(bool AValue) {
@@ -176,9 +170,10 @@ void TQKDBImage::SetPicture(const QImage& AImage) {
 }
 
 QString TQKDBImage::DefaultDXFFileName() const {
-    if (!FDataSet || !FDataSet->Active())
+    const ClientDataSet* ds = FLink.DataSet();
+    if (!ds || !ds->Active())
         return QString();
-    const Field* code = FDataSet->FindField(FImageCodeDataField);
+    const Field* code = ds->FindField(FImageCodeDataField);
     if (!code)
         return QString();
     QString folder = FImageFolder;
@@ -235,16 +230,17 @@ void TQKDBImage::LoadFromFile(const QString& AFileName) {
 }
 
 bool TQKDBImage::editing() const {
-    return FDataSet && (FDataSet->State() == DataSetState::Edit || FDataSet->State() == DataSetState::Insert);
+    const ClientDataSet* ds = FLink.DataSet();
+    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
 }
 
 bool TQKDBImage::canEdit() const {
-    if (FReadOnly || !GetField() || GetField()->ReadOnly() || FDataSet->ReadOnly())
+    if (FReadOnly || !GetField() || GetField()->ReadOnly() || FLink.DataSet()->ReadOnly())
         return false;
     if (editing())
         return true;
     try {
-        FDataSet->Edit();
+        FLink.DataSet()->Edit();
     } catch (const Exception&) {
         return false;
     }
@@ -311,27 +307,6 @@ void TQKDBImage::UpdateRecord() {
 void TQKDBImage::dataChange() {
     if (FWriting)
         return;
-    ReloadPicture();
-}
-
-void TQKDBImage::dataSetChanged(ClientDataSet&) {
-    dataChange();
-}
-void TQKDBImage::recordInserted(ClientDataSet&, int) {
-    dataChange();
-}
-void TQKDBImage::recordRemoved(ClientDataSet&, int) {
-    dataChange();
-}
-void TQKDBImage::recordChanged(ClientDataSet& ds, int position) {
-    if (position == ds.RecNo() - 1)
-        dataChange();
-}
-void TQKDBImage::currentChanged(ClientDataSet&, int) {
-    dataChange();
-}
-void TQKDBImage::dataSetDestroyed(ClientDataSet&) {
-    FDataSet = nullptr;
     ReloadPicture();
 }
 

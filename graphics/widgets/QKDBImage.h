@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/FunctiiGeneraleVCL.h"
-#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldDataLink.h"
 
 #include <QImage>
 #include <QPointer>
@@ -22,19 +22,18 @@ TRect StretchedPictureRect(int AClientWidth, int AClientHeight, int ABorderWidth
 
 // Shows the picture of one field of the current record (any kind the picture loaders know)
 // and writes an edited picture back to a blob field in the chosen encoding.
-class TQKDBImage : public QWidget, private DataSetObserver {
+class TQKDBImage : public QWidget {
     Q_OBJECT
 public:
     explicit TQKDBImage(QWidget* AParent = nullptr);
-    ~TQKDBImage() override;
 
     // Shared by every control of this kind; none until a program sets them.
     static const TPictureFolder* FolderCache;
     static TQKGraphicsGlobal* GraphicsGlobal;
 
-    ClientDataSet* DataSource() const { return FDataSet; }
+    ClientDataSet* DataSource() const { return FLink.DataSet(); }
     void SetDataSource(ClientDataSet* ADataSet);
-    const QString& DataField() const { return FDataField; }
+    const QString& DataField() const { return FLink.FieldName(); }
     void SetDataField(const QString& AField);
     Field* GetField() const;
     bool ReadOnly() const { return FReadOnly; }
@@ -102,21 +101,12 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
-    void dataSetChanged(ClientDataSet& ds) override;
-    void recordInserted(ClientDataSet& ds, int position) override;
-    void recordRemoved(ClientDataSet& ds, int position) override;
-    void recordChanged(ClientDataSet& ds, int position) override;
-    void currentChanged(ClientDataSet& ds, int position) override;
-    void dataSetDestroyed(ClientDataSet& ds) override;
-
     void dataChange();
     void pictureChanged();
     void assignPicture(const QImage& AImage);
     bool canEdit() const;
     bool editing() const;
 
-    ClientDataSet* FDataSet = nullptr;
-    QString FDataField;
     bool FReadOnly = false;
     QImage FPicture;
     TBorderStyle FBorderStyle = bsNone;
@@ -137,6 +127,8 @@ private:
     TZRImageType FImageType = itNone;
     bool FModified = false;
     bool FWriting = false;
+    // Last: it goes first, so the table never calls into a half-destroyed control.
+    FieldDataLink FLink;
 };
 
 } // namespace zr
