@@ -170,8 +170,9 @@ std::optional<QVariant> dinJson(const QJsonValue& j, T tip) {
         if (!j.isString())
             break;
         const QDateTime d = QDateTime::fromString(j.toString(), Qt::ISODateWithMs);
+        // The wire carries local time: a time given with a zone is taken at the same instant.
         if (d.isValid())
-            return QVariant(d);
+            return QVariant(d.timeSpec() == Qt::LocalTime ? d : d.toLocalTime());
         break;
     }
     }

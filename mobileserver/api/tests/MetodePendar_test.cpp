@@ -92,6 +92,24 @@ TEST(MetodePendar, EveryMethodRoundTripsItsInputsAndOutputs) {
     }
 }
 
+// The wire carries local time; a time that comes with a zone keeps its instant and reads as
+// local time, so writing it back and reading it again gives the same value.
+TEST(MetodePendar, ZonedTimesReadAsTheSameInstantInLocalTime) {
+    const TMetodaPendar& m = *MetodaPendar(u"LogOffZROrvell");
+    for (const char* corp : {R"({"result":["2026-03-10T00-8"]})", R"({"result":["2026-03-10T08:30:00Z"]})",
+                             R"({"result":["2026-03-10T08:30:00.250+02:00"]})"}) {
+        QVariantList v, w;
+        QString eroare;
+        ASSERT_TRUE(IesiriPendarDinJson(m, QByteArray(corp), v, eroare)) << corp << eroare.toStdString();
+        const QDateTime d = v.value(0).toDateTime();
+        EXPECT_EQ(d.timeSpec(), Qt::LocalTime) << corp;
+        EXPECT_EQ(d, QDateTime::fromString(QString::fromUtf8(corp).section(u'"', 3, 3), Qt::ISODateWithMs))
+            << corp;
+        ASSERT_TRUE(IesiriPendarDinJson(m, RaspunsPendarInJson(m, v), w, eroare)) << corp;
+        EXPECT_EQ(w, v) << corp;
+    }
+}
+
 TEST(MetodePendar, MalformedBodiesAreRefusedWithAReason) {
     const TMetodaPendar& set = *MetodaPendar(u"Livrare_SetNrDispLivrare");
     const char* rele[] = {"{}", "[", "[\"12\"]", "[1.5]", "[2147483648]", "[1,2]", "[]", "[true]", "\"x\""};
