@@ -219,6 +219,16 @@ QImage DecodeMetafile(const QByteArray& ABytes) {
         throw EReadError(QStringLiteral("Metafile too large: %1 x %2").arg(w).arg(h));
 
     QByteArray data = ABytes.left(total);
+    // The converter trusts the header's description and pixel-format offsets and reads them
+    // as NUL-ended strings wherever they point. Neither is drawn, so the copy it gets has none.
+    const quint32 headerRecord = u32At(data, 4);
+    const auto clearU32 = [&data](qsizetype at) { qToLittleEndian<quint32>(0u, data.data() + at); };
+    clearU32(60); // nDescription
+    clearU32(64); // offDescription
+    if (headerRecord >= 100) {
+        clearU32(88); // cbPixelFormat
+        clearU32(92); // offPixelFormat
+    }
     char* out = nullptr;
     size_t outLength = 0;
     char nameSpace[] = "";

@@ -276,6 +276,13 @@ TEST(Pictures, Metafiles) {
     qToLittleEndian<quint32>(0x7FFFFFF0u, badRecord.data() + 88 + 4);
     EXPECT_THROW(LoadBitmapFromBytes(nullptr, bmp, badRecord, 0, 0), EReadError);
     EXPECT_THROW(LoadBitmapFromBytes(nullptr, bmp, QByteArray("\x01\x00\x00\x00short", 9), 0, 0), EReadError);
+
+    // A description that runs past the file is not drawn and must not be read either.
+    QByteArray wildDescription = redRectangleMetafile();
+    qToLittleEndian<quint32>(0x4000u, wildDescription.data() + 60);
+    qToLittleEndian<quint32>(80u, wildDescription.data() + 64);
+    ASSERT_EQ(LoadBitmapFromBytes(nullptr, bmp, wildDescription, 0, 0), itEMF);
+    EXPECT_GT(qRed(bmp.pixel(50, 25)), 200);
 }
 
 class FieldPictures : public ::testing::Test {
