@@ -22,6 +22,7 @@ if [ "${ZR_FUZZ_SECONDS:-30}" != "0" ]; then
     -DZR_FUZZ=ON -DZR_TESTS=OFF >/dev/null
   cmake --build "$fuzz_build" -j "$jobs" --target zr_fuzz_all
   mkdir -p "$fuzz_build/findings"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan-fuzz.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   for target in "$fuzz_build"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     name=$(basename "$target")

@@ -32,12 +32,14 @@ struct TColoanaGrila {
     bool sortabil;
     bool editabil;
     bool memo;
+    // Narrowest width in pixels, so a date or a number is read whole even on a narrow screen.
+    int minim = 60;
 };
 
 constexpr TColoanaGrila kColoane[] = {
-    {u"Numar", 7, true, true, false, false},          {u"Grupa", 10, true, true, true, false},
-    {u"Creat", 10, false, false, false, false},       {u"CreatDe", 5, true, false, false, false},
-    {u"Livrat", 10, false, false, false, false},      {u"CodTransport", 25, true, true, true, false},
+    {u"Numar", 7, true, true, false, false, 90},      {u"Grupa", 10, true, true, true, false},
+    {u"Creat", 10, false, false, false, false, 170},  {u"CreatDe", 5, true, false, false, false, 80},
+    {u"Livrat", 10, false, false, false, false, 170}, {u"CodTransport", 25, true, true, true, false},
     {u"AddFromDevice", 25, true, false, true, false}, {u"Observatii", 50, true, false, true, true},
 };
 
@@ -171,6 +173,7 @@ void TfrmMainForm::TrimiteGrila(WebReply& AReply) {
         coloane.append(QJsonObject{{QStringLiteral("field"), field},
                                    {QStringLiteral("title"), m.TrsEngV2().TranslateFieldName(field)},
                                    {QStringLiteral("flex"), c.flex},
+                                   {QStringLiteral("minWidth"), c.minim},
                                    {QStringLiteral("filter"), c.filtru},
                                    {QStringLiteral("sortable"), c.sortabil},
                                    {QStringLiteral("editable"), c.editabil},

@@ -115,7 +115,7 @@ function buildGrid(grid, columns, rows) {
     titleFormatter: () => textOf(c.title),
     // The columns share the width in proportion to their flex factors.
     width: `${(100 * (c.flex || 1)) / total}%`,
-    minWidth: 60,
+    minWidth: c.minWidth || 60,
     visible: c.visible !== false,
     headerSort: !!c.sortable,
     headerFilter: c.filter ? filterEditor(grid, c.field) : false,

@@ -107,6 +107,11 @@ try {
   await inOrder(true);
   await header.click();
   await inOrder(false);
+  const cut = await page.evaluate(() =>
+    [...document.querySelectorAll('.tabulator-cell[tabulator-field="Numar"], .tabulator-cell[tabulator-field="Creat"], .tabulator-cell[tabulator-field="Livrat"]')]
+      .filter((c) => c.scrollWidth > c.clientWidth)
+      .map((c) => c.textContent));
+  same(cut.length, 0, 'numbers and dates are shown whole: ' + cut.join(', '));
   await shot(page, 'list');
 
   step('filter the number column');
