@@ -14,6 +14,7 @@
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "tools/schema/SchemaCreator.h"
 #include "tools/schema/SchemaDdl.h"
+#include "tools/tests/support/DemoLive.h"
 #include "translation/GlobalTrsEngine.h"
 
 #include <QComboBox>
@@ -74,15 +75,7 @@ protected:
         prefix =
             pg() ? QStringLiteral("zrorvell.") : baza + schema::kProductDatabaseSuffix + QLatin1Char('.');
         registru = std::make_unique<testing::TemporaryRegistryRoot>();
-        Registry r(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-        r.WriteString(QStringLiteral("ServerType"),
-                      pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
-        r.WriteString(QStringLiteral("HostName"), admin.host);
-        r.WriteString(QStringLiteral("Database"), baza);
-        r.WriteString(QStringLiteral("User"), admin.user);
-        r.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
+        test::scrieConexiunea(RegistryRoot::CurrentUser, admin, baza);
     }
 
     void TearDown() override {
@@ -90,15 +83,7 @@ protected:
         registru.reset();
         if (baza.isEmpty())
             return;
-        DbConnection c(admin);
-        c.open();
-        if (pg()) {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
-                   QStringLiteral(" WITH (FORCE)"));
-        } else {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
-        }
+        test::stergeBazele(admin, baza);
     }
 
     // The program's own first-administrator command; its exit code.

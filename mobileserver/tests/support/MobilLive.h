@@ -61,13 +61,7 @@ protected:
         baza = testing::liveDbUniqueName(QStringLiteral("zr_mob"));
         server = admin;
         server.database = baza;
-        creator = std::make_unique<schema::SchemaCreator>(server);
-        creator->create(QList<int>{2025, 2026});
-        creator->fillDemoSmall(schema::LoginKey{});
-        schema::DemoOptions o;
-        o.today = kAcum.date();
-        o.years = {2025, 2026};
-        creator->fillDemoOrders(o);
+        creator = creeazaFabricaDemo(server, kAcum.date());
         registru = std::make_unique<testing::TemporaryRegistryRoot>();
         // The servers read their connection from the machine's settings.
         scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);

@@ -22,6 +22,7 @@
 #include "station/Urmarire.h"
 #include "tools/StationDriver/StationDriver.h"
 #include "tools/schema/SchemaCreator.h"
+#include "tools/tests/support/DemoLive.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
 
 #include <QBuffer>
@@ -222,12 +223,7 @@ protected:
         baza = testing::liveDbUniqueName(QStringLiteral("zr_statie"));
         server = admin;
         server.database = baza;
-        creator = std::make_unique<schema::SchemaCreator>(server);
-        creator->create(QList<int>{2025, 2026});
-        creator->fillDemoSmall(schema::LoginKey{});
-        schema::DemoOptions o;
-        o.today = kAcum.date();
-        creator->fillDemoOrders(o);
+        creator = test::creeazaFabricaDemo(server, kAcum.date());
         registru = std::make_unique<testing::TemporaryRegistryRoot>();
         ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"), admin.host,
                              admin.port, admin.user, admin.password, baza);
@@ -240,15 +236,7 @@ protected:
         registru.reset();
         if (baza.isEmpty() || admin.host.isEmpty())
             return;
-        DbConnection c(admin);
-        c.open();
-        if (pg()) {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
-                   QStringLiteral(" WITH (FORCE)"));
-        } else {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
-        }
+        test::stergeBazele(admin, baza);
     }
 
     std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {

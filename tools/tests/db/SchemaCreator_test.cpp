@@ -11,6 +11,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/testing/LiveDb.h"
 #include "tools/schema/SchemaCreator.h"
+#include "tools/tests/support/DemoLive.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,15 +41,7 @@ protected:
     void TearDown() override {
         if (database.isEmpty() || admin.host.isEmpty())
             return;
-        DbConnection c(admin);
-        c.open();
-        if (pg()) {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(database) +
-                   QStringLiteral(" WITH (FORCE)"));
-        } else {
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
-            c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database + kProductDatabaseSuffix);
-        }
+        test::stergeBazele(admin, database);
     }
 
     // A connection as the programs open it: to the main database (and, on PostgreSQL, with

@@ -11,6 +11,7 @@
 #include "tools/schema/SchemaCreator.h"
 #include "tools/schema/SchemaDdl.h"
 #include "tools/schema/SchemaModel.h"
+#include "tools/tests/support/DemoLive.h"
 #include "tracking/DataModuleOrvellClient.h"
 
 #include <QDateTime>
@@ -23,20 +24,6 @@
 
 namespace zr::test {
 
-// The programs' connection to database `baza` on the test server, under the given root.
-inline void scrieConexiunea(RegistryRoot radacina, const ConnectionSettings& admin, const QString& baza) {
-    Registry r(radacina);
-    ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-    r.WriteString(QStringLiteral("ServerType"), admin.serverType == ServerType::PostgreSQL
-                                                    ? QStringLiteral("PostgreSQL")
-                                                    : QStringLiteral("MySQL"));
-    r.WriteString(QStringLiteral("HostName"), admin.host);
-    r.WriteString(QStringLiteral("Database"), baza);
-    r.WriteString(QStringLiteral("User"), admin.user);
-    r.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-    r.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
-}
-
 // This computer is station 3, "Banc 1" in "Hala A".
 inline void scriePostul3() {
     Registry r(RegistryRoot::CurrentUser);
@@ -44,19 +31,6 @@ inline void scriePostul3() {
     r.WriteInteger(QStringLiteral("NrPost"), 3);
     r.WriteString(QStringLiteral("Statie"), QStringLiteral("Banc 1"));
     r.WriteString(QStringLiteral("Locatie"), QStringLiteral("Hala A"));
-}
-
-// Drops the test's database and, on MariaDB, its product database beside it.
-inline void stergeBazele(const ConnectionSettings& admin, const QString& baza) {
-    DbConnection c(admin);
-    c.open();
-    if (admin.serverType == ServerType::PostgreSQL) {
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgQuotedIdentifier(baza) +
-               QStringLiteral(" WITH (FORCE)"));
-    } else {
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza);
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + baza + schema::kProductDatabaseSuffix);
-    }
 }
 
 // The core against the schema tool's databases. A derived SetUp calls LiveDbTest::SetUp, returns
