@@ -3,11 +3,11 @@
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Registry.h"
+#include "platform/testing/FreePort.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -17,12 +17,6 @@
 namespace zr {
 namespace {
 
-int portLiber() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 TEST(ProgramPendarSrv, ServesUntilSigterm) {
     testing::TemporaryRegistryRoot root;
     {
@@ -31,7 +25,7 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
         r.WriteString(QStringLiteral("PendarSrv_Parola"), QStringLiteral("Parola-12345"));
     }
     QTemporaryDir stare;
-    const int port = portLiber(), portPagini = portLiber();
+    const int port = testing::freeTcpPort(), portPagini = testing::freeTcpPort();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("STATE_DIRECTORY"), stare.path());

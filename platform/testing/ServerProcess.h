@@ -3,10 +3,11 @@
 // A server program run as systemd runs it, and its install script run against a folder of the
 // test's own; for the programs' tests. The program never outlives the test: it gets SIGTERM and,
 // when it does not end, SIGKILL, also when the test fails.
+#include "platform/testing/FreePort.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,12 +17,6 @@
 #include <unistd.h>
 
 namespace zr::testing {
-
-inline int freeTcpPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 class ServerProcess {
 public:

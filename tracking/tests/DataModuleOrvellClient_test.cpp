@@ -1,12 +1,12 @@
 // The business core without a database: the statements as text (SQL Server among them), the
 // names of yearly and weekly tables, the station helpers, and creation with the server down.
 #include "foundation/ZRConnection.h"
+#include "foundation/tests/support/Conexiune.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "tracking/DataModuleOrvellClient.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -249,18 +249,9 @@ protected:
     void SetUp() override {
         vechi = qgetenv("ZR_REGISTRY_ROOT");
         qputenv("ZR_REGISTRY_ROOT", reg.path().toUtf8());
-        // A port nobody listens on: take a free one and let it go.
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
-        port = s.serverPort();
-        s.close();
+        port = test::scrieConexiuneFaraServer(QStringLiteral("nimic"));
         Registry r(RegistryRoot::CurrentUser);
         ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-        r.WriteString(QStringLiteral("ServerType"), QStringLiteral("PostgreSQL"));
-        r.WriteString(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        r.WriteString(QStringLiteral("Database"), QStringLiteral("nimic"));
-        r.WriteString(QStringLiteral("User"), QStringLiteral("nimeni"));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(port));
         r.WriteInteger(QStringLiteral("IntarzierePornire"), 4);
         Registry c(RegistryRoot::CurrentUser);
         ASSERT_TRUE(c.OpenKey(kCheieRegistryVeche, true));

@@ -2,13 +2,13 @@
 // the drawings through the recording canvas.
 #include "foundation/QKDefs.h"
 #include "foundation/ZRConnection.h"
+#include "foundation/tests/support/Conexiune.h"
 #include "graphics/tests/support/LoggingCanvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "translation/TZRTrsEngineV2.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,16 +99,7 @@ protected:
     void SetUp() override {
         vechi = qgetenv("ZR_REGISTRY_ROOT");
         qputenv("ZR_REGISTRY_ROOT", reg.path().toUtf8());
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
-        const int port = s.serverPort();
-        s.close();
-        Registry r(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-        r.WriteString(QStringLiteral("ServerType"), QStringLiteral("PostgreSQL"));
-        r.WriteString(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        r.WriteString(QStringLiteral("Database"), QStringLiteral("nimic"));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(port));
+        test::scrieConexiuneFaraServer(QStringLiteral("nimic"));
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();
         o.NumeProgram = QStringLiteral("ZROrvellWatch");

@@ -4,6 +4,7 @@
 
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "foundation/tests/support/Conexiune.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,20 +30,7 @@ protected:
     int console = 0;
 
     void SetUp() override {
-        // A port nobody listens on: taken and released at once.
-        int port = 0;
-        {
-            QTcpServer s;
-            ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
-            port = s.serverPort();
-        }
-        Registry r(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-        r.WriteString(QStringLiteral("ServerType"), QStringLiteral("PostgreSQL"));
-        r.WriteString(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        r.WriteString(QStringLiteral("Database"), QStringLiteral("fabrica"));
-        r.WriteString(QStringLiteral("User"), QStringLiteral("zr"));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(port));
+        test::scrieConexiuneFaraServer(QStringLiteral("fabrica"));
         IniFile ini(date.filePath(QStringLiteral("ZROrvell_Admin.ini")));
         ini.WriteString(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("Klingon"));
         ini.UpdateFile();

@@ -1,6 +1,7 @@
 // The window offscreen without a server: first start, the settings page and its password, the
 // scanner choice, the code box and the language switch.
 #include "mobileapp/widgets/Main.h"
+#include "platform/testing/FreePort.h"
 #include "support/Ecran.h"
 #include "translation/GlobalTrsEngine.h"
 #include "translation/TZRTrsEngineV2.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -35,9 +35,7 @@ protected:
         o.FaraCasuteModale = true;
         form = std::make_unique<TMainForm>(o);
         // Nothing listens on this port.
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        form->Logic().PortServer = QString::number(s.serverPort());
+        form->Logic().PortServer = QString::number(testing::freeTcpPort());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -2,8 +2,7 @@
 
 // What the live tests on the schema tool's databases share: the programs' connection written to
 // a registry, the small demo factory, and the test's databases dropped afterwards.
-#include "foundation/ZRConnection.h"
-#include "platform/Registry.h"
+#include "foundation/tests/support/Conexiune.h"
 #include "platform/db/DbConnection.h"
 #include "tools/schema/SchemaCreator.h"
 #include "tools/schema/SchemaDdl.h"
@@ -14,20 +13,6 @@
 #include <memory>
 
 namespace zr::test {
-
-// The programs' connection to database `baza` on the test server, under the given root.
-inline void scrieConexiunea(RegistryRoot radacina, const ConnectionSettings& admin, const QString& baza) {
-    Registry r(radacina);
-    ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-    r.WriteString(QStringLiteral("ServerType"), admin.serverType == ServerType::PostgreSQL
-                                                    ? QStringLiteral("PostgreSQL")
-                                                    : QStringLiteral("MySQL"));
-    r.WriteString(QStringLiteral("HostName"), admin.host);
-    r.WriteString(QStringLiteral("Database"), baza);
-    r.WriteString(QStringLiteral("User"), admin.user);
-    r.WriteString(QStringLiteral("Parola"), CodificaParola(admin.password));
-    r.WriteString(QStringLiteral("PortNumStr"), QString::number(admin.port));
-}
 
 // The small demo factory in server.database: the years' databases, its stations and operators,
 // and orders dated up to `azi`.

@@ -2,6 +2,7 @@
 // brought over once, and only usable connection settings written back at exit.
 #include "desktop/FormLogin.h"
 #include "foundation/ZRConnection.h"
+#include "foundation/tests/support/Conexiune.h"
 #include "graphics/widgets/DBGridFilter.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,21 +32,7 @@ protected:
     int logari = 0;
     int port = 0;
 
-    void SetUp() override {
-        // A port nobody listens on: taken and released at once.
-        {
-            QTcpServer s;
-            ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
-            port = s.serverPort();
-        }
-        Registry r(RegistryRoot::CurrentUser);
-        ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
-        r.WriteString(QStringLiteral("ServerType"), QStringLiteral("PostgreSQL"));
-        r.WriteString(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        r.WriteString(QStringLiteral("Database"), QStringLiteral("fabrica"));
-        r.WriteString(QStringLiteral("User"), QStringLiteral("zr"));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(port));
-    }
+    void SetUp() override { port = test::scrieConexiuneFaraServer(QStringLiteral("fabrica")); }
 
     std::unique_ptr<TFormZROrvell_Watch> fereastra() {
         OptiuniWatch o;
