@@ -22,7 +22,7 @@
 #include "station/Urmarire.h"
 #include "tools/StationDriver/StationDriver.h"
 #include "tools/schema/SchemaCreator.h"
-#include "tools/tests/support/DemoLive.h"
+#include "tools/tests/support/PostDemoLive.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
 
 #include <QBuffer>
@@ -57,8 +57,6 @@
 
 namespace zr {
 namespace {
-
-const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
 
 struct PutereFalsa : IServiciuPutere {
     int apeluri = 0;
@@ -200,43 +198,18 @@ QColor culoarePagina(const QString& APdf, int APagina, const QString& AFolder) {
     return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
 }
 
-class StatieLive : public testing::LiveDbTest {
+class StatieLive : public test::PostDemoLive {
 protected:
-    ConnectionSettings admin, server;
-    QString baza;
-    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
-    std::unique_ptr<schema::SchemaCreator> creator;
-    QTemporaryDir prog;
+    StatieLive() : PostDemoLive(QStringLiteral("zr_statie")) {}
+
     std::shared_ptr<PutereFalsa> putere = std::make_shared<PutereFalsa>();
     std::shared_ptr<DialogFals> dialog = std::make_shared<DialogFals>();
     std::shared_ptr<TiparirePdf> tiparire = std::make_shared<TiparirePdf>();
     std::shared_ptr<RepornireFalsa> repornire = std::make_shared<RepornireFalsa>();
 
-    DbConnection& db() { return creator->connection(); }
-    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
-
     void SetUp() override {
-        LiveDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        admin = liveSettings();
-        baza = testing::liveDbUniqueName(QStringLiteral("zr_statie"));
-        server = admin;
-        server.database = baza;
-        creator = test::creeazaFabricaDemo(server, kAcum.date());
-        registru = std::make_unique<testing::TemporaryRegistryRoot>();
-        ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"), admin.host,
-                             admin.port, admin.user, admin.password, baza);
-        ScrieNrPost(3);
+        PostDemoLive::SetUp();
         tiparire->folder = prog.path();
-    }
-
-    void TearDown() override {
-        creator.reset();
-        registru.reset();
-        if (baza.isEmpty() || admin.host.isEmpty())
-            return;
-        test::stergeBazele(admin, baza);
     }
 
     std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {

@@ -10,7 +10,7 @@
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "tools/StationDriver/StationDriver.h"
 #include "tools/schema/SchemaCreator.h"
-#include "tools/tests/support/DemoLive.h"
+#include "tools/tests/support/PostDemoLive.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,41 +20,9 @@
 namespace zr {
 namespace {
 
-const QDateTime kAcum(QDate(2026, 3, 10), QTime(10, 0));
-
-class StationDriverLive : public testing::LiveDbTest {
+class StationDriverLive : public test::PostDemoLive {
 protected:
-    ConnectionSettings admin, server;
-    QString baza;
-    std::unique_ptr<testing::TemporaryRegistryRoot> registru;
-    QTemporaryDir prog;
-
-    DbConnection& db() { return creator->connection(); }
-    std::unique_ptr<schema::SchemaCreator> creator;
-    QString P() const { return pg() ? QStringLiteral("zrorvell.") : baza + QStringLiteral("_zrorvell."); }
-
-    void SetUp() override {
-        LiveDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        admin = liveSettings();
-        baza = testing::liveDbUniqueName(QStringLiteral("zr_driver"));
-        server = admin;
-        server.database = baza;
-        creator = test::creeazaFabricaDemo(server, kAcum.date());
-        registru = std::make_unique<testing::TemporaryRegistryRoot>();
-        ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"), admin.host,
-                             admin.port, admin.user, admin.password, baza);
-        ScrieNrPost(3);
-    }
-
-    void TearDown() override {
-        creator.reset();
-        registru.reset();
-        if (baza.isEmpty() || admin.host.isEmpty())
-            return;
-        test::stergeBazele(admin, baza);
-    }
+    StationDriverLive() : PostDemoLive(QStringLiteral("zr_driver")) {}
 
     TOptiuniDriverPost optiuni(const QString& ABadge) const {
         TOptiuniDriverPost o;
