@@ -61,6 +61,7 @@ int main(int argc, char* argv[]) {
         api.certificateFile = cert;
         api.keyFile = key;
     }
+    zr::applyTransportSettings(api, QStringLiteral("PendarSrv"));
 
     zr::TDataModuleDSServer modul(api, setari.Parola,
                                   [] { return std::make_unique<zr::TDataSnapOrvellMobile>(); });
@@ -83,6 +84,9 @@ int main(int argc, char* argv[]) {
                                zr::webNodeModules(dirProgram, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
     pagini.certificateFile = api.certificateFile;
     pagini.keyFile = api.keyFile;
+    pagini.allowedHosts = api.allowedHosts;
+    pagini.maxConnections = api.maxConnections;
+    pagini.maxConnectionsPerAddress = api.maxConnectionsPerAddress;
     zr::TLimitareLogin limitare;
     zr::TOptiuniPaginiPendar optiuni;
     optiuni.OptiuniCore.CaleProgram = dirProgram;

@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -224,6 +226,33 @@ TEST_F(DSServerLoopback, ServerErrorsAreNotWordedAsTransportFailures) {
     EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"SetLanguage"), a.corp, out, eroare));
     EXPECT_FALSE(EsteEsecDeTransport(eroare)) << eroare.toStdString();
     EXPECT_TRUE(eroare.contains(QStringLiteral("Lock wait")));
+}
+
+TEST_F(DSServerLoopback, KeptAliveCallsAnswerAtOnceAndRefusalsKeepTheErrorShape) {
+    const Apel l = login(QStringLiteral("D1"));
+    ASSERT_EQ(l.status, 200);
+    std::vector<std::chrono::microseconds> durate;
+    for (int i = 0; i < 200; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const Apel a = post(QStringLiteral("KeppAlive"), "[]", kPrefixUtilizatorPendar + QStringLiteral("D1"),
+                            kParola, l.sesiune);
+        ASSERT_EQ(a.status, 200) << i;
+        durate.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
+    }
+    std::nth_element(durate.begin(), durate.begin() + 100, durate.end());
+    EXPECT_LT(durate[100], std::chrono::microseconds(5000)) << "a kept-alive call waits for nothing";
+
+    // The transport's own refusals are worded as the app reads every error.
+    const Apel mare = post(QStringLiteral("KeppAlive"), QByteArray(2 << 20, 'x'),
+                           kPrefixUtilizatorPendar + QStringLiteral("D1"), kParola, l.sesiune);
+    EXPECT_EQ(mare.status, 413);
+    EXPECT_TRUE(QJsonDocument::fromJson(mare.corp).object().contains(QStringLiteral("error")))
+        << mare.corp.constData();
+    const auto get = client->Get((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString());
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+    EXPECT_TRUE(QByteArray::fromStdString(get->body).contains("\"error\""));
 }
 
 TEST(DSServerTls, ServesOverTlsWhenACertificateIsSet) {

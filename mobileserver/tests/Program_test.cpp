@@ -4,6 +4,7 @@
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Registry.h"
 #include "platform/testing/FreePort.h"
+#include "platform/testing/HostileClients.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QFile>
@@ -62,6 +63,15 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
     r = c.Post((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(), {}, "", "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
+
+    // Both ports hold against slow, idle and foreign clients; the devices' calls answer at once.
+    testing::expectHoldsAgainstHostileClients(
+        port,
+        testing::request("POST", (kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                         "127.0.0.1:" + std::to_string(port), "", "Authorization: " + auth + "\r\n"),
+        200);
+    testing::expectHoldsAgainstHostileClients(
+        portPagini, testing::request("POST", "/api/poll", "127.0.0.1:" + std::to_string(portPagini)), 200);
 
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -499,6 +499,7 @@ TEST_F(WebServerTest, CertificateTurnsOnHttpsAndSecureCookies) {
     auto r = c.Post("/api/session", "", "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Strict-Transport-Security"), "max-age=31536000");
     auto e = c.Post("/api/event",
                     {{WebServer::kSessionHeader, QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
                                                      .object()

@@ -68,6 +68,12 @@ WebServerSettings webPagesSettings(const QString& programFolder, const QString& 
                                    const QString& webkitFolder, const QString& nodeModules,
                                    const QString& cookiePrefix);
 
+// The machine's settings every server reads alike under its prefix ("ClientSrv", "PendarSrv",
+// "WebServer"): <prefix>_AllowedHosts (the Host names it answers to, one a line; empty: the
+// machine's names and addresses), <prefix>_MaxConnections, <prefix>_MaxConnectionsPerAddress, and
+// <prefix>_CertFile with <prefix>_KeyFile (both set: HTTPS). Values not stored keep the settings'.
+void applyTransportSettings(WebServerSettings& settings, const QString& prefix);
+
 // Starts the server; "<name>: http://127.0.0.1:<port>/" on stdout, or
 // "<name>: cannot listen on <address>:<port>" on stderr and false.
 bool startAndAnnounce(WebServer& server, const WebServerSettings& settings, const QString& name);

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         setari.Port = *port;
     WebServerSettings w = SetariServerWeb(setari, dir, QDir(dir).filePath(QStringLiteral("webkit")),
                                           cli.parser().value(nodeOpt));
+    applyTransportSettings(w, QStringLiteral("ClientSrv"));
     cli.applyBind(w);
 
     TOptiuniSesiuneClientSrv o;

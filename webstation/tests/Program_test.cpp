@@ -1,5 +1,6 @@
 // The web station's program as systemd runs it: started, serving its pages, stopped by SIGTERM;
 // the command lines it refuses; and the script that installs it as a service.
+#include "platform/testing/HostileClients.h"
 #include "platform/testing/ServerProcess.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
@@ -13,13 +14,18 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZR_WEBSTATION_DIR "/ZROrvell_ClientSrv");
 
+// Also held against slow, idle and foreign clients while it serves.
 TEST(ProgramClientSrv, ServesItsPagesUntilSigterm) {
     testing::TemporaryRegistryRoot registry;
     const int port = testing::freeTcpPort();
     testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port),
                                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
-    testing::expectServesPagesUntilSigterm(
-        p, QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
+    const QByteArray started =
+        QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8();
+    ASSERT_TRUE(p.waitFor(started)) << p.output().constData();
+    testing::expectHoldsAgainstHostileClients(
+        port, testing::request("POST", "/api/poll", "127.0.0.1:" + std::to_string(port)), 200);
+    testing::expectServesPagesUntilSigterm(p, started, port);
 }
 
 TEST(ProgramClientSrv, RefusesWhatItCannotServe) {

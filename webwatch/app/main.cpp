@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         setari.Port = *port;
     WebServerSettings w = SetariServerWebWatch(setari, dir, QDir(dir).filePath(QStringLiteral("webkit")),
                                                webNodeModules(dir, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
+    applyTransportSettings(w, QStringLiteral("WebServer"));
     cli.applyBind(w);
 
     // The users' stored passwords are checked with the login key of the installation.
