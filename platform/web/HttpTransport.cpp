@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -38,7 +39,7 @@ QByteArray HttpRequest::header(const QByteArray& name) const {
 
 struct HttpTransport::State {
     HttpTransportSettings settings;
-    HttpHandler handler;
+    HttpAsyncHandler handler;
     QStringList hosts;
     QString error;
     int port = 0;
@@ -53,8 +54,12 @@ struct HttpTransport::State {
     std::unique_ptr<net::ssl::context> ssl;
     std::unique_ptr<net::thread_pool> pool;
     std::vector<std::thread> ioThreads;
-    // Last, so that it goes first: the connections still queued in it refer to the members above.
-    net::io_context ioc;
+    // One context per I/O thread, each waiting on its own sockets: a ready socket is served by
+    // the thread that saw it, with no hand-over. Last, so that they go first: the connections
+    // still queued in them refer to the members above.
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    std::atomic<unsigned> nextContext{0};
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<net::steady_timer> acceptPause;
 
@@ -209,23 +214,22 @@ private:
             return write(m_state.refuse(403, QStringLiteral("Requests from other sites are refused.")),
                          false);
 
-        // The handler may wait; it runs on the pool, and its answer comes back to this
-        // connection's strand.
-        net::post(*m_state.pool, [self = this->shared_from_this(), r, keepAlive] {
-            HttpResponse answer;
-            try {
-                answer = self->m_state.handler(*r);
-            } catch (const std::exception& e) {
-                self->m_state.log(QStringLiteral("error in a request: %1").arg(QString::fromUtf8(e.what())));
-                answer = self->m_state.refuse(500, QStringLiteral("Internal error"));
-            } catch (...) {
-                self->m_state.log(QStringLiteral("unknown error in a request"));
-                answer = self->m_state.refuse(500, QStringLiteral("Internal error"));
-            }
+        // The answer may come from any thread; it is written on this connection's strand.
+        auto self = this->shared_from_this();
+        HttpResponder respond = [self, keepAlive](HttpResponse answer) {
             net::post(self->m_stream.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
                 self->write(answer, keepAlive);
             });
-        });
+        };
+        try {
+            m_state.handler(std::move(r), respond);
+        } catch (const std::exception& e) {
+            m_state.log(QStringLiteral("error in a request: %1").arg(QString::fromUtf8(e.what())));
+            respond(m_state.refuse(500, QStringLiteral("Internal error")));
+        } catch (...) {
+            m_state.log(QStringLiteral("unknown error in a request"));
+            respond(m_state.refuse(500, QStringLiteral("Internal error")));
+        }
     }
 
     void write(const HttpResponse& answer, bool keepAlive) {
@@ -292,7 +296,8 @@ private:
 } // namespace
 
 void HttpTransport::State::accept() {
-    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    net::io_context& to = *contexts[nextContext++ % contexts.size()];
+    acceptor->async_accept(to, [this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor->is_open())
             return;
         if (ec) {
@@ -325,6 +330,27 @@ void HttpTransport::State::accepted(tcp::socket socket) {
 }
 
 HttpTransport::HttpTransport(HttpTransportSettings settings, HttpHandler handler)
+    : HttpTransport(std::move(settings), HttpAsyncHandler()) {
+    State* st = m_state.get();
+    auto sync = std::make_shared<HttpHandler>(std::move(handler));
+    m_state->handler = [st, sync](std::shared_ptr<const HttpRequest> r, HttpResponder respond) {
+        net::post(*st->pool, [st, sync, r = std::move(r), respond = std::move(respond)] {
+            HttpResponse answer;
+            try {
+                answer = (*sync)(*r);
+            } catch (const std::exception& e) {
+                st->log(QStringLiteral("error in a request: %1").arg(QString::fromUtf8(e.what())));
+                answer = st->refuse(500, QStringLiteral("Internal error"));
+            } catch (...) {
+                st->log(QStringLiteral("unknown error in a request"));
+                answer = st->refuse(500, QStringLiteral("Internal error"));
+            }
+            respond(std::move(answer));
+        });
+    };
+}
+
+HttpTransport::HttpTransport(HttpTransportSettings settings, HttpAsyncHandler handler)
     : m_state(std::make_shared<State>()) {
     m_state->settings = std::move(settings);
     m_state->handler = std::move(handler);
@@ -335,7 +361,12 @@ HttpTransport::HttpTransport(HttpTransportSettings settings, HttpHandler handler
     s.maxConnections = std::max(1, s.maxConnections);
     s.maxConnectionsPerAddress = std::max(1, s.maxConnectionsPerAddress);
     s.handlerThreads = std::max(1, s.handlerThreads);
-    s.ioThreads = std::max(1, s.ioThreads);
+    if (s.ioThreads <= 0)
+        s.ioThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
+    for (int i = 0; i < s.ioThreads; ++i) {
+        m_state->contexts.push_back(std::make_unique<net::io_context>(1));
+        m_state->keepRunning.push_back(net::make_work_guard(*m_state->contexts.back()));
+    }
     m_state->tls = !s.certificateFile.isEmpty() && !s.keyFile.isEmpty();
 }
 
@@ -380,7 +411,7 @@ bool HttpTransport::start() {
         st.error = QStringLiteral("%1 is not an address of this machine").arg(s.bindAddress);
         return false;
     }
-    auto acceptor = std::make_unique<tcp::acceptor>(st.ioc);
+    auto acceptor = std::make_unique<tcp::acceptor>(*st.contexts[0]);
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(s.port));
     acceptor->open(endpoint.protocol(), ec);
     // Reuse of a port left in TIME_WAIT only; never sharing a port another process listens on.
@@ -399,11 +430,11 @@ bool HttpTransport::start() {
     }
     st.port = acceptor->local_endpoint().port();
     st.acceptor = std::move(acceptor);
-    st.acceptPause = std::make_unique<net::steady_timer>(st.ioc);
+    st.acceptPause = std::make_unique<net::steady_timer>(*st.contexts[0]);
     st.pool = std::make_unique<net::thread_pool>(static_cast<std::size_t>(s.handlerThreads));
     st.accept();
-    for (int i = 0; i < s.ioThreads; ++i)
-        st.ioThreads.emplace_back([&st] { st.ioc.run(); });
+    for (auto& context : st.contexts)
+        st.ioThreads.emplace_back([c = context.get()] { c->run(); });
     st.started = true;
     return true;
 }
@@ -413,7 +444,8 @@ void HttpTransport::stop() {
     if (!st.started)
         return;
     st.started = false;
-    st.ioc.stop();
+    for (auto& context : st.contexts)
+        context->stop();
     for (std::thread& t : st.ioThreads)
         t.join();
     st.ioThreads.clear();
@@ -437,6 +469,10 @@ QString HttpTransport::error() const {
 
 int HttpTransport::connections() const {
     return m_state->open.load();
+}
+
+void HttpTransport::runOnPool(std::function<void()> work) {
+    net::post(*m_state->pool, std::move(work));
 }
 
 QStringList defaultAllowedHosts() {

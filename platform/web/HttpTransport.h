@@ -42,6 +42,11 @@ struct HttpResponse {
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+// Sends the answer of one request; callable from any thread, once.
+using HttpResponder = std::function<void(HttpResponse)>;
+// Called on an I/O thread: it must not wait. It answers at once, or hands the request on (to a
+// session's worker, or to the pool with runOnPool) with the responder.
+using HttpAsyncHandler = std::function<void(std::shared_ptr<const HttpRequest>, HttpResponder)>;
 // The answer the transport sends when it refuses a request itself (413, 403...): each server
 // words it in the shape its clients read.
 using HttpRefusal = std::function<HttpResponse(int status, const QString& text)>;
@@ -56,8 +61,8 @@ struct HttpTransportSettings {
     int keepAliveMaxRequests = 100; // requests on one connection before it is closed
     int maxConnections = 4096;      // in all; beyond it a new connection is closed at once
     int maxConnectionsPerAddress = 128;
-    int handlerThreads = 32; // requests being answered at once
-    int ioThreads = 2;
+    int handlerThreads = 32;  // requests being answered at once
+    int ioThreads = 0;        // 0: half the processors, 2 to 8
     QStringList whiteList;    // client addresses; empty accepts every address
     QStringList allowedHosts; // Host names; empty: this machine's names and addresses
     QString certificateFile;  // both set: HTTPS only
@@ -69,7 +74,9 @@ struct HttpTransportSettings {
 
 class HttpTransport {
 public:
+    // The handler runs on the pool and may wait.
     HttpTransport(HttpTransportSettings settings, HttpHandler handler);
+    HttpTransport(HttpTransportSettings settings, HttpAsyncHandler handler);
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
@@ -82,6 +89,8 @@ public:
     bool tls() const;
     QString error() const;
     int connections() const;
+    // Work that may wait, on the pool of handler threads (after start()).
+    void runOnPool(std::function<void()> work);
 
     struct State;
 

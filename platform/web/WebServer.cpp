@@ -100,8 +100,10 @@ WebServer::WebServer(const WebServerSettings& settings, WebSessionFactory factor
          "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; style-src 'self' "
          "'unsafe-inline'; connect-src 'self' ws: wss:; frame-src 'self' blob:; frame-ancestors 'none'"},
     };
-    m_transport =
-        std::make_unique<HttpTransport>(std::move(t), [this](const HttpRequest& r) { return handle(r); });
+    m_transport = std::make_unique<HttpTransport>(
+        std::move(t), [this](std::shared_ptr<const HttpRequest> r, HttpResponder respond) {
+            route(std::move(r), std::move(respond));
+        });
 }
 
 WebServer::~WebServer() {
@@ -153,13 +155,28 @@ HttpResponse WebServer::answer(const WebReply& reply, QJsonObject body) const {
     return res;
 }
 
+void WebServer::route(std::shared_ptr<const HttpRequest> req, HttpResponder respond) {
+    // An event goes straight to its session's worker, which answers; the rest may wait for a
+    // file or a new session and runs on the pool.
+    if (req->method == "POST" && req->path == "/api/event")
+        return event(*req, std::move(respond));
+    m_transport->runOnPool([this, req = std::move(req), respond = std::move(respond)] {
+        HttpResponse answer;
+        try {
+            answer = handle(*req);
+        } catch (const std::exception& e) {
+            log(QString::fromUtf8(e.what()));
+            answer.status = 500;
+        }
+        respond(std::move(answer));
+    });
+}
+
 HttpResponse WebServer::handle(const HttpRequest& req) {
     const QByteArray& path = req.path;
     if (req.method == "POST") {
         if (path == "/api/session")
             return openSession(req);
-        if (path == "/api/event")
-            return event(req);
         if (path == "/api/poll")
             return m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)))
                        ? json({{QStringLiteral("actions"), QJsonArray()}})
@@ -191,25 +208,28 @@ HttpResponse WebServer::openSession(const HttpRequest& req) {
     return answer(reply, {{QStringLiteral("token"), session->info().token}});
 }
 
-HttpResponse WebServer::event(const HttpRequest& req) {
-    const std::shared_ptr<WebSession> session =
-        m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)));
+void WebServer::event(const HttpRequest& req, HttpResponder respond) {
+    std::shared_ptr<WebSession> session = m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)));
     if (!session)
-        return restart();
+        return respond(restart());
     const std::optional<WebEvent> ev = parseWebEvent(req.body);
     if (!ev)
-        return json({{QStringLiteral("error"), QStringLiteral("Not an event")}}, 400);
+        return respond(json({{QStringLiteral("error"), QStringLiteral("Not an event")}}, 400));
     session->touch();
     const WebRequest request = requestOf(req);
-    WebReply reply;
-    const WebEvent& e = *ev;
-    if (!session->call([&](WebSessionHandler& h, WebReply& r) { h.event(e, request, r); }, reply))
-        return restart();
-    if (reply.endSession) {
-        m_sessions->end(session->info().token, SessionEnd::LoggedOut);
-        reply.actions.restart();
-    }
-    return answer(reply, {});
+    session->callAsync([e = *ev, request](WebSessionHandler& h, WebReply& r) { h.event(e, request, r); },
+                       [this, session, respond](bool ran, WebReply& reply) {
+                           if (!ran)
+                               return respond(restart());
+                           if (!reply.endSession)
+                               return respond(answer(reply, {}));
+                           // Ending the session joins its worker, on which this runs.
+                           m_transport->runOnPool([this, session, respond, reply]() mutable {
+                               m_sessions->end(session->info().token, SessionEnd::LoggedOut);
+                               reply.actions.restart();
+                               respond(answer(reply, {}));
+                           });
+                       });
 }
 
 HttpResponse WebServer::sessionFile(const HttpRequest& req, const QString& name) {

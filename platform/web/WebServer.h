@@ -36,9 +36,10 @@ public:
     static constexpr const char* kSessionHeader = "X-ZR-Session";
 
 private:
+    void route(std::shared_ptr<const HttpRequest> req, HttpResponder respond);
     HttpResponse handle(const HttpRequest& req);
     HttpResponse openSession(const HttpRequest& req);
-    HttpResponse event(const HttpRequest& req);
+    void event(const HttpRequest& req, HttpResponder respond);
     HttpResponse sessionFile(const HttpRequest& req, const QString& name);
     HttpResponse staticFile(const QByteArray& rawPath) const;
     WebRequest requestOf(const HttpRequest& req) const;

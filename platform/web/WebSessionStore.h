@@ -71,6 +71,10 @@ public:
     // Runs the call on the worker and waits for it. False when the session closed before the
     // call ran. Exceptions of the call are logged and come back as a message action.
     bool call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply);
+    // Queues the call; done(ran, reply) follows on the worker, or with ran false wherever the
+    // session closed before the call ran. done must not close this session.
+    void callAsync(std::function<void(WebSessionHandler&, WebReply&)> f,
+                   std::function<void(bool ran, WebReply& reply)> done);
     // Queues the call without waiting (timers).
     void post(const std::function<void(WebSessionHandler&, WebReply&)>& f);
     // Ends the handler on the worker (ended(why), destruction), joins the worker, deletes the
