@@ -1434,4 +1434,19 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
     return QMainWindow::eventFilter(obj, e);
 }
 
+void TFormZROrvell_Admin::AnuntaCheieLogin(TCheieLoginLaStart AStare) {
+    if (AStare == TCheieLoginLaStart::Invalida)
+        Mesaj(Txt(TextCheieLoginLaStart(AStare)));
+}
+
+std::unique_ptr<TFormZROrvell_Admin> PornesteAdmin(OptiuniAdmin AOptiuni) {
+    const TCheieLoginLaStart cheie = IncarcaCheieLoginZRLaStart();
+    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(AOptiuni));
+    if (w->LoginRefuzat())
+        return nullptr;
+    w->AnuntaCheieLogin(cheie);
+    w->show();
+    return w;
+}
+
 } // namespace zr

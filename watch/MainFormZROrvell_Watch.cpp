@@ -1088,6 +1088,14 @@ bool TFormZROrvell_Watch::FormShow() {
     }
     MemoPosturiFinalFerExit();
     if (Conectat()) {
+        // Without the key no stored password matches: the dialog would only come back.
+        if (FCheieLogin != TCheieLoginLaStart::Incarcata || !CheieLoginZRSetata()) {
+            const TCheieLoginLaStart stare = FCheieLogin == TCheieLoginLaStart::Invalida
+                                                 ? TCheieLoginLaStart::Invalida
+                                                 : TCheieLoginLaStart::Lipsa;
+            Mesaj(dmOrvellC->TrsEngV2().TranslateAnyText(TextCheieLoginLaStart(stare)));
+            return false;
+        }
         if (!LoginUtilizator())
             return false;
         TZRConnection& c = dmOrvellC->ZRConn();
@@ -1661,6 +1669,16 @@ void TFormZROrvell_Watch::dtpInceputChange(TabCitiri& T) {
 void TFormZROrvell_Watch::dtpSfarsitChange(TabCitiri& T) {
     const QSignalBlocker b(T.dtpInceput);
     T.dtpInceput->setDate(MutaInAnul(T.dtpInceput->date(), T.dtpSfarsit->date().year()));
+}
+
+std::unique_ptr<TFormZROrvell_Watch> PornesteWatch(OptiuniWatch AOptiuni) {
+    const TCheieLoginLaStart cheie = IncarcaCheieLoginZRLaStart();
+    auto w = std::make_unique<TFormZROrvell_Watch>(std::move(AOptiuni));
+    w->SetCheieLogin(cheie);
+    if (!w->FormShow())
+        return nullptr;
+    w->show();
+    return w;
 }
 
 } // namespace zr

@@ -5,6 +5,7 @@
 // settings page. The data and SQL belong to the tracking summaries; the window binds and drives.
 #include "desktop/AcordConsola.h"
 #include "foundation/DefinitiiGeneraleZR.h"
+#include "foundation/VerificaLoginZR.h"
 #include "platform/dataset/DataSetModel.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "watch/ContorCitiri.h"
@@ -105,9 +106,11 @@ public:
     explicit TFormZROrvell_Watch(OptiuniWatch AOptiuni = {}, QWidget* parent = nullptr);
     ~TFormZROrvell_Watch() override;
 
-    // The showing steps: settings, login, position. False: the user gave up the login and the
-    // program ends.
+    // The showing steps: settings, login, position. False: the user gave up the login, or
+    // nobody can log in (the login key is not loaded), and the program ends.
     bool FormShow();
+    // What the program's start found for the login key (see PornesteWatch).
+    void SetCheieLogin(TCheieLoginLaStart AStare) { FCheieLogin = AStare; }
 
     TDataModuleOrvellClient& Core() { return *dmOrvellC; }
     TZROrvellWathBaza& WatchBaza() { return *FWatchBaza; }
@@ -276,6 +279,11 @@ private:
     int FInaltimeDetalii = 230;
     int FLatimeListaCom = 420;
     bool FStartOK = false;
+    TCheieLoginLaStart FCheieLogin = TCheieLoginLaStart::Incarcata;
 };
+
+// The program's start as main runs it: the login key from the environment, the window, its
+// settings and login, shown. Null: the program ends.
+std::unique_ptr<TFormZROrvell_Watch> PornesteWatch(OptiuniWatch AOptiuni = {});
 
 } // namespace zr

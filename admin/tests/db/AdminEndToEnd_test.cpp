@@ -194,9 +194,8 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     // A wrong password ends the program before anything in the database changes.
     {
         QStringList mesaje;
-        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin.toUpper()));
-        EXPECT_TRUE(w.LoginRefuzat());
-        EXPECT_FALSE(w.StartOK());
+        EXPECT_EQ(PornesteAdmin(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin.toUpper())),
+                  nullptr);
         EXPECT_FALSE(
             coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
         ASSERT_FALSE(mesaje.isEmpty());
@@ -208,10 +207,10 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     OptiuniAdmin o = optiuni(mesaje, servicii, kParolaAdmin,
                              folderCapturi() + QStringLiteral("/login-") + sfx + QStringLiteral(".png"));
     o.DeschideConsolaSQL = [&console](QWidget*) { ++console; };
-    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(o));
+    auto w = PornesteAdmin(std::move(o));
+    ASSERT_NE(w, nullptr) << mesaje.join(u'|').toStdString();
     ASSERT_TRUE(w->StartOK()) << mesaje.join(u'|').toStdString();
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
-    w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_TRUE(coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
     EXPECT_EQ(w->edtNumeServer->text(), admin.host);

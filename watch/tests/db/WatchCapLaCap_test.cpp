@@ -9,6 +9,7 @@
 #include "graphics/widgets/PreviewImg.h"
 #include "graphics/widgets/QKDBImage.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
+#include "tools/schema/SchemaDdl.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
@@ -61,16 +62,44 @@ protected:
             return;
         creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
         ASSERT_FALSE(HasFatalFailure());
-        const schema::LoginKey k{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")};
-        SeteazaCheieLoginZR(k.key, k.marker);
-        creator->fillDemoSmall(k);
+        scrieParoleleBiroului();
+        // The installation's key reaches the program as the README says: in its environment.
+        qputenv("ZR_LOGIN_KEY", kCheie.toLatin1());
+        qputenv("ZR_LOGIN_MARKER", kMarcaj.toLatin1());
         schema::DemoOptions o;
         o.today = kAcum.date();
         o.ordersPerYear = 6;
         creator->fillDemoOrders(o);
     }
 
-    std::unique_ptr<TFormZROrvell_Watch> fereastra() {
+    void TearDown() override {
+        qunsetenv("ZR_LOGIN_KEY");
+        qunsetenv("ZR_LOGIN_MARKER");
+        CoreSchemaLive::TearDown();
+    }
+
+    static inline const QString kCheie = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    static inline const QString kMarcaj = QStringLiteral("MARCAJ01");
+
+    // The demo's office users get their passwords as the design program stores them (big-endian
+    // UTF-16 of password and marker, combined with the key), without this process learning the
+    // key: only the program's start may load it.
+    void scrieParoleleBiroului() {
+        for (const char* u : {"admin", "livrare", "birou"}) {
+            QByteArray text;
+            for (const QChar c : QLatin1String(u) + kMarcaj) {
+                text.append(static_cast<char>(c.unicode() >> 8));
+                text.append(static_cast<char>(c.unicode() & 0xFF));
+            }
+            db().exec(QStringLiteral("UPDATE ") + creator->target().prefix(schema::SchemaDatabase::Main) +
+                          QStringLiteral("UsersList SET Password = :p WHERE UserName = :u"),
+                      {{QStringLiteral("p"), CriptareXorCheie(text, kCheie)},
+                       {QStringLiteral("u"), QLatin1String(u)}});
+        }
+        ASSERT_FALSE(CheieLoginZRSetata());
+    }
+
+    OptiuniWatch optiuni() {
         OptiuniWatch o;
         o.FolderDate = prog.path();
         o.Core.CaleProgram = prog.path();
@@ -95,10 +124,11 @@ protected:
             f.edtPasswordLogin->setText(r.second);
             return true;
         };
-        auto f = std::make_unique<TFormZROrvell_Watch>(o);
-        f->resize(1400, 900);
-        return f;
+        return o;
     }
+
+    // The program's own start with those options; null when it ended.
+    std::unique_ptr<TFormZROrvell_Watch> porneste() { return PornesteWatch(optiuni()); }
 
     // Logged in as AUser with stations 3 and 4 as the windows' final stations.
     std::unique_ptr<TFormZROrvell_Watch> fereastraLogata(const char* AUser) {
@@ -109,9 +139,10 @@ protected:
             r.WriteString(QStringLiteral("cboxPostFerComNefin"), QStringLiteral("4"));
         }
         raspunsuri = {{QLatin1String(AUser), QLatin1String(AUser)}};
-        auto f = fereastra();
-        EXPECT_TRUE(f->FormShow());
-        f->show();
+        auto f = porneste();
+        EXPECT_NE(f, nullptr) << mesajeFereastra.join(u'|').toStdString();
+        if (f)
+            f->resize(1400, 900);
         return f;
     }
 
@@ -166,14 +197,13 @@ TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
     raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")},
                   {QStringLiteral("birou"), QStringLiteral("birou")}};
     {
-        auto f = fereastra();
-        ASSERT_TRUE(f->FormShow()) << mesajeFereastra.join(u'|').toStdString();
+        auto f = porneste();
+        ASSERT_NE(f, nullptr) << mesajeFereastra.join(u'|').toStdString();
         EXPECT_EQ(afisariLogin, 2);
         ASSERT_EQ(mesajeFereastra.size(), 1) << mesajeFereastra.join(u'|').toStdString();
         EXPECT_EQ(mesajeFereastra[0], f->Core().TS().rsUtilizatorSauParolaGresita);
         // After a name-and-password login there is no operator name.
         EXPECT_EQ(f->windowTitle(), QStringLiteral("ZROrvell Watch - birou - "));
-        f->show();
         imagine(*f, QStringLiteral("watch_main"));
         f->PageControlBaza->setCurrentWidget(f->TabSetari);
         imagine(*f, QStringLiteral("watch_settings"));
@@ -183,9 +213,32 @@ TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
     mesajeFereastra.clear();
     afisariLogin = 0;
     raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")}, {}};
-    auto f = fereastra();
-    EXPECT_FALSE(f->FormShow());
+    EXPECT_EQ(porneste(), nullptr);
     EXPECT_EQ(afisariLogin, 2);
+}
+
+TEST_P(WatchLive, WithoutAUsableLoginKeyTheWatchSaysWhichSettingsAndEnds) {
+    struct Caz {
+        const char* nume;
+        const char* cheie; // null: not set
+    } cazuri[] = {{"missing", nullptr}, {"too short", "ABCDE"}};
+    QStringList spuse;
+    for (const Caz& c : cazuri) {
+        if (c.cheie)
+            qputenv("ZR_LOGIN_KEY", c.cheie);
+        else
+            qunsetenv("ZR_LOGIN_KEY");
+        mesajeFereastra.clear();
+        afisariLogin = 0;
+        raspunsuri = {{QStringLiteral("birou"), QStringLiteral("birou")}};
+        EXPECT_EQ(porneste(), nullptr) << c.nume;
+        EXPECT_EQ(afisariLogin, 0) << c.nume << ": no dialog that can only come back";
+        ASSERT_EQ(mesajeFereastra.size(), 1) << c.nume;
+        for (const char* t : {"ZR_LOGIN_KEY", "ZR_LOGIN_MARKER"})
+            EXPECT_TRUE(mesajeFereastra[0].contains(QLatin1String(t))) << c.nume << ": " << t;
+        spuse << mesajeFereastra[0];
+    }
+    EXPECT_NE(spuse.value(0), spuse.value(1)) << "a missing key and a wrong one are told apart";
 }
 
 TEST_P(WatchLive, OrdersShowProgressPerFinalStationFilterAndMarkAWholeOrderRead) {
