@@ -694,10 +694,9 @@ bool TFormZROrvell_Admin::Conectat() const {
 }
 
 void TFormZROrvell_Admin::InitializeazaRootPath() {
-    sRootPath = FOptiuni.FolderDate.isEmpty() ? FolderDateUtilizator() : FOptiuni.FolderDate;
-    if (!sRootPath.endsWith(QLatin1Char('/')))
-        sRootPath += QLatin1Char('/');
-    FFisierIni = sRootPath + kFisierSetariBirou;
+    sRootPath = FolderSetariBirou(FOptiuni.FolderDate);
+    if (!sRootPath.isEmpty())
+        FFisierIni = sRootPath + kFisierSetariBirou;
     // Grid layouts live in the settings file, beside the rest of the tool's settings.
     CaleSetariGriduri = sRootPath;
     FTrsPath = FOptiuni.FolderTraduceri.isEmpty()

@@ -867,22 +867,24 @@ void TFormZROrvell_Watch::FormCreate() {
     FWatchBazaPtr = FWatchBaza.get();
     FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked());
 
-    QString root = FOptiuni.FolderDate.isEmpty() ? dmOrvellC->RootPath() : FOptiuni.FolderDate;
-    if (!root.isEmpty() && !root.endsWith(u'/'))
-        root += u'/';
+    // The admin tool's folder and file: the two programs share language, position and layouts.
+    const QString root = FolderSetariBirou(FOptiuni.FolderDate);
     SeteazaFolderRadacinaSetari(root);
     CaleSetariGriduri = root;
-    FFisierIni = root + kFisierSetariBirou;
-    FFisierIniXML = root + QStringLiteral("ZROrvell_Admin.XML");
+    if (!root.isEmpty()) {
+        FFisierIni = root + kFisierSetariBirou;
+        FFisierIniXML = root + QStringLiteral("ZROrvell_Admin.XML");
+    }
 
     TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
     InstaleazaTraducereNumeCamp([e = &eng](const QString& ANume) { return e->TranslateFieldName(ANume); });
-    Executa([&] {
-        const QString lang =
-            IniFile(FFisierIni).ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString());
-        if (!lang.isEmpty())
-            eng.SetLangASCIIName(lang);
-    });
+    if (!FFisierIni.isEmpty())
+        Executa([&] {
+            const QString lang =
+                IniFile(FFisierIni).ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString());
+            if (!lang.isEmpty())
+                eng.SetLangASCIIName(lang);
+        });
     {
         const QSignalBlocker b(cbxLimba);
         cbxLimba->addItems(dmOrvellC->LimbiUnicodeV2());

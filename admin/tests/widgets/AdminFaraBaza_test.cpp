@@ -3,6 +3,7 @@
 #include "admin/MainFormZROrvell_Admin.h"
 
 #include "desktop/FormLogin.h"
+#include "desktop/SetariFisier.h"
 #include "foundation/ZRConnection.h"
 #include "foundation/tests/support/Conexiune.h"
 #include "platform/IniFile.h"
@@ -90,6 +91,25 @@ TEST_F(AdminFaraBaza, OpensWithoutLoginAndKeepsTheCorrectedConnection) {
     const IniFile ini(date.filePath(QStringLiteral("ZROrvell_Admin.ini")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString()),
               QStringLiteral("English"));
+}
+
+TEST_F(AdminFaraBaza, KeepsItsSettingsInTheUsersDataFolderItSharesWithTheWatch) {
+    QTemporaryDir dateUtilizator;
+    qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
+    OptiuniAdmin o = optiuni();
+    o.FolderDate.clear();
+    {
+        TFormZROrvell_Admin w(o);
+        EXPECT_EQ(w.FisierIni(),
+                  dateUtilizator.path() + QStringLiteral("/Brendlor/ZROrvell_Client/") + kFisierSetariBirou);
+        EXPECT_EQ(w.FisierIni(), FolderSetariBirou() + kFisierSetariBirou);
+        w.setGeometry(30, 40, 800, 600);
+    }
+    EXPECT_EQ(
+        IniFile(FolderSetariBirou() + kFisierSetariBirou)
+            .ReadInteger(QStringLiteral("FormZROrvell_Admin"), QStringLiteral("FormZROrvell_AdminWidth"), 0),
+        800);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

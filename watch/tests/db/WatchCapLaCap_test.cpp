@@ -55,6 +55,7 @@ protected:
     QList<QPair<QString, QString>> raspunsuri;
     int afisariLogin = 0;
     std::function<void(TFormDocumente&)> laDocumente;
+    QTemporaryDir dateUtilizator;
 
     void SetUp() override {
         CoreSchemaLive::SetUp();
@@ -63,7 +64,9 @@ protected:
         creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
         ASSERT_FALSE(HasFatalFailure());
         scrieParoleleBiroului();
-        // The installation's key reaches the program as the README says: in its environment.
+        // The user's data folder and the installation's key reach the program as the README
+        // says: in its environment.
+        qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
         qputenv("ZR_LOGIN_KEY", kCheie.toLatin1());
         qputenv("ZR_LOGIN_MARKER", kMarcaj.toLatin1());
         schema::DemoOptions o;
@@ -73,8 +76,8 @@ protected:
     }
 
     void TearDown() override {
-        qunsetenv("ZR_LOGIN_KEY");
-        qunsetenv("ZR_LOGIN_MARKER");
+        for (const char* v : {"ZR_LOGIN_KEY", "ZR_LOGIN_MARKER", "XDG_DATA_HOME"})
+            qunsetenv(v);
         CoreSchemaLive::TearDown();
     }
 
@@ -101,7 +104,6 @@ protected:
 
     OptiuniWatch optiuni() {
         OptiuniWatch o;
-        o.FolderDate = prog.path();
         o.Core.CaleProgram = prog.path();
         o.Core.NumeCalculator = [] { return QStringLiteral("PC-BIROU"); };
         o.Core.CeasLocal = [] { return kAcum; };
