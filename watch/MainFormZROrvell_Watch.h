@@ -22,10 +22,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -77,8 +79,17 @@ struct PaginaCentr {
     std::unique_ptr<TZRQuery> uq;
 };
 
-// One counters tab: its controls, its table and its running count.
-struct TabCitiri {
+// A run on a worker for one tab: its refresh button, progress and cancel.
+struct RulareTab {
+    QPushButton* btnRefresh = nullptr;
+    QProgressBar* Progres = nullptr;
+    QPushButton* btnAnuleaza = nullptr;
+    std::unique_ptr<TRulareCitiri> Rulare;
+};
+
+// One counters tab: its controls, its table and its running count, with the rows of each
+// station that its last count read (the detailed export's source).
+struct TabCitiri : RulareTab {
     TTipCitiri Tip = TTipCitiri::Ferestre;
     QString Nume; // "Fer", "Rame", ... as the controls are named
     QWidget* Tab = nullptr;
@@ -90,12 +101,13 @@ struct TabCitiri {
     QRadioButton* rbtnNrCitiri = nullptr;
     QRadioButton* rbtnTotalOreManopera = nullptr;
     QRadioButton* rbtnPretManopera = nullptr;
-    QPushButton* btnRefresh = nullptr;
     QLineEdit* edtTaraLivrare = nullptr; // windows only
     TcxGrid* cxg = nullptr;
     TcxGridDBTableView* View = nullptr;
     std::unique_ptr<TQKClientDataSet> cds;
-    std::unique_ptr<TRulareCitiri> Rulare;
+    std::vector<TPlanCitiri> Planuri;
+    TRulareCitiri::TTabele Randuri;
+    QString PerioadaSiSursa; // period and kind of the last count, for the export's file names
     // Columns whose width the window fits to their text, with the width it gave them.
     std::map<QString, int> LatimiAuto;
 };
@@ -154,7 +166,8 @@ public:
     TabCitiri& Citiri(TTipCitiri ATip);
     void PageControlUrmarireChange();
     void btnRefreshCititeClick(TabCitiri& ATab);
-    void ExportCititePerPost();
+    // One file per station of the tab's last count.
+    void ExportCititePerPost(TabCitiri& ATab);
     void dtpInceputChange(TabCitiri& ATab);
     void dtpSfarsitChange(TabCitiri& ATab);
 
@@ -215,6 +228,7 @@ public:
     TDBMemo* DBMemo1 = nullptr;
     QPushButton* btnDocAcc = nullptr;
     // windows lists
+    RulareTab FLucruFerCuTerm, FLucruFerNescanate;
     QComboBox* cboxPerioadaFerCuTerm = nullptr;
     QComboBox* cboxPostFerNescanate = nullptr;
     QComboBox* cboxAnRasteleLivrare = nullptr;
@@ -239,7 +253,12 @@ private:
     void ConstruiesteTabCitiri(TabCitiri& ATab);
     QWidget* ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
                                   const char* ANumeCombo, TDBGridFilter*& AGrila, const char* ANumeGrila,
-                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)());
+                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)(), RulareTab* ALucru);
+    // The progress bar and cancel button of a run, after its refresh button on ABara.
+    void AdaugaProgres(RulareTab& AR, QHBoxLayout* ABara, const QString& ANume);
+    void ArataRulare(RulareTab& AR, bool AOcupat);
+    // Runs the query's statement on a worker; its rows then go into the query and ADupa runs.
+    void PornesteLista(RulareTab& AR, TZRQuery& AQuery, std::function<void()> ADupa);
     void FormCreate();
     void FormDestroy();
     void MigreazaSetariAdmin();
@@ -255,8 +274,8 @@ private:
     void PotrivesteLatimiCitiri(TabCitiri& ATab);
     void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
     void DeschidePaginaCentr(PaginaCentr& APag);
-    void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,
-                    const std::vector<DbResult>& ARezultate, const QString& AEroare);
+    void DupaCitiri(TabCitiri& ATab, std::vector<TPlanCitiri> APlanuri,
+                    const TRulareCitiri::TTabele& ARezultate, const QString& AEroare);
     void Mesaj(const QString& AText);
     bool ConfirmaMesaj(const QString& AText, TMsgDlgType ATip);
     template <typename F> void Executa(F&& AFunctie);

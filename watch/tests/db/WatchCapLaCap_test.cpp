@@ -26,9 +26,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -36,6 +38,12 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeView>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
 
 namespace zr {
 namespace {
@@ -47,6 +55,46 @@ QString folderIesire() {
     QDir().mkpath(d);
     return d;
 }
+
+// An exclusive lock on a table, held by a connection of its own in a thread of its own until
+// released (30 s at most): statements that read the table wait, a long count made to order.
+class BlocajTabel {
+public:
+    BlocajTabel(const ConnectionSettings& ASetari, const QString& ATabel) {
+        fir = std::thread([this, ASetari, ATabel] {
+            try {
+                DbConnection c(ASetari);
+                c.open();
+                const bool pg = ASetari.serverType == ServerType::PostgreSQL;
+                if (pg) {
+                    c.startTransaction();
+                    c.exec(QStringLiteral("LOCK TABLE ") + ATabel +
+                           QStringLiteral(" IN ACCESS EXCLUSIVE MODE"));
+                } else {
+                    c.exec(QStringLiteral("LOCK TABLES ") + ATabel + QStringLiteral(" WRITE"));
+                }
+                blocat = true;
+                for (int i = 0; i < 300 && !eliberat; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pg ? c.rollback() : void(c.exec(QStringLiteral("UNLOCK TABLES")));
+            } catch (const Exception& e) {
+                eroare = e.message().toStdString();
+                blocat = true;
+            }
+        });
+        while (!blocat)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~BlocajTabel() {
+        eliberat = true;
+        fir.join();
+    }
+    std::string eroare;
+
+private:
+    std::atomic<bool> blocat{false}, eliberat{false};
+    std::thread fir;
+};
 
 class WatchLive : public CoreSchemaLive {
 protected:
@@ -185,6 +233,24 @@ protected:
         t.btnRefresh->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !t.Rulare->Ocupat(); }, 30000));
         QApplication::processEvents();
+    }
+
+    // A windows list loaded on its worker, waited for.
+    static void incarcaLista(TFormZROrvell_Watch& f, RulareTab& AR, void (TFormZROrvell_Watch::*ARefresh)()) {
+        (f.*ARefresh)();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !AR.Rulare->Ocupat(); }, 30000));
+        QApplication::processEvents();
+    }
+
+    // Statements of this database that wait for a lock, as the server lists them.
+    int inAsteptare() {
+        return db()
+            .scalar(
+                pg() ? QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                      "AND datname = current_database()")
+                     : QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE "
+                                      "'Waiting for table%'"))
+            .toInt();
     }
 
     static double total(TabCitiri& t, const char* AUser, int APost) {
@@ -374,6 +440,98 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     imagine(*f, QStringLiteral("watch_counters_shared"));
 }
 
+TEST_P(WatchLive, TwoCountsAtOnceKeepTheirOwnRowsAndExports) {
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0)), end(QDate(2026, 12, 31), QTime(0, 0));
+    auto f = fereastraLogata("birou");
+    TabCitiri& fer = f->Citiri(TTipCitiri::Ferestre);
+    TabCitiri& rame = f->Citiri(TTipCitiri::Rame);
+    numara(*f, fer, start, end);
+    std::map<QString, double> singur;
+    for (fer.cds->First(); !fer.cds->Eof(); fer.cds->Next())
+        singur[fer.cds->FieldByName(u"User")->AsString()] = fer.cds->FieldByName(u"Post3")->AsFloat();
+    ASSERT_FALSE(singur.empty()) << "the demo has readings this year";
+
+    // Both started before either has delivered.
+    for (TabCitiri* t : {&fer, &rame}) {
+        f->PageControlUrmarire->setCurrentWidget(t->Tab);
+        t->dtpInceput->setDate(start.date());
+        t->dtpSfarsit->setDate(QDate(2026, 12, 31));
+        t->btnRefresh->click();
+        EXPECT_TRUE(t->Rulare->Ocupat());
+        EXPECT_TRUE(t->Progres->isVisibleTo(f.get()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fer.Rulare->Ocupat() && !rame.Rulare->Ocupat(); }, 30000));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+    std::map<QString, double> impreuna;
+    for (fer.cds->First(); !fer.cds->Eof(); fer.cds->Next())
+        impreuna[fer.cds->FieldByName(u"User")->AsString()] = fer.cds->FieldByName(u"Post3")->AsFloat();
+    EXPECT_EQ(impreuna, singur);
+    EXPECT_FALSE(fer.Progres->isVisibleTo(f.get()));
+    // Each tab's rows are its own kind's stations: 3, 4, 6 count windows, 2 counts frames.
+    const auto posturi = [](TabCitiri& t) {
+        std::set<int> r;
+        for (const TPlanCitiri& p : t.Planuri)
+            r.insert(p.NrPost);
+        return r;
+    };
+    EXPECT_EQ(posturi(fer), (std::set<int>{3, 4}));
+    EXPECT_EQ(posturi(rame), (std::set<int>{2}));
+    EXPECT_TRUE(fer.PerioadaSiSursa.endsWith(f->Core().TS().rsFerestre));
+    EXPECT_TRUE(rame.PerioadaSiSursa.endsWith(f->Core().TS().rsRame));
+}
+
+TEST_P(WatchLive, ClosingDuringALongCountCancelsItOnTheServer) {
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    BlocajTabel blocaj(server, T("ferestre"));
+    ASSERT_EQ(blocaj.eroare, "");
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    t.dtpInceput->setDate(QDate(2026, 1, 2));
+    t.dtpSfarsit->setDate(QDate(2026, 1, 3));
+    t.btnRefresh->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare() > 0; }, 10000)) << "the count waits for the lock";
+    // The window answers meanwhile.
+    QApplication::processEvents();
+    EXPECT_TRUE(t.Rulare->Ocupat());
+    imagine(*f, QStringLiteral("watch_counters_running"));
+    QElapsedTimer ceas;
+    ceas.start();
+    f.reset();
+    EXPECT_LT(ceas.elapsed(), 10000) << "the lock is still held: only a cancel ends the count";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inAsteptare() == 0; }, 5000)) << "nothing left on the server";
+}
+
+TEST_P(WatchLive, LongWindowsListsLoadOnAWorkerAndCanBeCancelled) {
+    auto f = fereastraLogata("birou");
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
+    f->cboxPostFerNescanate->setCurrentIndex(3);
+    {
+        BlocajTabel blocaj(server, T("ferestre"));
+        ASSERT_EQ(blocaj.eroare, "");
+        f->RefreshFerNescanate();
+        EXPECT_TRUE(f->FLucruFerNescanate.Rulare->Ocupat()) << "the list does not hold the window";
+        EXPECT_TRUE(f->FLucruFerNescanate.Progres->isVisible());
+        EXPECT_FALSE(f->FLucruFerNescanate.btnRefresh->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare() > 0; }, 10000));
+        imagine(*f, QStringLiteral("watch_unscanned_running"));
+        QElapsedTimer ceas;
+        ceas.start();
+        f->FLucruFerNescanate.btnAnuleaza->click();
+        EXPECT_LT(ceas.elapsed(), 10000);
+        EXPECT_FALSE(f->FLucruFerNescanate.Rulare->Ocupat());
+        EXPECT_FALSE(f->FLucruFerNescanate.Progres->isVisible());
+        EXPECT_TRUE(f->FLucruFerNescanate.btnRefresh->isEnabled());
+        EXPECT_FALSE(f->uqFerNescanate().Active());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inAsteptare() == 0; }, 5000));
+    }
+    EXPECT_TRUE(mesajeFereastra.isEmpty())
+        << "a cancel is no error: " << mesajeFereastra.join(u'|').toStdString();
+    // Without the lock the same list loads.
+    f->RefreshFerNescanate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->FLucruFerNescanate.Rulare->Ocupat(); }, 30000));
+    EXPECT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
+}
+
 TEST_P(WatchLive, CounterColumnsShowTheStationNamesUnlessTheUserSizedThem) {
     const QDate azi = QDate::currentDate();
     const QDateTime start(azi, QTime(0, 0)), end(azi.addDays(1), QTime(0, 0));
@@ -431,7 +589,7 @@ TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
                              .toInt();
     f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
     f->cboxPostFerNescanate->setCurrentIndex(3);
-    f->RefreshFerNescanate();
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
     ASSERT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
     EXPECT_GE(f->uqFerNescanate().RecordCount(), necitite) << "this year's windows and last year's";
     for (f->uqFerNescanate().First(); !f->uqFerNescanate().Eof(); f->uqFerNescanate().Next())
@@ -440,12 +598,12 @@ TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
 
     // The row limit cuts the whole list, whatever the years.
     f->dbgfFerNescanate->SetNrArticoleMax(2);
-    f->RefreshFerNescanate();
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
     EXPECT_EQ(f->uqFerNescanate().RecordCount(), 2);
 
     f->PageControlUrmarire->setCurrentWidget(f->TabFerCuTerm);
     f->cboxPerioadaFerCuTerm->setCurrentIndex(4);
-    f->RefreshFerCuTerm();
+    incarcaLista(*f, f->FLucruFerCuTerm, &TFormZROrvell_Watch::RefreshFerCuTerm);
     EXPECT_TRUE(f->uqFerCuTerm().Active()) << mesajeFereastra.join(u'|').toStdString();
     imagine(*f, QStringLiteral("watch_windows_glass"));
 
