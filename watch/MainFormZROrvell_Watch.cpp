@@ -245,11 +245,13 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabSetari() {
     edtParola = numit(new QLineEdit, "edtParola");
     edtParola->setEchoMode(QLineEdit::Password);
     edtPort = numit(new QLineEdit, "edtPort");
-    f->addRow(QStringLiteral("Server"), edtNumeServer);
-    f->addRow(QString::fromUtf8("Bază de date Tavermo"), edtBazaDateTavermo);
-    f->addRow(QStringLiteral("Utilizator"), edtUser);
-    f->addRow(QString::fromUtf8("Parolă"), edtParola);
-    f->addRow(QStringLiteral("Port (0 pentru implicit)"), edtPort);
+    // Named labels: the translation reaches only named controls.
+    f->addRow(numit(new QLabel(QStringLiteral("Server")), "lblNumeServer"), edtNumeServer);
+    f->addRow(numit(new QLabel(QString::fromUtf8("Bază de date Tavermo")), "lblBazaDateTavermo"),
+              edtBazaDateTavermo);
+    f->addRow(numit(new QLabel(QStringLiteral("Utilizator")), "lblUser"), edtUser);
+    f->addRow(numit(new QLabel(QString::fromUtf8("Parolă")), "lblParola"), edtParola);
+    f->addRow(numit(new QLabel(QStringLiteral("Port (0 pentru implicit)")), "lblPort"), edtPort);
     f->addRow(numit(new QLabel(QStringLiteral("Mai multe porturi separate prin virgulă: port knocking")),
                     "lblPortKnocking"));
     lblVer = numit(new QLabel(QStringLiteral("ver ...")), "lblVer");
@@ -265,7 +267,8 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabSetari() {
     auto* pl = new QVBoxLayout(p);
     const auto adauga = [&](const char* AEticheta, QPlainTextEdit*& AMemo, const char* ANume,
                             QCheckBox** ABox, const char* ANumeBox) {
-        pl->addWidget(new QLabel(QString::fromUtf8(AEticheta)));
+        pl->addWidget(
+            numit(new QLabel(QString::fromUtf8(AEticheta)), (QByteArray("lbl") + ANume).constData()));
         AMemo = memo(ANume);
         pl->addWidget(AMemo);
         connect(AMemo, &QPlainTextEdit::textChanged, this, [this] { MemoPosturiFinalFerExit(); });
@@ -334,7 +337,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     ferestre->setObjectName(QStringLiteral("PageControlFer2"));
     dbgPosturiFer = grilaDetaliu("dbgPosturiFer", nullptr);
     dbgListaFer = grilaDetaliu("dbgListaFer", nullptr);
-    auto* imagini = new QWidget;
+    auto* imagini = numit(new QWidget, "TabListaImagini");
     auto* li = new QVBoxLayout(imagini);
     dgDesenFer = numit(new QTableWidget, "dgDesenFer");
     dgDesenFer->horizontalHeader()->hide();
@@ -351,7 +354,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     ferestre->addTab(imagini, QString::fromUtf8("Listă cu imagini"));
     connect(dgDesenFer, &QTableWidget::cellClicked, this,
             [this](int r, int c) { dgDesenFerSelectCell(r, c); });
-    auto* simpla = new QWidget;
+    auto* simpla = numit(new QWidget, "TabListaSimpla");
     auto* ls = new QHBoxLayout(simpla);
     ls->addWidget(dbgListaFer, 1);
     auto* dreapta = new QWidget;
@@ -384,7 +387,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     dbgTermopane = grilaDetaliu("dbgTermopane", nullptr);
     dbgRame = grilaDetaliu("dbgRame", nullptr);
     dbgProfileUnice = grilaDetaliu("dbgProfileUnice", nullptr);
-    auto* acc = new QWidget;
+    auto* acc = numit(new QWidget, "TabAccesoriiCom");
     auto* la = new QHBoxLayout(acc);
     la->addWidget(dbgAccesorii, 1);
     btnDocAcc = numit(new QPushButton(QStringLiteral("Documente")), "btnDocAcc");
@@ -482,7 +485,8 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabLista(QWidget* ATab, const char* AE
                                                    RulareTab* ALucru) {
     auto* l = new QVBoxLayout(ATab);
     auto* bara = new QHBoxLayout;
-    bara->addWidget(new QLabel(QString::fromUtf8(AEticheta)));
+    bara->addWidget(
+        numit(new QLabel(QString::fromUtf8(AEticheta)), (QByteArray("lbl") + ANumeCombo).constData()));
     ACombo = numit(new QComboBox, ANumeCombo);
     ACombo->setMaxVisibleItems(20);
     bara->addWidget(ACombo);
@@ -854,13 +858,16 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     auto* r2 = new QHBoxLayout;
     r2->addWidget(T.dtpSfarsit);
     r2->addWidget(T.dtpSfarsitTIME);
-    date->addRow(QStringLiteral("Perioada:"), r1);
+    auto* perioada = new QLabel(QStringLiteral("Perioada:"));
+    perioada->setObjectName(n("lblPerioada"));
+    date->addRow(perioada, r1);
     date->addRow(QString(), r2);
     panou->addLayout(date);
     T.cbxVerificaSiPostSec = new QCheckBox(QString::fromUtf8("Verifică și utilizator secundar"));
     T.cbxVerificaSiPostSec->setObjectName(n("cbxVerificaSiPostSec"));
     panou->addWidget(T.cbxVerificaSiPostSec);
     auto* grup = new QGroupBox(QStringLiteral("Contorizare"));
+    grup->setObjectName(n("gbContorizare"));
     auto* gl = new QVBoxLayout(grup);
     T.rbtnNrCitiri = new QRadioButton(QString::fromUtf8("Număr de citiri"));
     T.rbtnNrCitiri->setObjectName(n("rbtnNrCitiri"));
@@ -874,7 +881,7 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     gl->addWidget(T.rbtnPretManopera);
     panou->addWidget(grup);
     if (T.Tip == TTipCitiri::Ferestre) {
-        panou->addWidget(new QLabel(QString::fromUtf8("Țară livrare:")));
+        panou->addWidget(numit(new QLabel(QString::fromUtf8("Țară livrare:")), "lblTaraLivrareFer"));
         T.edtTaraLivrare = numit(new QLineEdit, "edtTaraLivrareFer");
         panou->addWidget(T.edtTaraLivrare);
     }
@@ -929,6 +936,13 @@ void TFormZROrvell_Watch::FormCreate() {
     FWatchBaza = std::make_unique<TZROrvellWathBaza>(*dmOrvellC);
     FWatchBazaPtr = FWatchBaza.get();
     FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked());
+    // Built before the language is applied: the translation knows the controls of its first pass.
+    FPagComenzi.Tip = TTipCentr::Comezi;
+    FPagCicluri.Tip = TTipCentr::Cicluri;
+    ConstruiestePaginaCentr(FPagCicluri, TabCentrCicluriProd);
+    ConstruiestePaginaCentr(FPagComenzi, TabCentrComenzi);
+    FCentrCicluri = FPagCicluri.Frame;
+    FCentrComenzi = FPagComenzi.Frame;
 
     // The admin tool's folder and file: the two programs share language, position and layouts.
     const QString root = FolderSetariBirou(FOptiuni.FolderDate);
@@ -956,19 +970,12 @@ void TFormZROrvell_Watch::FormCreate() {
     const int i = cbxLimba->findText(eng.LangUnicodeName());
     cbxLimba->setCurrentIndex(i >= 0 ? i : (cbxLimba->count() ? 0 : -1));
     if (cbxLimba->count() == 0)
-        TranslateQtForm(eng, this);
+        TraduceFereastra();
 
     const QFileInfo prog(QCoreApplication::applicationFilePath());
     if (prog.exists())
         lblVer->setText(dmOrvellC->TS().rsVersiune + u' ' +
                         prog.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-
-    FPagComenzi.Tip = TTipCentr::Comezi;
-    FPagCicluri.Tip = TTipCentr::Cicluri;
-    ConstruiestePaginaCentr(FPagCicluri, TabCentrCicluriProd);
-    ConstruiestePaginaCentr(FPagComenzi, TabCentrComenzi);
-    FCentrCicluri = FPagCicluri.Frame;
-    FCentrComenzi = FPagComenzi.Frame;
 
     TZRConnection& c = dmOrvellC->ZRConn();
     rbtnDateServerMySQL->setChecked(c.ServerType() == QLatin1String("MySQL"));
@@ -1069,6 +1076,14 @@ void TFormZROrvell_Watch::FormCreate() {
             cboxAnRasteleLivrare->setCurrentIndex(cboxAnRasteleLivrare->count() ? 0 : -1);
         });
     PageControlBaza->setCurrentIndex(0);
+}
+
+void TFormZROrvell_Watch::TraduceFereastra() {
+    TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
+    TranslateQtForm(eng, this);
+    // The filter bars' own buttons have no name for the form translation.
+    for (TDBGridFilter* g : findChildren<TDBGridFilter*>())
+        g->SetButtonFilterText(eng.TranslateAnyText(QString::fromUtf8("Filtrează")));
 }
 
 void TFormZROrvell_Watch::MigreazaSetariAdmin() {
@@ -1290,7 +1305,7 @@ void TFormZROrvell_Watch::SchimbaLimba(const QString& ANumeNativ) {
         if (!cbxLimba->currentText().isEmpty())
             eng.SetLangUnicodeName(cbxLimba->currentText());
     });
-    TranslateQtForm(eng, this);
+    TraduceFereastra();
     if (!FFisierIni.isEmpty() && !FolderRadacinaSetari().isEmpty()) {
         IniFile ini(FFisierIni);
         ini.WriteString(QStringLiteral("Main"), QStringLiteral("Lang"), eng.LangASCIIName());

@@ -261,6 +261,8 @@ private:
     void PornesteLista(RulareTab& AR, TZRQuery& AQuery, std::function<void()> ADupa);
     void FormCreate();
     void FormDestroy();
+    // The window's captions in the engine's language.
+    void TraduceFereastra();
     void MigreazaSetariAdmin();
     void CitesteRegistru();
     void ScrieRegistru();

@@ -4,18 +4,24 @@
 #include "tracking/tests/db/LiveCore.h"
 
 #include "desktop/FormLogin.h"
+#include "desktop/SetariFisier.h"
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/DataSet2ExcelSettings.h"
 #include "graphics/widgets/PreviewImg.h"
+#include "graphics/widgets/QKComboBox.h"
 #include "graphics/widgets/QKDBImage.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
+#include "platform/IniFile.h"
 #include "tools/schema/SchemaDdl.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "translation/TZRTrsEngineV2.h"
 #include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
 #include "watch/MainFormZROrvell_Watch.h"
+#include "watch/tests/support/VerificaEcran.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,14 +33,20 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeView>
@@ -112,6 +124,11 @@ protected:
         creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
         ASSERT_FALSE(HasFatalFailure());
         scrieParoleleBiroului();
+        // The installed program's translations lie beside it.
+        const QDir traduceri(QStringLiteral(ZR_TRANSLATION_DIR));
+        QDir(prog.path()).mkpath(QStringLiteral("Translation"));
+        for (const QString& n : traduceri.entryList(QDir::Files))
+            QFile::copy(traduceri.filePath(n), prog.filePath(QStringLiteral("Translation/") + n));
         // The user's data folder and the installation's key reach the program as the README
         // says: in its environment.
         qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
@@ -440,6 +457,41 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     imagine(*f, QStringLiteral("watch_counters_shared"));
 }
 
+TEST_P(WatchLive, InEnglishEveryPageFitsBothScreensInOneLanguage) {
+    // The admin tool chose English: the watch takes it from their shared file.
+    {
+        IniFile ini(FolderSetariBirou() + kFisierSetariBirou);
+        ini.WriteString(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("English"));
+        ini.UpdateFile();
+    }
+    auto f = fereastraLogata("admin");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Core().TrsEngV2().LangASCIIName(), QStringLiteral("English"));
+    refreshAnul(*f);
+    numara(*f, f->Citiri(TTipCitiri::Ferestre), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+           QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
+    const auto traduce = [&f](const QString& t) { return f->Core().TrsEngV2().TranslateAnyText(t); };
+    for (const QSize ecran : {QSize(1280, 800), QSize(1920, 1080)}) {
+        f->resize(ecran - (f->frameGeometry().size() - f->size()));
+        const QString marime = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
+        const auto verifica = [&](const QString& APagina) {
+            QApplication::processEvents();
+            imagine(*f, QStringLiteral("watch_en_") + marime + u'_' + APagina);
+            const QStringList p = test::ProblemeEcran(*f, ecran) + test::TexteNetraduse(*f, traduce);
+            EXPECT_TRUE(p.isEmpty()) << marime.toStdString() << " " << APagina.toStdString() << ":\n"
+                                     << p.join(u'\n').toStdString();
+        };
+        f->PageControlBaza->setCurrentWidget(f->TabUrmarire);
+        for (int i = 0; i < f->PageControlUrmarire->count(); ++i) {
+            f->PageControlUrmarire->setCurrentIndex(i);
+            verifica(f->PageControlUrmarire->currentWidget()->objectName());
+        }
+        f->PageControlBaza->setCurrentWidget(f->TabSetari);
+        verifica(QStringLiteral("settings"));
+    }
+}
+
 TEST_P(WatchLive, TwoCountsAtOnceKeepTheirOwnRowsAndExports) {
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0)), end(QDate(2026, 12, 31), QTime(0, 0));
     auto f = fereastraLogata("birou");
@@ -530,6 +582,176 @@ TEST_P(WatchLive, LongWindowsListsLoadOnAWorkerAndCanBeCancelled) {
     f->RefreshFerNescanate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->FLucruFerNescanate.Rulare->Ocupat(); }, 30000));
     EXPECT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+// The cells of a workbook's first sheet, row by row, read by openpyxl (Debian's python).
+QJsonArray randuriXlsx(const QString& AFisier) {
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print(json.dumps([[c for c in r] for r in ws.iter_rows(values_only=True)], default=str))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, AFisier});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+TEST_P(WatchLive, CountersOfEveryKindLabourAndCountryAndBothExportsWorkedOutByHand) {
+    // By hand, in a night hour nobody else worked: one element of each kind read by ion at its
+    // kind's station (station 5 counts every kind), two windows read by ana at station 4 whose
+    // labour code MAN-FER takes 120 minutes for 2 pieces at 10 a minute, and ion's three windows
+    // at station 3, two of them delivered to Romania.
+    const QDateTime cand(QDate(2026, 1, 2), QTime(3, 15));
+    const QDateTime start(QDate(2026, 1, 2), QTime(3, 0)), end(QDate(2026, 1, 2), QTime(4, 0));
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET TipCitiri = 0 WHERE Cod = 5"));
+    const auto citeste = [&](const char* ATabel, int APost, const char* AUser, const QString& AConditie,
+                             const SqlParams& AParam) {
+        SqlParams p = AParam;
+        p.set(QStringLiteral("d"), cand);
+        p.set(QStringLiteral("u"), QLatin1String(AUser));
+        return static_cast<int>(db().exec(
+            QStringLiteral("UPDATE ") + T(ATabel) +
+                QStringLiteral(" SET Post%1=:u, Post%1Data=:d, Post%1Secundar='NO' WHERE ").arg(APost) +
+                AConditie,
+            p));
+    };
+    struct Fel {
+        TTipCitiri tip;
+        const char* tabel;
+        int post;
+        int randuri = 0;
+    } feluri[] = {{TTipCitiri::Rame, "rame", 2},
+                  {TTipCitiri::ProfileUnice, "profileunice", 1},
+                  {TTipCitiri::Termopane, "termopane", 5},
+                  {TTipCitiri::Accesorii, "accesorii", 5}};
+    for (Fel& fel : feluri) {
+        const DbResult e =
+            db().query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement FROM ") + T(fel.tabel) +
+                       QStringLiteral(" ORDER BY IDUnicOferta, CodUnicElement"));
+        ASSERT_GT(e.rowCount(), 0) << fel.tabel;
+        fel.randuri =
+            citeste(fel.tabel, fel.post, "ion", QStringLiteral("IDUnicOferta=:i AND CodUnicElement=:c"),
+                    {{QStringLiteral("i"), e.value(0, u"IDUnicOferta")},
+                     {QStringLiteral("c"), e.value(0, u"CodUnicElement")}});
+        ASSERT_GT(fel.randuri, 0) << fel.tabel;
+    }
+    const DbResult w = db().query(QStringLiteral("SELECT CodBare, IDUnicOferta, PrimulCodUnicElement FROM ") +
+                                  T("ferestre") + QStringLiteral(" ORDER BY CodBare"));
+    ASSERT_GE(w.rowCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QVariant cod = w.value(i, u"CodBare");
+        if (i < 2) {
+            ASSERT_EQ(
+                citeste("ferestre", 4, "ana", QStringLiteral("CodBare=:c"), {{QStringLiteral("c"), cod}}), 1);
+            db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                          QString::fromUtf8(" SET TaraLivrare='Franța' WHERE CodBare=:c"),
+                      {{QStringLiteral("c"), cod}});
+            const SqlParams e{{QStringLiteral("i"), w.value(i, u"IDUnicOferta")},
+                              {QStringLiteral("p"), w.value(i, u"PrimulCodUnicElement")}};
+            db().exec(QStringLiteral("DELETE FROM ") + T("consumelement") +
+                          QStringLiteral(" WHERE IDUnicOferta=:i AND PrimulCodUnicElement=:p"),
+                      e);
+            db().exec(QStringLiteral("INSERT INTO ") + T("consumelement") +
+                          QStringLiteral(" (IDUnicOferta, PrimulCodUnicElement, Cod_Mag, Denumire, "
+                                         "MinuteNormareTotal, NrBucTotalElement, PretCuTaxe) VALUES (:i, :p, "
+                                         "'MAN-FER', 'Montaj feronerie', 120, 2, 10)"),
+                      e);
+        } else {
+            ASSERT_EQ(
+                citeste("ferestre", 3, "ion", QStringLiteral("CodBare=:c"), {{QStringLiteral("c"), cod}}), 1);
+            db().exec(
+                QStringLiteral("UPDATE ") + T("ferestre") +
+                    QStringLiteral(" SET TaraLivrare=:t WHERE CodBare=:c"),
+                {{QStringLiteral("t"), i < 4 ? QString::fromUtf8("România") : QStringLiteral("Ungaria")},
+                 {QStringLiteral("c"), cod}});
+        }
+    }
+
+    auto f = fereastraLogata("birou");
+    for (const Fel& fel : feluri) {
+        TabCitiri& t = f->Citiri(fel.tip);
+        numara(*f, t, start, end);
+        EXPECT_DOUBLE_EQ(total(t, "ion", fel.post), fel.randuri) << fel.tabel;
+        imagine(*f, QStringLiteral("watch_counters_") + QLatin1String(fel.tabel));
+    }
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    const struct {
+        const char* nume;
+        QRadioButton* mod;
+        const char* tara;
+        double ana4, ion3;
+    } cazuri[] = {
+        {"readings", t.rbtnNrCitiri, "", 2, 3},
+        // Station 3 has no labour codes: its hours come from its 4.5 minutes a window,
+        // its price stays the number of readings.
+        {"labour hours: 120 min / 2 pieces a window", t.rbtnTotalOreManopera, "", 2.0, 3 * 4.5 / 60},
+        {"labour price: 120 min / 2 pieces x 10 a window", t.rbtnPretManopera, "", 1200, 3},
+        {"delivery country, any case, as a prefix", t.rbtnNrCitiri, "rom", -1, 2},
+        {"another country", t.rbtnNrCitiri, "Ung", -1, 1}};
+    for (const auto& c : cazuri) {
+        c.mod->setChecked(true);
+        t.edtTaraLivrare->setText(QString::fromUtf8(c.tara));
+        numara(*f, t, start, end);
+        EXPECT_NEAR(total(t, "ana", 4), c.ana4, 1e-9) << c.nume;
+        EXPECT_NEAR(total(t, "ion", 3), c.ion3, 1e-9) << c.nume;
+    }
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+
+    // Both exports of the hours count, into files of the test's own, every field chosen.
+    t.edtTaraLivrare->clear();
+    t.rbtnTotalOreManopera->setChecked(true);
+    numara(*f, t, start, end);
+    QTemporaryDir iesire;
+    QStringList propuse;
+    const auto alege = AlegeFisierDS2Excel;
+    const auto dialog = ExecutaDialogDS2Excel;
+    AlegeFisierDS2Excel = [&](QWidget*, const QString& ASugerat) {
+        propuse << ASugerat;
+        return iesire.filePath(QStringLiteral("export%1.xlsx").arg(propuse.size()));
+    };
+    ExecutaDialogDS2Excel = [](QDialog& d) {
+        auto& alegere = static_cast<TFormSetariDS2Excel&>(d);
+        for (int i = 0; i < alegere.CL->count(); ++i)
+            alegere.CL->SetChecked(i, true);
+        // Field names, then the titles the window gave them.
+        alegere.cbxCapTabelDublu->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    auto* meniu = t.cxg->findChild<QMenu*>(QStringLiteral("PopupMenuFerCitite"));
+    ASSERT_NE(meniu, nullptr);
+    ASSERT_EQ(meniu->actions().size(), 2);
+    meniu->actions()[0]->trigger();
+    meniu->actions()[1]->trigger();
+    AlegeFisierDS2Excel = alege;
+    ExecutaDialogDS2Excel = dialog;
+    // The grid, then one file per station of this count (station 5 counts every kind), named by
+    // period, kind and station.
+    ASSERT_EQ(propuse.size(), 4) << propuse.join(u'|').toStdString();
+    const QString perioada = QStringLiteral("2026-01-02 03-00-2026-01-02 04-00-") + f->Core().TS().rsFerestre;
+    EXPECT_EQ(propuse.mid(1), (QStringList{perioada + QString::fromUtf8("-3-Curățare"),
+                                           perioada + QStringLiteral("-4-Feronerie"),
+                                           perioada + QStringLiteral("-5-Geam termopan")}));
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 with openpyxl reads the workbooks back";
+    const QJsonArray grila = randuriXlsx(iesire.filePath(QStringLiteral("export1.xlsx")));
+    ASSERT_GE(grila.size(), 2);
+    bool anaGasita = false;
+    for (const QJsonValue r : grila)
+        if (r.toArray().first().toString() == QLatin1String("ana")) {
+            anaGasita = true;
+            EXPECT_TRUE(r.toArray().contains(QJsonValue(2.0))) << "ana's 2 hours at station 4";
+        }
+    EXPECT_TRUE(anaGasita);
+    // Station 4's detail: a row per user and labour code, its station titled by number and name.
+    const QJsonArray post4 = randuriXlsx(iesire.filePath(QStringLiteral("export3.xlsx")));
+    ASSERT_EQ(post4.size(), 3) << QJsonDocument(post4).toJson().toStdString();
+    const QJsonArray titlu = post4[1].toArray(), rand = post4[2].toArray();
+    EXPECT_TRUE(titlu.contains(QJsonValue(QStringLiteral("4-Feronerie"))))
+        << QJsonDocument(titlu).toJson().toStdString();
+    EXPECT_TRUE(rand.contains(QJsonValue(QStringLiteral("ana"))));
+    EXPECT_TRUE(rand.contains(QJsonValue(QStringLiteral("MAN-FER"))));
+    EXPECT_TRUE(rand.contains(QJsonValue(2.0))) << QJsonDocument(rand).toJson().toStdString();
 }
 
 TEST_P(WatchLive, CounterColumnsShowTheStationNamesUnlessTheUserSizedThem) {
