@@ -68,7 +68,8 @@ public:
     const QString& FisierIni() const { return FFisierIni; }
 
     // Tabs and their actions.
-    void SalveazaSetariServicii(bool swWebServer);
+    // False, with the message shown, when they could not be written.
+    bool SalveazaSetariServicii(bool swWebServer);
     void Button1Click();
     void btnRestartWebServerClick();
     void btnStartWebClick();

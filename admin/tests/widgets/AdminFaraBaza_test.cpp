@@ -56,7 +56,10 @@ TEST_F(AdminFaraBaza, OpensWithoutLoginAndKeepsTheCorrectedConnection) {
         TFormZROrvell_Admin w(optiuni());
         EXPECT_TRUE(w.StartOK());
         EXPECT_EQ(logari, 0);
-        EXPECT_FALSE(mesaje.isEmpty()) << "the connection error is shown";
+        // The connection error in the tool's language, the driver's detail after it.
+        ASSERT_FALSE(mesaje.isEmpty());
+        EXPECT_TRUE(mesaje[0].startsWith(QStringLiteral("The database cannot be reached.")))
+            << mesaje[0].toStdString();
         EXPECT_EQ(w.edtBazaDateTavermo->text(), QStringLiteral("fabrica"));
         EXPECT_TRUE(w.rbtnDateServerPostgreSQL->isChecked());
         EXPECT_FALSE(w.uqUser.Set.Active());
