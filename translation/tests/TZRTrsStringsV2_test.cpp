@@ -30,7 +30,7 @@ TEST(TZRTrsStringsV2, TranslateStartsFromRomanianAndAsksEveryFieldByName) {
         }
         return false;
     });
-    EXPECT_EQ(asked.size(), 1022 + 536);
+    EXPECT_EQ(asked.size(), 1022 + 573);
     EXPECT_EQ(asked.first(), QStringLiteral("toFereastra"));
     EXPECT_EQ(asked.at(1022), QStringLiteral("rsNC_Toate"));
     EXPECT_EQ(ts.rsSus, QStringLiteral("Sus"));

@@ -2,6 +2,8 @@
 // child-window register, and what is (not) written back at close.
 #include "station/MainFormZROrvell_Client.h"
 
+#include "station/Document.h"
+
 #include "foundation/ZRConnection.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -98,17 +101,30 @@ TEST_F(FormZROrvellTest, WithoutADatabaseTheWindowSaysSoAndRuns) {
     EXPECT_TRUE(f->grab().save(QStringLiteral(ZR_TEST_OUTPUT_DIR "/station_settings.png")));
 }
 
-TEST_F(FormZROrvellTest, DocumentAndPrintNumbersOutsideTheirRangeDoNothing) {
+TEST_F(FormZROrvellTest, DocumentNumbersChooseTheirButtonAndOthersChangeNothing) {
     auto f = fereastra();
     TDataModuleOrvellClient& c = f->Core();
-    // No element is found, so even a valid number prints nothing; none of these may fail.
+    f->cbxDocument->setChecked(true);
+    auto* d = dynamic_cast<TFormDocument*>(f->Ferestre().Fereastra(QStringLiteral("FormDocument")));
+    ASSERT_NE(d, nullptr) << "the documents window opens from its box";
+    dialog->mesaje.clear();
+    dialog->erori.clear();
+    c.Proc_DOC_(3);
+    EXPECT_TRUE(d->sbtnDoc[2]->isChecked());
+    for (int n : {0, 11, -1}) {
+        c.Proc_DOC_(n);
+        EXPECT_TRUE(d->sbtnDoc[2]->isChecked()) << n << " names no document button";
+    }
+    c.Proc_DOC_(10);
+    EXPECT_TRUE(d->sbtnDoc[9]->isChecked());
+    EXPECT_FALSE(d->sbtnDoc[2]->isChecked());
+    // No element found: no number prints, and none is an error.
     for (int n : {-1, 0, 1, 7, 10, 11})
         c.Proc_PRINTDOC_(n);
-    for (int n : {0, 1, 10, 11})
-        c.Proc_DOC_(n);
     c.Proc_PRINTDOC1();
     EXPECT_EQ(tiparire->apeluri, 0);
-    EXPECT_TRUE(dialog->mesaje.isEmpty() || !dialog->mesaje.last().isEmpty());
+    EXPECT_TRUE(dialog->mesaje.isEmpty()) << dialog->mesaje.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
 }
 
 TEST_F(FormZROrvellTest, DefectDialogOffersOnlyTheKindsTheElementHas) {
