@@ -129,6 +129,12 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     if (device.isEmpty())
         return eroare(401, QStringLiteral("Authentication failed: the device has no identifier"));
 
+    // A malformed call is the caller's fault and is refused before any session is touched.
+    QVariantList intrari;
+    QString motiv;
+    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
+        return eroare(400, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
+
     TRaspunsPendar raspuns;
     std::shared_ptr<WebSession> sesiune;
     if (!ACerere.Sesiune.trimmed().isEmpty()) {
@@ -162,11 +168,6 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
             FSesiuni->end(anterior, SessionEnd::LoggedOut);
         raspuns.Sesiune = (kPrefixSesiunePendar + id).toLatin1();
     }
-
-    QVariantList intrari;
-    QString motiv;
-    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
-        return eroare(500, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
 
     sesiune->touch();
     bool rulat = false;

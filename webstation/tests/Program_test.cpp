@@ -67,7 +67,13 @@ TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     EXPECT_EQ(QFileInfo(t.path(QStringLiteral("etc/registry-secrets.ini"))).permissions() &
                   (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
               0);
-    EXPECT_TRUE(t.file(QStringLiteral("units/ZROrvellClientSrv.service")).contains("User=zrorvell"));
+    const QByteArray unit = t.file(QStringLiteral("units/ZROrvellClientSrv.service"));
+    EXPECT_TRUE(unit.contains("User=zrorvell"));
+    // The office's sound upload writes "files": the service user owns it and may write it there.
+    const QString opt = t.path(QStringLiteral("opt/webstation"));
+    EXPECT_TRUE(unit.contains(("ReadWritePaths=" + opt + "/temp " + opt + "/files").toUtf8()))
+        << unit.constData();
+    EXPECT_EQ(QFileInfo(opt + QStringLiteral("/files")).ownerId(), geteuid());
     EXPECT_EQ(
         t.file(QStringLiteral("systemctl.log")),
         QByteArray("daemon-reload\nenable ZROrvellClientSrv.service\nrestart ZROrvellClientSrv.service\n"
