@@ -1,5 +1,6 @@
 #include "mobileserver/ZROrvellDSServer.h"
 
+#include "foundation/BugetConexiuni.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Exceptions.h"
 #include "platform/web/WebSessionStore.h"
@@ -21,6 +22,7 @@ public:
         : Executant(std::move(AExecutant)) {}
     void opened(const WebRequest&, WebReply&) override {}
     void event(const WebEvent&, const WebRequest&, WebReply&) override {}
+    void tick(WebReply&) override { Executant->Tick(); }
 
     std::unique_ptr<TExecutantPendar> Executant;
 };
@@ -170,7 +172,7 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     }
 
     sesiune->touch();
-    bool rulat = false;
+    bool rulat = false, ocupat = false;
     QVariantList iesiri;
     QString greseala;
     WebReply r;
@@ -179,6 +181,9 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
             rulat = true;
             try {
                 iesiri = static_cast<THandlerPendar&>(h).Executant->Apeleaza(*metoda, intrari);
+            } catch (const EServerOcupat& e) {
+                ocupat = true;
+                greseala = e.message();
             } catch (const Exception& e) {
                 greseala = e.message();
             } catch (const std::exception& e) {
@@ -191,7 +196,8 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     if (!rulat)
         greseala = QStringLiteral("The session could not be started");
     if (!greseala.isEmpty()) {
-        TRaspunsPendar e = eroare(500, TextEroareServer(greseala));
+        // A spent connection budget is no fault: the device may try again.
+        TRaspunsPendar e = eroare(ocupat ? 503 : 500, TextEroareServer(greseala));
         e.Sesiune = raspuns.Sesiune;
         return e;
     }

@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
     zr::WebServerSettings api;
     api.port = portApi;
     api.sessionTimeoutMs = 24 * 3600 * 1000; // a device session idle for a day ends
+    api.sessionLifetimeMs = setari.Conexiuni.MsViataSesiune;
     api.reaperIntervalMs = 60000;
     api.keepAliveSeconds = 30;
     api.threads = 64;
@@ -69,8 +70,12 @@ int main(int argc, char* argv[]) {
         api.keyFile = key;
     }
 
-    zr::TDataModuleDSServer modul(api, setari.Parola,
-                                  [] { return std::make_unique<zr::TDataSnapOrvellMobile>(); });
+    // The devices' and the pages' logged-in sessions share one budget of connections.
+    const auto buget = std::make_shared<zr::TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
+    zr::TComunPendar comun;
+    comun.Buget = buget;
+    comun.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
+    zr::TDataModuleDSServer modul(api, setari.Parola, zr::FabricaSesiuniPendar({}, comun));
     zr::TServerApiPendar server(api, modul);
     if (!server.start()) {
         zr::serverLog(
@@ -96,6 +101,8 @@ int main(int argc, char* argv[]) {
     optiuni.OptiuniCore.CaleProgram = dirProgram;
     optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
     optiuni.Limitare = &limitare;
+    optiuni.Buget = buget;
+    optiuni.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
     optiuni.Jurnal = zr::serverLog;
     optiuni.CreeazaEditor = [](zr::TSesiuneDispLiv& s) { return std::make_unique<zr::TfrmEditDispLiv>(s); };
     zr::WebServer serverPagini(

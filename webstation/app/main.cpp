@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.ScanQuietMs = setari.ScanQuietMs;
     o.Jurnal = serverLog;
-    WebServer server(
-        w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
+    o.Buget = std::make_shared<TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
+    o.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
+    WebServer server(w, FabricaSesiuniClientSrv(o), o.Jurnal);
     if (!startAndAnnounce(server, w, QStringLiteral("ZROrvell_ClientSrv")))
         return 1;
     stop.wait();
