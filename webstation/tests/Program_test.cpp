@@ -46,6 +46,15 @@ TEST(ProgramClientSrv, RefusesWhatItCannotServe) {
     }
 }
 
+TEST(ProgramClientSrv, HelpListsTheConfigureVerb) {
+    testing::ServerProcess p(kProgram, {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForExit());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.output().contains("configure --server")) << p.output().constData();
+    EXPECT_FALSE(p.output().contains("device-password-env"))
+        << "the devices' password is the mobile server's";
+}
+
 TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the script installs as root";
