@@ -16,6 +16,8 @@ public:
     virtual ~TExecutantPendar() = default;
     // The inputs in declared order in; the outputs, then the result, back. Failures raise.
     virtual QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) = 0;
+    // About once per reaper interval while the session lives (an idle session gives back what it may).
+    virtual void Tick() {}
 };
 
 using TFabricaExecutantPendar = std::function<std::unique_ptr<TExecutantPendar>()>;

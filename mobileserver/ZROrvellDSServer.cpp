@@ -1,5 +1,6 @@
 #include "mobileserver/ZROrvellDSServer.h"
 
+#include "foundation/BugetConexiuni.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Exceptions.h"
 #include "platform/web/WebSessionStore.h"
@@ -20,6 +21,7 @@ public:
         : Executant(std::move(AExecutant)) {}
     void opened(const WebRequest&, WebReply&) override {}
     void event(const WebEvent&, const WebRequest&, WebReply&) override {}
+    void tick(WebReply&) override { Executant->Tick(); }
 
     std::unique_ptr<TExecutantPendar> Executant;
 };
@@ -140,6 +142,12 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     if (device.isEmpty())
         return eroare(401, QStringLiteral("Authentication failed: the device has no identifier"));
 
+    // A malformed call is the caller's fault and is refused before any session is touched.
+    QVariantList intrari;
+    QString motiv;
+    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
+        return eroare(400, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
+
     TRaspunsPendar raspuns;
     std::shared_ptr<WebSession> sesiune;
     if (!ACerere.Sesiune.trimmed().isEmpty()) {
@@ -174,13 +182,8 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
         raspuns.Sesiune = (kPrefixSesiunePendar + id).toLatin1();
     }
 
-    QVariantList intrari;
-    QString motiv;
-    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
-        return eroare(500, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
-
     sesiune->touch();
-    bool rulat = false;
+    bool rulat = false, ocupat = false;
     QVariantList iesiri;
     QString greseala;
     WebReply r;
@@ -189,6 +192,9 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
             rulat = true;
             try {
                 iesiri = static_cast<THandlerPendar&>(h).Executant->Apeleaza(*metoda, intrari);
+            } catch (const EServerOcupat& e) {
+                ocupat = true;
+                greseala = e.message();
             } catch (const Exception& e) {
                 greseala = e.message();
             } catch (const std::exception& e) {
@@ -201,7 +207,8 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     if (!rulat)
         greseala = QStringLiteral("The session could not be started");
     if (!greseala.isEmpty()) {
-        TRaspunsPendar e = eroare(500, TextEroareServer(greseala));
+        // A spent connection budget is no fault: the device may try again.
+        TRaspunsPendar e = eroare(ocupat ? 503 : 500, TextEroareServer(greseala));
         e.Sesiune = raspuns.Sesiune;
         return e;
     }

@@ -1,16 +1,19 @@
 #pragma once
 
-// One browser session of the web station: its business core object, its messages, its folder,
-// and the page it shows (login, then the station screen).
+// One browser session of the web station: the page it shows (login, then the station screen),
+// its folder, and from an accepted badge on its business core with its own database connection.
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSessionStore.h"
 #include "tracking/DataModuleOrvellClient.h"
 
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace zr {
 
+class TCoreComun;
 class TLoginForm;
 class TMainForm;
 class TZRTrsEngineV2;
@@ -24,7 +27,15 @@ struct TOptiuniSesiuneClientSrv {
     int ScanQuietMs = 60;        // the capture's quiet period that ends a scanned code
     WebLogger Jurnal;            // the core's warnings and the sessions' errors
     QString FolderFisiere; // the sounds' folder the browser reaches as "files/"; empty: beside the program
+    // Shared by every session of the server: what the login page shows, and the connections'
+    // budget. FabricaSesiuniClientSrv makes them when missing.
+    std::shared_ptr<TCoreComun> CoreComun;
+    std::shared_ptr<TBugetConexiuni> Buget;
+    int MsInactivConexiune = 10 * 60000; // a logged-in session idle so long gives its connection back
 };
+
+// The sessions of one server; the shared parts of AOptiuni are made here when missing.
+WebSessionFactory FabricaSesiuniClientSrv(TOptiuniSesiuneClientSrv AOptiuni);
 
 class TUniMainModule : public WebSessionHandler {
 public:
@@ -36,7 +47,19 @@ public:
     void tick(WebReply& AReply) override;
     void ended(SessionEnd AWhy) override;
 
+    // The core exists from an accepted badge on.
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
+    bool AreCore() const { return FdmOrvellC != nullptr; }
+    TCoreComun& CoreComun() { return *FOptiuni.CoreComun; }
+    // Makes the session's core for a badge: the language, station, location and configuration
+    // chosen on the login page go with it. False, with the reason in the session's language,
+    // when the budget is spent or the database cannot be reached.
+    bool CreeazaCore(const QString& ACodConfig, const QString& ANumeStatie, const QString& ALocatie,
+                     QString& AMotiv);
+    // Gives a refused badge's core back.
+    void ElibereazaCore();
+    // Whether the logged-in session holds its connection (it gives it back while idle).
+    bool ConexiuneDeschisa() const;
     const QStringList& MesajeCreare() const { return FMesajeCreare; }
     TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
     const QString& SessionFolderName() const { return FSessionFolderName; }
@@ -54,10 +77,15 @@ public:
 
 private:
     void ArataEroare(const QString& AText, WebReply& AReply);
+    // Back from an idle pause: false (and the busy message) when no place of the budget is free.
+    bool Redeschide(WebReply& AReply);
 
     TOptiuniSesiuneClientSrv FOptiuni;
     QStringList FMesajeCreare;
+    std::unique_ptr<TZRTrsEngineV2> FTrsLogin; // the login page's, before a core exists
     std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
+    TLocBuget FLoc;
+    std::chrono::steady_clock::time_point FUltimulEveniment = std::chrono::steady_clock::now();
     TZRTrsEngineV2* FTrsEngV2 = nullptr;
     QString FSessionFolderName;
     QString FSessionFolder;

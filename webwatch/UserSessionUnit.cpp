@@ -18,12 +18,40 @@ const QString kLogin = QStringLiteral("login");
 const QString kMesaj = QStringLiteral("IWLabelMesaj");
 } // namespace
 
+TSesiuniUtilizatori::TSemn TSesiuniUtilizatori::Intra(const QString& AUser) {
+    auto semn = std::make_shared<std::atomic<bool>>(false);
+    const std::lock_guard<std::mutex> lacat(FLacat);
+    TSemn& loc = FSesiuni[AUser.toLower()];
+    if (loc)
+        *loc = true;
+    loc = semn;
+    return semn;
+}
+
+void TSesiuniUtilizatori::Iese(const QString& AUser, const TSemn& ASemn) {
+    const std::lock_guard<std::mutex> lacat(FLacat);
+    const auto it = FSesiuni.find(AUser.toLower());
+    if (it != FSesiuni.end() && it.value() == ASemn)
+        FSesiuni.erase(it);
+}
+
+WebSessionFactory FabricaSesiuniWebWatch(TOptiuniWebWatch AOptiuni) {
+    if (!AOptiuni.Buget)
+        AOptiuni.Buget = std::make_shared<TBugetConexiuni>(kMaxConexiuniWebServer);
+    if (!AOptiuni.Utilizatori)
+        AOptiuni.Utilizatori = std::make_shared<TSesiuniUtilizatori>();
+    return
+        [AOptiuni](const WebSessionInfo& AInfo) { return std::make_unique<TIWUserSession>(AInfo, AOptiuni); };
+}
+
 TIWUserSession::TIWUserSession(const WebSessionInfo& AInfo, const TOptiuniWebWatch& AOptiuni)
     : FOptiuni(AOptiuni), FFolderSesiune(AInfo.folderName) {
     InitializariInainteDeConectare();
 }
 
 TIWUserSession::~TIWUserSession() {
+    if (FSemnIesire && FdmOrvellC)
+        FOptiuni.Utilizatori->Iese(FdmOrvellC->ZRConn().UserNameZR(), FSemnIesire);
     FFormSettings.reset();
     FFormWatch.reset();
     FdmOrvellC.reset();
@@ -104,7 +132,45 @@ void TIWUserSession::opened(const WebRequest& ARequest, WebReply& AReply) {
     TraducePagina(AReply);
 }
 
+void TIWUserSession::Deconecteaza() {
+    if (FdmOrvellC)
+        FdmOrvellC->ZRConn().SetConnected(false);
+    FLoc.Elibereaza();
+}
+
+bool TIWUserSession::Redeschide(WebReply& AReply) {
+    if (!FdmOrvellC || FdmOrvellC->ZRConn().Connected())
+        return true;
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AReply.actions.message(FTrsEngV2->TS().rsServerOcupat);
+        return false;
+    }
+    FdmOrvellC->ZRConn().SetConnected(true);
+    return true;
+}
+
+void TIWUserSession::tick(WebReply& AReply) {
+    // The same user logged in elsewhere: this session ends.
+    if (FSemnIesire && *FSemnIesire) {
+        AReply.endSession = true;
+        return;
+    }
+    if (FConectat && FdmOrvellC && FdmOrvellC->ZRConn().Connected() &&
+        std::chrono::steady_clock::now() - FUltimulEveniment >
+            std::chrono::milliseconds(FOptiuni.MsInactivConexiune))
+        Deconecteaza();
+}
+
 void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    FUltimulEveniment = std::chrono::steady_clock::now();
+    if (FSemnIesire && *FSemnIesire) {
+        AReply.endSession = true;
+        AReply.actions.restart();
+        return;
+    }
+    if (FConectat && !Redeschide(AReply))
+        return;
     if (AEvent.control == u"iwcbxLimba")
         SchimbaLimba(AEvent, AReply);
     else if (!FConectat && AEvent.control == u"IWButtonLogin")
@@ -160,6 +226,12 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         Mesaj(AReply, QStringLiteral("Prea multe încercări. Încercați din nou peste un minut."));
         return;
     }
+    // A login attempt takes a place of the server's connections; a refused one gives it back.
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AReply.actions.setText(kMesaj, FTrsEngV2->TS().rsServerOcupat);
+        return;
+    }
     TMesajLogin raspuns = mlUserParolaGresita;
     try {
         Creaza_dmOrvellC_DacaNuExista();
@@ -168,15 +240,14 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
     } catch (const std::exception& e) {
         // The details are for the administrator; the browser gets no database text before login.
         Jurnal(QStringLiteral("session %1: login: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
-        if (FdmOrvellC)
-            FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
         return;
     }
     if (raspuns != mlOK) {
         if (limitare)
             limitare->Esec(ARequest.remoteAddress, user);
-        FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         Mesaj(AReply, raspuns == mlUserDezactivat ? QStringLiteral("Utilizator dezactivat temporar")
                                                   : QStringLiteral("Utilizator sau parola gresita"));
         return;
@@ -193,11 +264,12 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         }
     } catch (const std::exception& e) {
         Jurnal(QStringLiteral("session %1: user row: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
-        FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
         return;
     }
     FConectat = true;
+    FSemnIesire = FOptiuni.Utilizatori->Intra(FdmOrvellC->ZRConn().UserNameZR());
     FFormWatch = std::make_unique<TIWFormWatch>(*this);
     try {
         FFormWatch->IWAppFormCreate(AReply);

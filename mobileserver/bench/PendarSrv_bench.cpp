@@ -111,7 +111,10 @@ int main(int argc, char* argv[]) {
     s.threads = devices + 4;
     s.maxSessions = devices + 10;
     s.sessionTimeoutMs = 86400000;
-    TDataModuleDSServer modul(s, parola, [] { return std::make_unique<TDataSnapOrvellMobile>(); });
+    // The benchmark measures the road, not the connections' budget.
+    TDataModuleDSServer modul(
+        s, parola,
+        FabricaSesiuniPendar({}, {.CoreComun = nullptr, .Buget = std::make_shared<TBugetConexiuni>(1000)}));
     TServerApiPendar server(s, modul);
     if (!server.start())
         return 1;

@@ -15,6 +15,8 @@ QString numeDialog(TDialogValoare ATip) {
 
 TSesiuneDispLiv::TSesiuneDispLiv(const WebSessionInfo& AInfo, const TOptiuniPaginiPendar& AOptiuni)
     : FInfo(AInfo), FOptiuni(AOptiuni) {
+    if (!FOptiuni.Buget)
+        FOptiuni.Buget = std::make_shared<TBugetConexiuni>(1);
     FModul = std::make_unique<TUniMainModule>(FOptiuni.OptiuniCore);
 }
 
@@ -55,9 +57,22 @@ void TSesiuneDispLiv::opened(const WebRequest& ARequest, WebReply& AReply) {
     FLogin->UniLoginFormCreate(ARequest, AReply);
 }
 
+void TSesiuneDispLiv::tick(WebReply& AReply) {
+    (void)AReply;
+    // A list nobody works on gives its connection back; the user stays logged in.
+    if (FLista && std::chrono::steady_clock::now() - FUltimulEveniment >
+                      std::chrono::milliseconds(FOptiuni.MsInactivConexiune))
+        FModul->DaInapoiConexiunea();
+}
+
 void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
     TModulCurent curent(FModul.get());
     TCerereCurenta cerere(FCerere, ARequest);
+    FUltimulEveniment = std::chrono::steady_clock::now();
+    if (FLista && !FModul->Redeschide(*FOptiuni.Buget)) {
+        AReply.actions.message(FModul->TS().rsServerOcupat);
+        return;
+    }
     bool tratat = false;
     if (!FLista)
         tratat = FLogin && FLogin->Eveniment(AEvent, ARequest, AReply);

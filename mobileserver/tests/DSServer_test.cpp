@@ -194,9 +194,20 @@ TEST_F(DSServerLoopback, DevicesAreAuthenticatedByPrefixAndPassword) {
     EXPECT_EQ(TDataModuleDSServer::DeviceIdFromUserName(p), QString());
 
     EXPECT_EQ(post(QStringLiteral("NuExista"), "[]", p + QStringLiteral("D1"), kParola).status, 404);
-    const Apel rau = post(QStringLiteral("LoginZROrvell"), "[12]", p + QStringLiteral("D1"), kParola);
-    EXPECT_EQ(rau.status, 500);
-    EXPECT_TRUE(rau.corp.contains("Bad call of LoginZROrvell"));
+    // Malformed calls are the caller's fault: 400 with the documented shape, and no session.
+    const int sesiuni = modul->NumarSesiuni();
+    for (const char* corp : {"[12]", "[\"a\",\"b\"]", "[", "{\"x\":1}", "[null]", "\"text\""}) {
+        const Apel rau = post(QStringLiteral("LoginZROrvell"), corp, p + QStringLiteral("D9"), kParola);
+        EXPECT_EQ(rau.status, 400) << corp;
+        QString eroare;
+        QVariantList out;
+        EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"LoginZROrvell"), rau.corp, out, eroare)) << corp;
+        EXPECT_TRUE(eroare.startsWith(QStringLiteral("Bad call of LoginZROrvell"))) << corp;
+    }
+    EXPECT_EQ(
+        post(QStringLiteral("Livrare_SetNrDispLivrare"), "[\"7\"]", p + QStringLiteral("D9"), kParola).status,
+        400);
+    EXPECT_EQ(modul->NumarSesiuni(), sesiuni);
 }
 
 TEST_F(DSServerLoopback, ALoginAgainEndsTheDevicesEarlierSessionAtOnce) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,9 +100,14 @@ void ServerCommandLine::applyBind(WebServerSettings& settings) const {
         settings.bindAddress = m_parser.value(QStringLiteral("bind"));
 }
 
-QString serverStateFolder(const QString& programFolder) {
-    const QString state = qEnvironmentVariable("STATE_DIRECTORY");
-    return state.isEmpty() ? programFolder : state;
+QString serverStateFolder() {
+    // systemd may list several folders, separated by ':'; the first is the program's own.
+    const QString state = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+    if (!state.isEmpty())
+        return state;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(data);
+    return data;
 }
 
 QString webNodeModules(const QString& programFolder, const QString& buildDefault) {

@@ -55,8 +55,9 @@ private:
     bool m_bind = false;
 };
 
-// systemd's STATE_DIRECTORY when it gives one, else the program's folder.
-QString serverStateFolder(const QString& programFolder);
+// systemd's STATE_DIRECTORY when it gives one, else the user's data folder of the program
+// (made when missing): never the program's folder, which the service may not write.
+QString serverStateFolder();
 
 // The npm packages an installation put beside the program (or in its parent folder, shared by
 // the servers of one machine), else buildDefault.

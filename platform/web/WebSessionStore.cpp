@@ -279,10 +279,17 @@ std::shared_ptr<WebSession> SessionStore::create(const WebRequest& request, WebR
     return s;
 }
 
+bool SessionStore::expired(const WebSession& s, std::chrono::steady_clock::time_point now) const {
+    return now - s.started() > std::chrono::milliseconds(m_settings.sessionLifetimeMs);
+}
+
 std::shared_ptr<WebSession> SessionStore::find(const QString& token) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_sessions.find(token);
-    return it == m_sessions.end() ? nullptr : it->second;
+    // A session past its lifetime is gone for its caller at once; the reaper closes it.
+    if (it == m_sessions.end() || expired(*it->second, std::chrono::steady_clock::now()))
+        return nullptr;
+    return it->second;
 }
 
 bool SessionStore::end(const QString& token, SessionEnd why) {
@@ -316,7 +323,7 @@ void SessionStore::reap() {
     for (auto& s : all) {
         if (s->busy())
             continue;
-        if (now - s->lastActivity() > timeout)
+        if (now - s->lastActivity() > timeout || expired(*s, now))
             end(s->info().token, SessionEnd::TimedOut);
         else if (s->endRequested())
             end(s->info().token, SessionEnd::LoggedOut);

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstddef>
 
@@ -12,13 +13,14 @@ namespace zr {
 // client from holding every thread, session or database connection of the server.
 struct WebServerSettings {
     QString bindAddress = QStringLiteral("0.0.0.0");
-    int port = 0;                   // 0: a free port, chosen at start (tests)
-    int maxSessions = 1000;         // beyond it a new browser gets 503
-    int sessionTimeoutMs = 3600000; // idle time after which a session ends
-    int keepAliveSeconds = 10;      // clamped to 5..60
-    int keepAliveMaxRequests = 100; // requests on one connection before it is closed
-    int threads = 32;               // requests answered at once (a connection holds no thread)
-    int maxConnections = 4096;      // open connections in all; beyond it one is closed at once
+    int port = 0;                              // 0: a free port, chosen at start (tests)
+    int maxSessions = 1000;                    // beyond it a new browser gets 503
+    int sessionTimeoutMs = 3600000;            // idle time after which a session ends
+    qint64 sessionLifetimeMs = 12LL * 3600000; // a session ends this long after it began, busy or not
+    int keepAliveSeconds = 10;                 // clamped to 5..60
+    int keepAliveMaxRequests = 100;            // requests on one connection before it is closed
+    int threads = 32;                          // requests answered at once (a connection holds no thread)
+    int maxConnections = 4096;                 // open connections in all; beyond it one is closed at once
     int maxConnectionsPerAddress = 128;
     std::size_t maxPayload = 1 << 20; // request body limit
     int readTimeoutSeconds = 10;      // a whole request, head and body, from its first byte

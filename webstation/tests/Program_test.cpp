@@ -52,6 +52,15 @@ TEST(ProgramClientSrv, RefusesWhatItCannotServe) {
     }
 }
 
+TEST(ProgramClientSrv, HelpListsTheConfigureVerb) {
+    testing::ServerProcess p(kProgram, {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForExit());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.output().contains("configure --server")) << p.output().constData();
+    EXPECT_FALSE(p.output().contains("device-password-env"))
+        << "the devices' password is the mobile server's";
+}
+
 TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the script installs as root";
@@ -73,7 +82,13 @@ TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     EXPECT_EQ(QFileInfo(t.path(QStringLiteral("etc/registry-secrets.ini"))).permissions() &
                   (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
               0);
-    EXPECT_TRUE(t.file(QStringLiteral("units/ZROrvellClientSrv.service")).contains("User=zrorvell"));
+    const QByteArray unit = t.file(QStringLiteral("units/ZROrvellClientSrv.service"));
+    EXPECT_TRUE(unit.contains("User=zrorvell"));
+    // The office's sound upload writes "files": the service user owns it and may write it there.
+    const QString opt = t.path(QStringLiteral("opt/webstation"));
+    EXPECT_TRUE(unit.contains(("ReadWritePaths=" + opt + "/temp " + opt + "/files").toUtf8()))
+        << unit.constData();
+    EXPECT_EQ(QFileInfo(opt + QStringLiteral("/files")).ownerId(), geteuid());
     EXPECT_EQ(
         t.file(QStringLiteral("systemctl.log")),
         QByteArray("daemon-reload\nenable ZROrvellClientSrv.service\nrestart ZROrvellClientSrv.service\n"

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     o.CheieDrepturi = setari.CheieDrepturi;
     o.Limitare = &limitare;
     o.Jurnal = serverLog;
-    WebServer server(
-        w, [o](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); }, o.Jurnal);
+    o.Buget = std::make_shared<TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
+    o.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
+    WebServer server(w, FabricaSesiuniWebWatch(o), o.Jurnal);
     if (!startAndAnnounce(server, w, QString::fromLatin1(kNumeWebServer)))
         return 1;
     stop.wait();

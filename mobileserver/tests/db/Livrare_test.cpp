@@ -239,7 +239,8 @@ TEST_P(LivrareLive, SessionRefusesScansWithoutOperatorOrOffer) {
                      QStringLiteral(" WHERE Actiune='Logout' AND UserName='Admin'"))
                   .toInt(),
               2); // the session's row and the core's own
-    EXPECT_TRUE(admin.dmOrvellC().ZRConn().UserNameOrvell().isEmpty());
+    // Nobody is logged in: the session gave its core and connection back.
+    EXPECT_FALSE(admin.AreCore());
 }
 
 TEST_P(LivrareLive, OrdersOfADispositionAGroupOrStillOpen) {

@@ -3,6 +3,7 @@
 // the orders follow, log out. Screenshots of the three pages go to the output folder.
 // Argument: JSON {url, out, user, password, month, rows, station}.
 import { launch, check, same, argument, pageErrors, shooter, step } from '../../../webkit/tests/browser.mjs';
+import { logIn } from './session.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -19,11 +20,7 @@ try {
 
   step('log in');
   await page.goto(a.url);
-  await page.locator('[data-page="login"]').waitFor({ state: 'visible' });
-  await field('IWEditUser').fill(a.user);
-  await field('IWEditPassword').fill(a.password);
-  await field('IWButtonLogin').click();
-  await page.locator('[data-page="watch"]').waitFor({ state: 'visible' });
+  await logIn(page, a.user, a.password);
   await shot(page, 'login-done');
 
   step('pick the month');
