@@ -152,7 +152,7 @@ void TMainForm::PrintDoc(int AIndex) {
     // Without an agent the page says so instead of dropping the order unseen.
     FRaspuns->actions.add(
         QStringLiteral("print"),
-        {{QStringLiteral("order"), ComandaTiparireJson(comanda)},
+        {{QStringLiteral("order"), QString::fromUtf8(ComandaTiparireJson(comanda))},
          {QStringLiteral("offline"),
           FModul.Tr(QStringLiteral("Imprimanta este offline: agentul de tipărire nu răspunde!"))}});
 }

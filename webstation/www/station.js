@@ -54,7 +54,8 @@ const agent = {
     s.addEventListener('close', failed, { once: true });
   },
   print(a) {
-    this.send(JSON.stringify(a.order), a.offline);
+    // The server wrote the order's text with its keys in the agent's order.
+    this.send(a.order, a.offline);
   },
 };
 

@@ -3,6 +3,8 @@
 // the idle time-out and the log-off timer; print orders for the agent.
 #include "support/WebStationLive.h"
 
+#include <QJsonDocument>
+
 namespace zr::test {
 namespace {
 
@@ -168,7 +170,8 @@ TEST_P(WebStationHttp, PrintCodesSendTheAgentTheOrderOfTheFoundElement) {
             EXPECT_TRUE(print.isEmpty());
             continue;
         }
-        const QJsonObject o = print.value(QStringLiteral("order")).toObject();
+        const QJsonObject o =
+            QJsonDocument::fromJson(print.value(QStringLiteral("order")).toString().toUtf8()).object();
         EXPECT_EQ(o.value(QStringLiteral("action")).toString(), QStringLiteral("print"));
         EXPECT_EQ(o.value(QStringLiteral("docIndex")).toInt(-1), c.docIndex);
         EXPECT_GE(o.value(QStringLiteral("NrBucatiTotal")).toInt(), 1);
