@@ -141,10 +141,14 @@ bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
         return false;
     if (FdmOrvellC.LoginZROrvell(ACod, true))
         return true;
+    // A code that is nobody's badge leaves the core silent: the page says so itself.
+    const QString mesaj = FdmOrvellC.pnlMesajMare.Text.isEmpty()
+                              ? FModul.Tr(QStringLiteral("Ecuson necunoscut"))
+                              : FdmOrvellC.pnlMesajMare.Text;
     AReply.actions.setColor(QStringLiteral("edtInput"), kCuloareRosu);
     AReply.actions.setText(QStringLiteral("edtInput"), QString());
-    AReply.actions.setText(QStringLiteral("lblMesaj"), FdmOrvellC.pnlMesajMare.Text);
-    AReply.actions.setVisible(QStringLiteral("lblMesaj"), !FdmOrvellC.pnlMesajMare.Text.isEmpty());
+    AReply.actions.setText(QStringLiteral("lblMesaj"), mesaj);
+    AReply.actions.setVisible(QStringLiteral("lblMesaj"), true);
     return false;
 }
 

@@ -163,6 +163,7 @@ void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     a.showPage(QStringLiteral("main"));
     // The page cannot read its cookies: it is told where its print agent is.
     a.state(QStringLiteral("printerSrv"), GazdaAgentTiparire(ARequest));
+    a.state(QStringLiteral("printAgent"), AgentTiparireAles(ARequest));
     a.setText(QStringLiteral("btnSetari"), FModul.TS().rsSetari);
     a.setText(QStringLiteral("btnLogout"), QStringLiteral("Logout"));
     FMinRamaseLogoff = FdmOrvellC.Post.MinuteLogout;
