@@ -62,6 +62,13 @@ protected:
         EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
                   QStringLiteral("#00ff00"));
     }
+    // The server over that layout, and a window to scan (empty when the demo has none left).
+    QString pornesteCuForma(std::initializer_list<int> ATipuri) {
+        formaInStiva(ATipuri);
+        const QString w = fereastraCuTabel();
+        porneste(setari(), optiuni());
+        return w;
+    }
     // A window station 3 has not read, with a station table of its own.
     QString fereastraCuTabel() {
         const QString w = fereastraNecitita(3);
@@ -306,10 +313,8 @@ TEST_P(WebStationFrames, APictureThatCannotBeWrittenDoesNotStopTheReading) {
 TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
     // Pictures 2 to 5, the glazing, three-accessories, remaining-windows and counters tables, the
     // questionnaire and the tracking frame's filters.
-    formaInStiva({3, 5, 15, 7, 8, 12, 11});
-    const QString w = fereastraCuTabel();
+    const QString w = pornesteCuForma({3, 5, 15, 7, 8, 12, 11});
     ASSERT_FALSE(w.isEmpty());
-    porneste(setari(), optiuni());
     PaginaHttp p(web->port());
     ASSERT_TRUE(logat(p));
     codInregistrat(p, w);
@@ -357,10 +362,8 @@ TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
 
 TEST_P(WebStationFrames, AClickedColumnOrdersTheTableOnTheServerAndForTheNextElement) {
     // The station table, the glazing, the three accessories, the remaining windows and the counters.
-    formaInStiva({4, 5, 15, 7, 8});
-    const QString w = fereastraCuTabel();
+    const QString w = pornesteCuForma({4, 5, 15, 7, 8});
     ASSERT_FALSE(w.isEmpty());
-    porneste(setari(), optiuni());
     PaginaHttp p(web->port());
     ASSERT_TRUE(logat(p));
     codInregistrat(p, w);
