@@ -245,7 +245,19 @@ zr_db_start() {
     done
   } >"$dir/env.sh"
   chmod 600 "$dir/env.sh"
-  zr__db_log "PostgreSQL on 127.0.0.1:$ZR_TEST_PG_PORT, MariaDB on 127.0.0.1:$ZR_TEST_MY_PORT (settings in $dir/env.sh)"
+  # ZR_DB_QUIET: the caller says where the servers are itself.
+  [ -n "${ZR_DB_QUIET:-}" ] ||
+    zr__db_log "PostgreSQL on 127.0.0.1:$ZR_TEST_PG_PORT, MariaDB on 127.0.0.1:$ZR_TEST_MY_PORT (settings in $dir/env.sh)"
+}
+
+# zr_demo_lock <dir> <name>: one demo a folder, since a second would wipe the first one's
+# servers and registry. The lock is held on descriptor 9 until the shell and what it started end.
+zr_demo_lock() {
+  exec 9>"$1/.lock"
+  if ! flock -n 9; then
+    echo "$2: a demo already runs from $1; stop it (Ctrl+C there) first" >&2
+    return 1
+  fi
 }
 
 # zr_db_stop [<dir>]: stops the servers of the last zr_db_start, or of the given folder.

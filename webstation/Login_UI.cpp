@@ -171,7 +171,9 @@ bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
     TDataModuleOrvellClient& c = FModul.dmOrvellC();
     if (c.LoginZROrvell(ACod, true))
         return true;
-    const QString text = c.pnlMesajMare.Text;
+    // A code that is nobody's badge leaves the core silent: the page says so itself.
+    const QString text = c.pnlMesajMare.Text.isEmpty() ? FModul.Tr(QStringLiteral("Ecuson necunoscut"))
+                                                       : c.pnlMesajMare.Text;
     FModul.ElibereazaCore();
     ArataRefuz(text, AReply);
     return false;

@@ -152,7 +152,7 @@ void TMainForm::PrintDoc(int AIndex) {
     // Without an agent the page says so instead of dropping the order unseen.
     FRaspuns->actions.add(
         QStringLiteral("print"),
-        {{QStringLiteral("order"), ComandaTiparireJson(comanda)},
+        {{QStringLiteral("order"), QString::fromUtf8(ComandaTiparireJson(comanda))},
          {QStringLiteral("offline"),
           FModul.Tr(QStringLiteral("Imprimanta este offline: agentul de tipărire nu răspunde!"))}});
 }
@@ -163,6 +163,7 @@ void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     a.showPage(QStringLiteral("main"));
     // The page cannot read its cookies: it is told where its print agent is.
     a.state(QStringLiteral("printerSrv"), GazdaAgentTiparire(ARequest));
+    a.state(QStringLiteral("printAgent"), AgentTiparireAles(ARequest));
     a.setText(QStringLiteral("btnSetari"), FModul.TS().rsSetari);
     a.setText(QStringLiteral("btnLogout"), QStringLiteral("Logout"));
     FMinRamaseLogoff = FdmOrvellC.Post.MinuteLogout;

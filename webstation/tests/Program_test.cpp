@@ -4,9 +4,14 @@
 #include "platform/testing/ServerProcess.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zr {
@@ -93,6 +98,44 @@ TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
         t.file(QStringLiteral("systemctl.log")),
         QByteArray("daemon-reload\nenable ZROrvellClientSrv.service\nrestart ZROrvellClientSrv.service\n"
                    "--no-pager status ZROrvellClientSrv.service\n"));
+}
+
+TEST(ProgramClientSrv, TheWebDemoRefusesToStartOverARunningOne) {
+    QTemporaryDir build;
+    const QString work = build.filePath(QStringLiteral("demo-web"));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/db")));
+    QFile marker(work + QStringLiteral("/db/marker"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const auto demo = [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZR_DEMO_WEB_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/demo-web.sh"), build.path()});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    {
+        // A demo that runs holds the folder's lock.
+        const int fd =
+            ::open(QFile::encodeName(work + QStringLiteral("/.lock")).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const auto [code, out] = demo();
+        ::close(fd);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(out.contains(QStringLiteral("a demo already runs from ") + QDir(work).canonicalPath()))
+            << out.toStdString();
+        EXPECT_TRUE(marker.exists()) << "the running demo's servers are left alone";
+    }
+    // Without it the demo goes on (and here stops at the missing programs).
+    const auto [code, out] = demo();
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(out.contains(QStringLiteral("already runs"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("is missing"))) << out.toStdString();
 }
 
 } // namespace

@@ -374,6 +374,20 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
                                    QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
                            .toInt();
     ASSERT_GT(martie, 0);
+    // One March order without accessories: its accessories cell holds the "no elements" count.
+    const QString faraAcc =
+        db().scalar(QStringLiteral("SELECT MIN(IDUnicOferta) FROM ") + M() +
+                    QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
+            .toString();
+    db().exec(QStringLiteral("DELETE FROM ") + P() + QStringLiteral("accesorii_2026 WHERE IDUnicOferta=:i"),
+              {{QStringLiteral("i"), faraAcc}});
+    const DbResult ids =
+        db().query(QStringLiteral("SELECT IDUnicOferta FROM ") + M() +
+                   QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"));
+    int fara = 0;
+    for (int i = 0; i < ids.rowCount(); ++i)
+        fara += nescanate("accesorii", ids.value(i, u"IDUnicOferta").toString(), 4) == 1000000 ? 1 : 0;
+    ASSERT_GE(fara, 1);
     const int inainte = conexiuni();
     const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
                           {QStringLiteral("out"), out},
@@ -381,6 +395,8 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
                           {QStringLiteral("password"), QStringLiteral("birou")},
                           {QStringLiteral("month"), QStringLiteral("03.2026")},
                           {QStringLiteral("rows"), martie},
+                          {QStringLiteral("accessories"), QStringLiteral("FinalAcc4")},
+                          {QStringLiteral("withoutAccessories"), fara},
                           {QStringLiteral("station"), db().scalar(QStringLiteral("SELECT Nume FROM ") + P() +
                                                                   QStringLiteral("Posturi WHERE Cod=3"))
                                                           .toString()}};
