@@ -34,16 +34,18 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut);
 
 // Many stations at once: ANrStatii cores, each on its own thread and connection as in that many
 // station programs (station ANrPost, workplaces "BENCH-1".., operator ABadge), each scanning
-// ANrScanari windows of its own. Then every window is checked to have been read once.
+// ANrScanari windows of its own, over and over until ASecunde have passed (at least once). Then
+// every window is checked to have been read, with one log row per scan.
 struct TRezultatConcurent {
     int Statii = 0;
     double Secunde = 0;
     std::vector<double> Scanari; // milliseconds per scan, every station
     int Erori = 0;
     QStringList PrimeleErori;
-    int NecititeSauDuble = 0; // windows not left read by the operator, or without exactly one log row
+    int NecititeSauDuble = 0; // windows not left read by the operator, or not logged once per scan
 };
-TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari);
+TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari,
+                                         double ASecunde);
 void ScrieRezultatConcurent(const TRezultatConcurent& R, QTextStream& AOut);
 
 } // namespace zr
