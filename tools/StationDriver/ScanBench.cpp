@@ -53,7 +53,8 @@ public:
         Core::TCitireImpreuna imp;
         imp.ProfileUnice = P + QStringLiteral("profileunice_") + Y;
         imp.Ferestre = fer;
-        imp.Ferestre2 = ultimFer2;
+        if (!ultimFer2.isEmpty())
+            imp.Ferestre2 = QStringList{ultimFer2};
         imp.DocFer = docFer;
         imp.TexteFer = texteFer;
         int nrHit = 0;
@@ -252,9 +253,16 @@ TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari) {
     for (int i = 0; i < total / 2; ++i) {
         const bool masurat = i >= kIncalzire;
         QElapsedTimer t;
+        const DbConnection::Traffic inainte = db.traffic();
         t.start();
         const TRezultatCod r = ADriver.ProceseazaCitire(coduri.value(2 * i, u"CodBare").toString());
         const double tc = ms(t);
+        if (masurat) {
+            const double drumuri = static_cast<double>(db.traffic().roundTrips - inainte.roundTrips);
+            R.InstructiuniCore += static_cast<double>(db.traffic().statements - inainte.statements);
+            R.DrumuriCore += drumuri;
+            R.DrumuriCoreMax = std::max(R.DrumuriCoreMax, drumuri);
+        }
         // A recorded window leaves the big message hidden, unless it carries a defect.
         if (r.Culoare != QLatin1String("hidden"))
             ++R.CuMesaj;
@@ -267,6 +275,8 @@ TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari) {
             R.Direct.push_back(td);
         }
     }
+    R.InstructiuniCore /= static_cast<double>(ANrScanari);
+    R.DrumuriCore /= static_cast<double>(ANrScanari);
     const double n = static_cast<double>(total / 2);
     for (const auto& [nume, v] : directa.Timpi)
         R.PasiDirect.emplace_back(nume, v / n);
@@ -280,7 +290,9 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
     AOut << "scans measured: " << R.Core.size()
          << " each side; core scans with a message (defects, refusals): " << R.CuMesaj
          << ", direct codes not found: " << R.Negasite << "\n";
-    AOut << "core   (station road): median " << f(mc) << " ms, p99 " << f(pc) << " ms\n";
+    AOut << "core   (station road): median " << f(mc) << " ms, p99 " << f(pc) << " ms; per scan "
+         << f(R.InstructiuniCore) << " statements, " << f(R.DrumuriCore) << " round trips (at most "
+         << f(R.DrumuriCoreMax) << ")\n";
     AOut << "direct (statements):   median " << f(md) << " ms, p99 " << f(pd) << " ms\n";
     AOut << "direct, mean per kind of statement:";
     for (const auto& [nume, v] : R.PasiDirect)

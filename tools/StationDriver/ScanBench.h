@@ -20,6 +20,8 @@ struct TRezultatBench {
     int CuMesaj = 0;  // core scans that showed a message (a defective window, a refusal)
     int Negasite = 0; // direct scans whose code was not found (should stay 0)
     std::vector<std::pair<QString, double>> PasiDirect; // mean milliseconds per kind of statement
+    double InstructiuniCore = 0, DrumuriCore = 0;       // statements and round trips per measured core scan
+    double DrumuriCoreMax = 0;
 };
 
 // Median and a percentile (0..100) of a sample, nearest rank; 0 for an empty sample.
