@@ -93,7 +93,9 @@ zr_bench_demo() {
   # them the first runs measure the planner's guesses and heap visits.
   start=$(date +%s)
   if [ "$server" = PostgreSQL ]; then
-    PGPASSWORD=$ZR_BENCH_PASSWORD psql -h "${!host_var}" -p "${!port_var}" -U "${!user_var}" -d "$1" -qc "VACUUM ANALYZE"
+    # The shared catalogs are the administrator's to vacuum: no warning for each.
+    PGPASSWORD=$ZR_BENCH_PASSWORD PGOPTIONS="-c client_min_messages=error" psql -h "${!host_var}" \
+      -p "${!port_var}" -U "${!user_var}" -d "$1" -qc "VACUUM ANALYZE"
   else
     MYSQL_PWD=$ZR_BENCH_PASSWORD mariadb-check --no-defaults --protocol=TCP -h "${!host_var}" -P "${!port_var}" \
       -u "${!user_var}" --analyze --silent --databases "$1" >/dev/null

@@ -471,8 +471,12 @@ private:
         int NrPost = 0;
         int Conectare = 0; // the connection's opening it was counted on
         TTipCitiri Tip = TTipCitiri::Fara;
-        QStringList Tabele; // the counted element tables (this year's and last year's)
+        QStringList Tabele;          // the counted element tables (this year's and last year's)
+        bool ToatePosturile = false; // every station counted, for the counters table
     };
+    // The kind of element a station counts, from the stations' list (the station recording
+    // may be another than the one whose settings are loaded, as on the mobile server).
+    TTipCitiri TipCitiriPost(int ANrPost);
     // The counted columns of the rows a write is about to change, and the server's time of it.
     struct TMiscareContor {
         struct Rand {
@@ -483,7 +487,7 @@ private:
         QDateTime Acum;
         bool Citire = true; // a reading (else a cancel)
     };
-    bool ContorValabil(const QDateTime& AMoment) const;
+    bool ContorValabil(const QDateTime& AMoment);
     // Inside the write's transaction, before its UPDATE: the rows of a counted table it names.
     void CitesteMiscareContor(const QString& ATabel, const QString& AWhere, const SqlParams& AParams,
                               TMiscareContor& AMiscare);

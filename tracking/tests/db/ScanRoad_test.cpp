@@ -995,6 +995,32 @@ TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
     scaneaza("F00000000005");
     EXPECT_GT(numarari, 0);
     scaneaza("F00000000006");
+    // The counters table of every station shown: counted once, then this station's rows move
+    // with each reading instead of a counting per scan.
+    core->FormTabContorCitiriVizibil = true;
+    numarari = 0;
+    scaneaza("F00000000001");
+    EXPECT_GT(numarari, 0);
+    numarari = 0;
+    scaneaza("F00000000002");
+    scaneaza("F00000000003");
+    EXPECT_EQ(numarari, 0);
+    const QString numePost =
+        db().scalar(QStringLiteral("SELECT Nume FROM ") + P() + QStringLiteral("Posturi WHERE Cod=3"))
+            .toString();
+    ASSERT_TRUE(core->cdsTabContorCitiri().Locate(QStringLiteral("Post"), numePost));
+    EXPECT_DOUBLE_EQ(core->cdsTabContorCitiri().FieldByName(u"PerZi")->AsFloat(),
+                     core->NrCitiriPostCurent().CititeAzi);
+    // Settings loaded for another kind of station than the one recording (the mobile server's
+    // case) do not make every scan count again.
+    core->FormTabContorCitiriVizibil = false;
+    scaneaza("F00000000004");
+    core->Post.TipCitiri = TTipCitiri::Rame;
+    core->Post.TipCitiri2 = TTipCitiri::Ferestre;
+    numarari = 0;
+    scaneaza("F00000000005");
+    scaneaza("F00000000006");
+    EXPECT_EQ(numarari, 0);
     SqlTrace::setEnabled(false);
     SqlTrace::setSink({});
 }
