@@ -4,6 +4,7 @@
 
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
+#include "platform/Format.h"
 #include "tracking/ConfigClientSrv.h"
 #include "translation/TZRTrsEngineV2.h"
 
@@ -88,16 +89,14 @@ void TDataSnapOrvellMobile::ScanareLogata(const QString& sBC, const QString& AAc
     QString obj, id;
     int cod = 0;
     AScanare(obj, id, cod);
-    LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, OutMsg, OutMsgColor);
+    const QString msg = OutMsg;
+    PasDupaScriere(FdmOrvellC->TS(), OutMsg,
+                   [&] { LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, msg, OutMsgColor); });
 }
 
 bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
-    const QDateTime t = Acum();
-    const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
-    if (r)
-        FdmOrvellC->LogLocal(t, 0, QString(), QString(), sCodBare, QStringLiteral("Login"), QString(),
-                             QString(), QString());
-    return r;
+    // The core writes the login's one row; a badge is a password and is never logged.
+    return FdmOrvellC->LoginZROrvell(sCodBare, false);
 }
 
 void TDataSnapOrvellMobile::LogOffZROrvell(QDateTime& OutLogTime) {
@@ -142,11 +141,11 @@ void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBareRame(const QString&
 void TDataSnapOrvellMobile::InregProdFinit_SeteazaLocatiePrestabilita(const QString& sBC, QString& OutMsg,
                                                                       int& OutMsgColor,
                                                                       QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    OutMsg.clear();
-    FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
-    LogScanare(OutLogTime, 0, QString(), QString(), sBC,
-               QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor,
+                  OutLogTime, [&](QString&, QString&, int&) {
+                      OutMsg.clear();
+                      FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_Reseteaza(QDateTime& OutLogTime) {
@@ -252,8 +251,16 @@ QString TDataSnapOrvellMobile::ListaDenConfigPendar() {
 }
 
 void TDataSnapOrvellMobile::SetConfigPendar(const QString& ACod) {
-    if (TConfigPendar* c = FdmOrvellC->ConfigPendar())
-        c->SetCodConfig(ACod);
+    TConfigPendar* c = FdmOrvellC->ConfigPendar();
+    if (!c)
+        return;
+    const QString inainte = c->CodConfig();
+    c->SetCodConfig(ACod);
+    if (ACod.isEmpty() || !c->CodConfig().isEmpty())
+        return;
+    // An unknown or excluded code is refused: the device keeps the options it had.
+    c->SetCodConfig(inainte);
+    throw EPendarRefuz(Format(FdmOrvellC->TS().rsConfiguratieNecunoscutaX, {ACod}));
 }
 
 QString TDataSnapOrvellMobile::OptiuniPendar() {
@@ -273,7 +280,10 @@ QString TDataSnapOrvellMobile::MotivRefuz(const TMetodaPendar& AMetoda) {
     if (FdmOrvellC->ZRConn().UserNameOrvell().isEmpty())
         return FdmOrvellC->TS().rsAutentificatiVaCuEcusonulMaiIntai;
     TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    const QList<int> oferite = c ? NumereOptiuniPendar(c->Optiuni()) : QList<int>();
+    // Without a chosen configuration the app shows the menu of every device: those work too.
+    const QList<int> oferite = !c                         ? QList<int>()
+                               : c->CodConfig().isEmpty() ? OptiuniFaraConfiguratiePendar()
+                                                          : NumereOptiuniPendar(c->Optiuni());
     for (int o : AMetoda.Optiuni)
         if (oferite.contains(o))
             return QString();
