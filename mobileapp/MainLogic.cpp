@@ -239,6 +239,10 @@ bool TMainLogic::LoginToServer() {
         cbxDenConfigPendar = nume.split(u'\n', Qt::SkipEmptyParts);
         for (QString& s : cbxDenConfigPendar)
             s.remove(u'\r');
+        // A configuration the server no longer offers would be refused: the device then works
+        // as without one, as the menu will show.
+        if (!FListaCodConfigPendar.contains(FCodConfigPendar))
+            FCodConfigPendar.clear();
         cbxDenConfigPendarIndex = static_cast<int>(FListaCodConfigPendar.indexOf(FCodConfigPendar));
         FDSOrvellMob->SetConfigPendar(FCodConfigPendar);
         ApplyMenuOptions();

@@ -123,6 +123,23 @@ TEST_F(LogicaPendar, ABadgeLogsInAndShowsTheMenuOfItsConfiguration) {
     EXPECT_EQ(f.readAll(), QByteArray("Tot\r\nLocatii\r\n"));
 }
 
+TEST_F(LogicaPendar, AConfigurationTheServerNoLongerOffersIsNoneOnBothSides) {
+    l->FCodConfigPendar = QStringLiteral("P9");
+    con.Raspunsuri[QStringLiteral("OptiuniPendar")] = [](const QVariantList&) {
+        return QVariantList{QString()};
+    };
+    scaneaza(QStringLiteral("OP1111"));
+    EXPECT_EQ(l->Ecran().Tab, TTabPendar::Menu);
+    ASSERT_EQ(con.Metode().indexOf(QStringLiteral("SetConfigPendar")), 3);
+    EXPECT_EQ(con.Apeluri[3].Intrari, QVariantList{QString()});
+    EXPECT_TRUE(l->FCodConfigPendar.isEmpty());
+    // The menu of a device without a configuration: options 1 and 4 to 9.
+    const auto& b = l->Ecran().ButoaneMeniu;
+    EXPECT_EQ(std::count(b.begin(), b.end(), true), 7);
+    EXPECT_FALSE(b[sbtnInregistrareCadru]);
+    EXPECT_FALSE(b[sbtnLocatiiTocCcv]);
+}
+
 TEST_F(LogicaPendar, ARefusedBadgeStaysOnTheLoginSaysSoAndHoldsNoSessionOpen) {
     scaneaza(QStringLiteral("NOBODY"));
     EXPECT_EQ(l->Ecran().Tab, TTabPendar::Login);

@@ -373,6 +373,23 @@ TEST_P(LivrareLive, WithoutAConfigurationTheButtonsTheAppShowsWork) {
     EXPECT_TRUE(s.OptiuniPendar().isEmpty());
 }
 
+TEST_P(LivrareLive, TheDemosOpenDispositionTakesTheOrderNotYetDelivered) {
+    // What a newcomer does: the open disposition by its number, then a window of order 3.
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT Livrat FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=260002"))
+            .isNull());
+    TDataSnapOrvellMobile& s = sesiune();
+    QString transport, items;
+    bool gata = true;
+    ASSERT_TRUE(s.Livrare_SetNrDispLivrare2(260002, transport, items, gata));
+    EXPECT_EQ(transport, QStringLiteral("TR26-0002"));
+    EXPECT_FALSE(gata);
+    const Raspuns r = scan(s, codFereastra(1));
+    EXPECT_EQ(r.msg, QStringLiteral("OK"));
+    EXPECT_EQ(fereastra(1, QStringLiteral("NrDispLivrare")).toInt(), 260002);
+    EXPECT_TRUE(r.items.contains(QStringLiteral("TR26-0002, CI-26-00003, "))) << r.items.toStdString();
+}
+
 TEST_P(LivrareLive, OrdersOfADispositionAGroupOrStillOpen) {
     TDataSnapOrvellMobile& s = sesiune();
     TDataModuleOrvellClient& dm = s.dmOrvellC();
