@@ -4,6 +4,7 @@
 
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
+#include "platform/Format.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/CoreComun.h"
 #include "translation/TZRTrsEngineV2.h"
@@ -160,18 +161,17 @@ void TDataSnapOrvellMobile::ScanareLogata(const QString& sBC, const QString& AAc
     QString obj, id;
     int cod = 0;
     AScanare(obj, id, cod);
-    LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, OutMsg, OutMsgColor);
+    const QString msg = OutMsg;
+    PasDupaScriere(FdmOrvellC->TS(), OutMsg,
+                   [&] { LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, msg, OutMsgColor); });
 }
 
 bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
-    const QDateTime t = Acum();
     const bool nou = !FdmOrvellC;
     CreeazaCore();
+    // The core writes the login's one row; a badge is a password and is never logged.
     const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
-    if (r)
-        FdmOrvellC->LogLocal(t, 0, QString(), QString(), sCodBare, QStringLiteral("Login"), QString(),
-                             QString(), QString());
-    else if (nou)
+    if (!r && nou)
         ElibereazaCore(); // a refused badge keeps nothing
     return r;
 }
@@ -225,11 +225,11 @@ void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBareRame(const QString&
 void TDataSnapOrvellMobile::InregProdFinit_SeteazaLocatiePrestabilita(const QString& sBC, QString& OutMsg,
                                                                       int& OutMsgColor,
                                                                       QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    OutMsg.clear();
-    FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
-    LogScanare(OutLogTime, 0, QString(), QString(), sBC,
-               QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor,
+                  OutLogTime, [&](QString&, QString&, int&) {
+                      OutMsg.clear();
+                      FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_Reseteaza(QDateTime& OutLogTime) {
@@ -345,10 +345,21 @@ QString TDataSnapOrvellMobile::ListaDenConfigPendar() {
 }
 
 void TDataSnapOrvellMobile::SetConfigPendar(const QString& ACod) {
+    bool cunoscut = true;
+    CuCore([&](TDataModuleOrvellClient& c) {
+        TConfigPendar* cfg = c.ConfigPendar();
+        if (!cfg)
+            return;
+        const QString inainte = cfg->CodConfig();
+        cfg->SetCodConfig(ACod);
+        cunoscut = ACod.isEmpty() || !cfg->CodConfig().isEmpty();
+        if (!cunoscut)
+            cfg->SetCodConfig(inainte);
+    });
+    // An unknown or excluded code is refused: the device keeps the options it had.
+    if (!cunoscut)
+        throw EPendarRefuz(Format(TS().rsConfiguratieNecunoscutaX, {ACod}));
     FCodConfig = ACod;
-    if (FdmOrvellC)
-        if (TConfigPendar* c = FdmOrvellC->ConfigPendar())
-            c->SetCodConfig(ACod);
 }
 
 QString TDataSnapOrvellMobile::OptiuniPendar() {
@@ -378,7 +389,10 @@ QString TDataSnapOrvellMobile::MotivRefuz(const TMetodaPendar& AMetoda) {
     if (!FdmOrvellC || FdmOrvellC->ZRConn().UserNameOrvell().isEmpty())
         return TS().rsAutentificatiVaCuEcusonulMaiIntai;
     TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    const QList<int> oferite = c ? NumereOptiuniPendar(c->Optiuni()) : QList<int>();
+    // Without a chosen configuration the app shows the menu of every device: those work too.
+    const QList<int> oferite = !c                         ? QList<int>()
+                               : c->CodConfig().isEmpty() ? OptiuniFaraConfiguratiePendar()
+                                                          : NumereOptiuniPendar(c->Optiuni());
     for (int o : AMetoda.Optiuni)
         if (oferite.contains(o))
             return QString();

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -737,6 +738,28 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
                     db.commit();
                     db.startTransaction();
                 }
+            }
+            if (year == years.last()) {
+                // One open disposition, in no group, that takes its elements from the device: a
+                // newcomer chooses it on the scanner and loads the orders not yet delivered.
+                const int openNo = dispositions.isEmpty()
+                                       ? (year % 100) * 10000 + 1
+                                       : *std::max_element(dispositions.begin(), dispositions.end()) + 1;
+                const QString transport =
+                    QStringLiteral("TR%1-%2").arg(yy).arg(openNo % 10000, 4, 10, QLatin1Char('0'));
+                out(transT, names({"CodTransport", "Denumire", "NrAuto", "Sofer", "Data"}))
+                    .add({transport, QStringLiteral("Transport %1").arg(transport),
+                          QStringLiteral("TM-99-ZRO"), QStringLiteral("Șofer 1"), now});
+                flushAll();
+                db.exec(QStringLiteral("INSERT INTO ") + dispT +
+                            QStringLiteral(
+                                " (Numar, Creat, CreatIn, CreatDe, Grupa, CodTransport, AddFromDevice, "
+                                "Observatii) VALUES (:n, :c, :ci, 'livrare', NULL, :t, 'X', :o)"),
+                        {{QStringLiteral("n"), openNo},
+                         {QStringLiteral("c"), now},
+                         {QStringLiteral("ci"), today.year() * 10000 + today.month() * 100 + today.day()},
+                         {QStringLiteral("t"), transport},
+                         {QStringLiteral("o"), QStringLiteral("Deschisă: încărcați de pe scaner")}});
             }
             flushAll();
             db.commit();

@@ -20,8 +20,8 @@ template <typename Info> QSet<QString> uniqueNames(const Info* fields, std::size
 }
 
 TEST(TrsTables, GeneratedTablesHoldEveryNameOnceInTheDataOrder) {
-    EXPECT_EQ(TZRTrsStringsV2::kFieldCount, 1023u);
-    EXPECT_EQ(uniqueNames(TZRTrsStringsV2::kFields, TZRTrsStringsV2::kFieldCount).size(), 1023);
+    EXPECT_EQ(TZRTrsStringsV2::kFieldCount, 1032u);
+    EXPECT_EQ(uniqueNames(TZRTrsStringsV2::kFields, TZRTrsStringsV2::kFieldCount).size(), 1032);
     EXPECT_EQ(TZRTrsFieldNameV2::kFieldCount, 573u);
     EXPECT_EQ(uniqueNames(TZRTrsFieldNameV2::kFields, TZRTrsFieldNameV2::kFieldCount).size(), 573);
 

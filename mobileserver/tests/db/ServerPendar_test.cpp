@@ -148,7 +148,11 @@ TEST_P(ServerPendarLive, TheScannersRoadFromBadgeToDelivery) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
                      QStringLiteral(" WHERE Actiune='Login' AND UserName='ion'"))
                   .toInt(),
-              2);
+              1); // one row a login, without the badge
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                     QStringLiteral(" WHERE Actiune='Login' AND CodBare IS NOT NULL AND CodBare<>''"))
+                  .toInt(),
+              0);
     EXPECT_GE(randuriLog(QStringLiteral("Livrare_PrelucreazaCodBare")), 3);
 }
 
