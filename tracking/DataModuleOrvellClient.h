@@ -137,7 +137,8 @@ public:
     void DeschideTabeleleLaStart();
     // Reopens a dropped connection and the start tables.
     void VerificaConectareaLaServer();
-    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"), else AProgramDir.
+    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"); AProgramDir only when
+    // the user has no data folder at all.
     static QString GetRootPath(const QString& AProgramDir);
     void InitializeazaCai();
     TZRTrsStringsV2& TS();
