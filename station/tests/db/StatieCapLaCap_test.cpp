@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testing/LiveDb.h"
+#include "platform/testing/TcpRelay.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "station/Document.h"
 #include "station/FerestreStatie.h"
@@ -212,8 +213,11 @@ protected:
         tiparire->folder = prog.path();
     }
 
+    int minutMs = 60000;
     std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {
         TServiciiStatie s;
+        s.MinutMs = minutMs;
+        s.ReconectareMs = 300;
         s.Putere = putere;
         s.Dialog = dialog;
         s.Tiparire = tiparire;
@@ -221,7 +225,7 @@ protected:
         s.Repornire = repornire;
         s.PorturiSuplimentare = APorturi;
         TOptiuniCoreOrvell o;
-        o.CaleProgram = prog.path();
+        // The program's own folder, with its translations, as installed.
         o.NumeCalculator = [] { return QStringLiteral("PC-STATIE"); };
         o.CeasLocal = [] { return kAcum; };
         auto f = std::make_unique<TFormZROrvell>(s, o);
@@ -230,13 +234,17 @@ protected:
         return f;
     }
 
-    // A window of the newest order not yet read at station 3.
-    QString fereastraNecitita() {
+    // Windows of the newest order not yet read at station 3.
+    QStringList ferestreNecitite(int ANumar) {
         const DbResult r = db().query(QStringLiteral("SELECT CodBare FROM ") + P() +
                                       QStringLiteral("ferestre_2026 WHERE Post3='NO' ORDER BY IDUnicOferta "
                                                      "DESC, CodUnicElement"));
-        return r.rowCount() > 0 ? r.value(0, u"CodBare").toString() : QString();
+        QStringList coduri;
+        for (int i = 0; i < r.rowCount() && coduri.size() < ANumar; ++i)
+            coduri.append(r.value(i, u"CodBare").toString());
+        return coduri;
     }
+    QString fereastraNecitita() { return ferestreNecitite(1).value(0); }
     QString post3(const QString& ACod) {
         return db()
             .scalar(QStringLiteral("SELECT Post3 FROM ") + P() +
@@ -708,6 +716,82 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     EXPECT_EQ(logCod(QStringLiteral("Text20 CicluProd")), 0);
     EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1);
     EXPECT_TRUE(formular->Liste().empty());
+    f.reset();
+}
+
+// The server goes away while a worker scans: no dialog, the window says so in its language,
+// the codes wait in the order they were read and are recorded once each when it is back.
+TEST_P(StatieLive, CodesReadWhileTheServerIsAwayWaitAndAreRecordedOnceWhenItIsBack) {
+    const QStringList w = ferestreNecitite(2);
+    ASSERT_EQ(w.size(), 2);
+    testing::TcpRelay releu(admin.port);
+    ASSERT_TRUE(releu.Running());
+    ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
+                         QStringLiteral("127.0.0.1"), releu.Port(), admin.user, admin.password, baza);
+    auto f = fereastra();
+    ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
+
+    releu.Stop();
+    for (const QString& cod : w) {
+        tasteaza(f.get(), cod);
+        QTest::keyClick(f.get(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->CoduriInAsteptare().size() == 2; }, 10000))
+        << f->TextStare().toStdString() << " | " << f->TextMesajMare().toStdString();
+    EXPECT_EQ(QStringList(f->CoduriInAsteptare().begin(), f->CoduriInAsteptare().end()), w);
+    EXPECT_TRUE(f->BazaIndisponibila());
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->mesaje.isEmpty()) << dialog->mesaje.join(u'|').toStdString();
+    // English is the station's language until another is chosen; no server's own text.
+    EXPECT_EQ(f->TextStare(),
+              QStringLiteral("The database server is not answering; retrying. Codes waiting: 2"));
+    EXPECT_TRUE(f->lblStare->isVisible());
+    salveazaImagine(*f, QStringLiteral("station_server_away"));
+    // Still away after a few tries: nothing is lost or repeated meanwhile.
+    QTest::qWait(1000);
+    EXPECT_EQ(f->CoduriInAsteptare().size(), 2u);
+
+    ASSERT_TRUE(releu.Start());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f->CoduriInAsteptare().empty() && !f->BazaIndisponibila(); }, 15000));
+    EXPECT_TRUE(f->TextStare().isEmpty()) << f->TextStare().toStdString();
+    for (const QString& cod : w)
+        EXPECT_EQ(post3(cod), QStringLiteral("ion")) << cod.toStdString();
+    const DbResult r = db().query(QStringLiteral("SELECT CodBare FROM ") + P() +
+                                  QStringLiteral("log_2026 WHERE Actiune='InregistreazaCitirea' AND "
+                                                 "ComputerName='PC-STATIE' ORDER BY ID"));
+    QStringList inregistrate;
+    for (int i = 0; i < r.rowCount(); ++i)
+        inregistrate.append(r.value(i, u"CodBare").toString());
+    EXPECT_EQ(inregistrate, w) << "each recorded once, in the order read";
+    f.reset();
+}
+
+// The automatic log-off runs from a timer: a log row that cannot be written is shown and the
+// station goes on, with the operator logged off.
+TEST_P(StatieLive, IdleLogOffWhoseLogRowFailsIsShownAndTheStationRuns) {
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET MinuteLogout=1 WHERE Cod=3"));
+    minutMs = 200;
+    auto f = fereastra();
+    ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
+    // The year's log table cannot be written.
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + QStringLiteral("log_2026 RENAME TO ") +
+              (pg() ? QString() : P()) + QStringLiteral("log_2026_x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->lblNumeUser->text().contains(u"ion"); }, 10000));
+    EXPECT_TRUE(f->Core().ZRConn().UserNameOrvell().isEmpty());
+    EXPECT_TRUE(f->TextStare().startsWith(u"Error: ")) << f->TextStare().toStdString();
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + QStringLiteral("log_2026_x RENAME TO ") +
+              (pg() ? QString() : P()) + QStringLiteral("log_2026"));
+    // The station still reads codes.
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
     f.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "station/MainFormZROrvell_Client.h"
 
 #include "foundation/ZRConnection.h"
+#include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
@@ -12,10 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace zr {
 namespace {
@@ -57,6 +63,46 @@ struct FereastraFalsa : TFereastraCopil {
     bool RaspunsuriComplete() const override { return complet; }
 };
 
+// A child window with the fields a worker types into.
+struct FereastraCuCampuri : FereastraFalsa {
+    QLineEdit* edit;
+    QPlainTextEdit* memo;
+    explicit FereastraCuCampuri(QWidget* AP) : FereastraFalsa(AP) {
+        auto* l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        memo = new QPlainTextEdit(this);
+        l->addWidget(edit);
+        l->addWidget(memo);
+    }
+};
+
+// A pseudo-terminal reached through a link, as a udev link names a USB scanner.
+struct PtyLegat {
+    int master = -1, slave = -1;
+    QString link;
+    explicit PtyLegat(QString ALink) : link(std::move(ALink)) { Deschide(); }
+    ~PtyLegat() { Inchide(); }
+    bool Deschide() {
+        char nume[256] = {};
+        if (openpty(&master, &slave, nume, nullptr, nullptr) != 0)
+            return false;
+        QFile::remove(link);
+        return QFile::link(QString::fromLocal8Bit(nume), link);
+    }
+    void Inchide() {
+        for (int* fd : {&slave, &master}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+    bool Scrie(const QByteArray& b) const { return ::write(master, b.constData(), b.size()) == b.size(); }
+};
+
+QStringList inAsteptare(TFormZROrvell& f) {
+    return QStringList(f.CoduriInAsteptare().begin(), f.CoduriInAsteptare().end());
+}
+
 class FormZROrvellTest : public ::testing::Test {
 protected:
     testing::TemporaryRegistryRoot registru;
@@ -71,6 +117,7 @@ protected:
         s.Dialog = dialog;
         s.Tiparire = tiparire;
         s.Repornire = repornire; // never the test program itself
+        s.ReconectareMs = 200;
         TOptiuniCoreOrvell o;
         o.CaleProgram = prog.path();
         o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
@@ -87,8 +134,11 @@ protected:
 TEST_F(FormZROrvellTest, WithoutADatabaseTheWindowSaysSoAndRuns) {
     auto f = fereastra();
     EXPECT_FALSE(f->Core().ZRConn().Connected());
-    ASSERT_FALSE(dialog->erori.isEmpty());
-    EXPECT_EQ(dialog->erori.front(), QStringLiteral("Eroare de conectare la server."));
+    // Said on the window, not in a dialog a worker with only a scanner could not close.
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+    EXPECT_TRUE(f->BazaIndisponibila());
+    EXPECT_TRUE(f->TextStare().startsWith(u"Serverul bazei de date nu răspunde"))
+        << f->TextStare().toStdString();
     // With the database unreachable anybody may open the settings to repair the connection.
     f->show();
     f->Setari1Click();
@@ -207,23 +257,36 @@ TEST_F(FormZROrvellTest, AStoredLanguageSurvivesASaveAfterAFailedStartUp) {
         ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
         reg.WriteString(QStringLiteral("Lang"), QStringLiteral("Romana"));
     }
+    {
+        // A child window that cannot be built: the start-up display stops before the language.
+        auto f = fereastra();
+        f->Ferestre().Fabrica = [](const QString&, QWidget*) -> TFereastraCopil* {
+            throw EInOutError(QStringLiteral("no such window"));
+        };
+        f->show();
+        EXPECT_FALSE(f->PreluareSetariOK());
+        ASSERT_FALSE(dialog->erori.isEmpty());
+        EXPECT_TRUE(dialog->erori.last().contains(u"no such window"));
+        f->btnSalveazaSiInchideClick();
+    }
+    EXPECT_EQ(stocat(QStringLiteral("Lang")), QStringLiteral("Romana"));
+    EXPECT_EQ(stocat(QStringLiteral("cbxImg1")), QStringLiteral("1")); // the page's save was written
+}
+
+// A scanner missing at start is waited for as an unplugged one: the station starts.
+TEST_F(FormZROrvellTest, AScannerMissingAtStartIsWaitedForAndTheStationStarts) {
     const QString lipsa = QStringLiteral("/dev/zr-no-such-scanner");
     {
         Registry reg(RegistryRoot::CurrentUser);
         ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
         reg.WriteString(QStringLiteral("qkcboxInputPort"), lipsa);
     }
-    {
-        // The stored scanner cannot be opened: the start-up display stops before the language.
-        auto f = fereastra({lipsa});
-        f->show();
-        EXPECT_FALSE(f->PreluareSetariOK());
-        ASSERT_FALSE(dialog->erori.isEmpty());
-        EXPECT_TRUE(dialog->erori.last().contains(lipsa));
-        f->btnSalveazaSiInchideClick();
-    }
-    EXPECT_EQ(stocat(QStringLiteral("Lang")), QStringLiteral("Romana"));
-    EXPECT_EQ(stocat(QStringLiteral("cbxImg1")), QStringLiteral("1")); // the page's save was written
+    auto f = fereastra({lipsa});
+    f->show();
+    EXPECT_TRUE(f->PreluareSetariOK());
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+    EXPECT_TRUE(f->PortScaner().InAsteptare());
+    EXPECT_TRUE(f->TextStare().contains(lipsa)) << f->TextStare().toStdString();
 }
 
 TEST_F(FormZROrvellTest, StoredExtraPortsAreOfferedAfterTheKeyboard) {
@@ -259,6 +322,88 @@ TEST_F(FormZROrvellTest, APortListTypedOnThePageIsKeptWhole) {
         EXPECT_EQ(repornire->apeluri, 0);
     }
     EXPECT_EQ(repornire->apeluri, 1); // after the window closed
+}
+
+// A key a focused field accepts is the field's; only keys outside a field are a wedge scan.
+// Without a server the scans wait in line, which shows what the wedge took.
+TEST_F(FormZROrvellTest, TypingInAChildWindowsFieldsReachesThemAndNotTheScanner) {
+    auto f = fereastra();
+    f->Ferestre().Fabrica = [](const QString&, QWidget* p) { return new FereastraCuCampuri(p); };
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->cbxText->setChecked(true);
+    auto* w = static_cast<FereastraCuCampuri*>(f->Ferestre().Fereastra(QStringLiteral("FormText")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(f->cbxManual->isChecked());
+    dialog->mesaje.clear(); // what the start said
+
+    struct Caz {
+        QWidget* camp;
+        std::function<QString()> text;
+    };
+    const Caz cazuri[] = {{w->edit, [w] { return w->edit->text(); }},
+                          {w->memo, [w] { return w->memo->toPlainText(); }}};
+    for (const Caz& c : cazuri) {
+        c.camp->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.camp);
+        QTest::keyClicks(c.camp, QStringLiteral("12"));
+        QTest::keyClick(c.camp, Qt::Key_A, Qt::ControlModifier); // select all, no "a"
+        QTest::keyClicks(c.camp, QStringLiteral("34"));
+        QTest::keyClick(c.camp, Qt::Key_Return);
+        QTest::qWait(300); // past the wedge's silence
+        EXPECT_EQ(c.text().trimmed(), QStringLiteral("34"));
+        EXPECT_TRUE(inAsteptare(*f).isEmpty()) << inAsteptare(*f).join(u',').toStdString();
+    }
+
+    // Outside a field: a burst ended by Enter is a code; a chord adds nothing to it.
+    f->ZonaFerestre->setFocus();
+    for (const Qt::Key k : {Qt::Key_W, Qt::Key_1})
+        QTest::keyClick(f->ZonaFerestre, k, Qt::ShiftModifier);
+    QTest::keyClick(f->ZonaFerestre, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->ZonaFerestre, Qt::Key_2);
+    QTest::keyClick(f->ZonaFerestre, Qt::Key_Return);
+    for (const Qt::Key k : {Qt::Key_X, Qt::Key_9})
+        QTest::keyClick(f->ZonaFerestre, k, Qt::ShiftModifier);
+    QTest::keyClick(f->ZonaFerestre, Qt::Key_Return);
+    EXPECT_EQ(inAsteptare(*f), (QStringList{QStringLiteral("W12"), QStringLiteral("X9")}));
+    EXPECT_TRUE(w->edit->text().trimmed() == QStringLiteral("34"));
+    EXPECT_TRUE(dialog->mesaje.isEmpty()) << dialog->mesaje.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+}
+
+// An unplugged scanner is said on the window and reopened when it is back.
+TEST_F(FormZROrvellTest, AnUnpluggedSerialScannerIsShownAndReopenedWhenBack) {
+    QTemporaryDir dev;
+    PtyLegat pty(dev.filePath(QStringLiteral("scanner")));
+    ASSERT_GE(pty.master, 0);
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        reg.WriteString(QStringLiteral("qkcboxInputPort"), pty.link);
+    }
+    auto f = fereastra({pty.link});
+    f->show();
+    ASSERT_TRUE(f->PortScaner().Deschis());
+    ASSERT_TRUE(pty.Scrie("A1\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare(*f) == QStringList{QStringLiteral("A1")}; }, 5000));
+
+    pty.Inchide(); // unplugged
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->PortScaner().Deschis(); }, 5000));
+    EXPECT_TRUE(
+        f->TextStare().contains(QStringLiteral("Cititorul de pe portul %1 nu răspunde").arg(pty.link)))
+        << f->TextStare().toStdString();
+    EXPECT_TRUE(f->isVisible());
+    QTest::qWait(500); // a few tries that fail
+    EXPECT_FALSE(f->PortScaner().Deschis());
+
+    ASSERT_TRUE(pty.Deschide()); // plugged in again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->PortScaner().Deschis(); }, 5000));
+    EXPECT_FALSE(f->TextStare().contains(QStringLiteral("Cititorul")));
+    ASSERT_TRUE(pty.Scrie("B2\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare(*f).size() == 2; }, 5000));
+    EXPECT_EQ(inAsteptare(*f), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
 }
 
 } // namespace
