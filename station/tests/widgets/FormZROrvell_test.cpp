@@ -5,6 +5,7 @@
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/testing/ScreenCheck.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -404,6 +407,64 @@ TEST_F(FormZROrvellTest, AnUnpluggedSerialScannerIsShownAndReopenedWhenBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare(*f).size() == 2; }, 5000));
     EXPECT_EQ(inAsteptare(*f), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
     EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+}
+
+// Every window of the station on the factory's screens: each child window opens inside the
+// area, buttons whole, no caption cut. The larger screens go first, so the smaller ones also
+// meet places stored on a larger screen.
+TEST_F(FormZROrvellTest, EveryWindowLiesOnTheScreenAtTheFactorysSizes) {
+    for (const QSize ecran : {QSize(1920, 1080), QSize(1280, 1024), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height()).toStdString());
+        auto f = fereastra();
+        f->setGeometry(QRect(QPoint(0, 0), ecran));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        for (QCheckBox* c : {f->cbxImg1, f->cbxImg2, f->cbxDocument, f->cbxTabel, f->cbxTabel3Acc,
+                             f->cbxTabelBuffer, f->cbxText, f->cbxModifText20, f->cbxTabFerRamase,
+                             f->cbxUrmarire, f->cbxCentralizator, f->cbxTabelContorCitiri, f->cbxWndCode})
+            c->setChecked(true);
+        QTest::qWait(50);
+        const QStringList probleme = testing::ProblemeEcran(f.get(), QRect(QPoint(0, 0), ecran));
+        EXPECT_TRUE(probleme.isEmpty()) << probleme.join(u'\n').toStdString();
+        QDir().mkpath(QStringLiteral(ZR_TEST_OUTPUT_DIR));
+        EXPECT_TRUE(f->grab().save(QStringLiteral(ZR_TEST_OUTPUT_DIR "/station_windows_%1x%2.png")
+                                       .arg(ecran.width())
+                                       .arg(ecran.height())));
+        // The settings page fits its panel across: no sideways scrolling, nothing cut at the right.
+        f->Setari1Click();
+        QTest::qWait(50);
+        EXPECT_FALSE(f->ScrollBoxSetari->horizontalScrollBar()->isVisible());
+        const QStringList pagina = testing::ProblemeEcran(f.get(), QRect(QPoint(0, 0), ecran));
+        EXPECT_TRUE(pagina.isEmpty()) << pagina.join(u'\n').toStdString();
+        EXPECT_TRUE(f->grab().save(QStringLiteral(ZR_TEST_OUTPUT_DIR "/station_settings_%1x%2.png")
+                                       .arg(ecran.width())
+                                       .arg(ecran.height())));
+        f->btnSalveazaSiInchideClick(); // the places are stored at close
+    }
+}
+
+// A place stored on another screen that falls off this one comes back onto it.
+TEST_F(FormZROrvellTest, AStoredPlaceOffTheScreenIsPulledBack) {
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        for (const auto& [n, v] : {std::pair{"FormText_Left", 1700},
+                                   {"FormText_Top", 900},
+                                   {"FormText_Width", 400},
+                                   {"FormText_Hieght", 3000}})
+            reg.WriteInteger(QString::fromLatin1(n), v);
+    }
+    auto f = fereastra();
+    f->setGeometry(0, 0, 1280, 800);
+    f->show();
+    f->cbxText->setChecked(true);
+    TFereastraCopil* t = f->Ferestre().Fereastra(QStringLiteral("FormText"));
+    ASSERT_NE(t, nullptr);
+    const QRect zona(QPoint(0, 0), f->ZonaFerestre->viewport()->size());
+    EXPECT_TRUE(zona.contains(t->parentWidget()->geometry()))
+        << testing::detail::rect(t->parentWidget()->geometry()).toStdString() << " in "
+        << testing::detail::rect(zona).toStdString();
+    EXPECT_EQ(t->parentWidget()->width(), 400);
 }
 
 } // namespace
