@@ -1139,7 +1139,13 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
         } else if (EsteCodOprire(ACod)) {
             FServicii.Putere->OprireCalculator();
         } else if (c.ZRConn().UserNameOrvell().isEmpty()) {
+            // The only sign that the scan was ignored: the big message, readable from afar.
             lblCodCurent->setText(QStringLiteral("NO USER"));
+            lblMesajMare->setText(Tradu(QStringLiteral("NICIUN UTILIZATOR CONECTAT")));
+            coloreaza(pnlMesajMare, culoareMesaj(2, palette()));
+            c.pnlMesajMare.InParteaDeJos = false;
+            pnlMesajMare->show();
+            PozitioneazaMesajMare();
             pas10 = false;
         } else if (c.NrPost() < 1) {
             FServicii.Dialog->Mesaj(c.TS().rsSetatiNumarulPostului);

@@ -67,8 +67,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    void ColoaneDetalii(TDBGrid& AGrid);
+    void AsazaDesenele();
+    int FNrFerestre = 0;
     void InainteDeDetalii();
     void DupaDetalii(int ANrFerestre);
     void InainteDeFiltrare(const QString& AFiltru, const QString& AFiltruCuParam,

@@ -359,6 +359,11 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
     pty.scrie((w2 + QStringLiteral("\r\n")).toLatin1());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == u"NO USER"; }, 10000));
     EXPECT_EQ(post3(w2), QStringLiteral("NO"));
+    // Said where a worker sees it from his place: the big red message, in the station's language.
+    EXPECT_EQ(f->TextMesajMare(), QStringLiteral("NO USER LOGGED IN"));
+    EXPECT_EQ(f->CuloareMesajMare(), QColor(255, 0, 0));
+    EXPECT_GE(f->lblMesajMare->font().pixelSize(), 24);
+    salveazaImagine(*f, QStringLiteral("station_no_user"));
     EXPECT_EQ(putere->apeluri, 0);
 
     pty.scrie("shutdown\r\n");
@@ -631,6 +636,21 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     EXPECT_GE(urmarire->dgDesenFer->columnCount(), 1);
     urmarire->parentWidget()->resize(1000, 640);
     QApplication::processEvents();
+    // The drawings in a grid as wide as the panel; the stations' columns by their names.
+    EXPECT_EQ(urmarire->dgDesenFer->columnCount(),
+              NrColoaneDesene(urmarire->dgDesenFer->parentWidget()->width()));
+    EXPECT_GE(urmarire->dgDesenFer->columnCount(), 4);
+    {
+        ClientDataSet* ds = urmarire->dbgPosturiFer->DataSet();
+        ASSERT_NE(ds, nullptr);
+        const Field* post1 = ds->FindField(u"Post1");
+        ASSERT_NE(post1, nullptr);
+        EXPECT_EQ(urmarire->dbgPosturiFer->model()->headerData(post1->Index(), Qt::Horizontal).toString(),
+                  wb.PostNr(1).Denumire);
+        EXPECT_FALSE(wb.PostNr(1).Denumire.isEmpty());
+        EXPECT_FALSE(urmarire->dbgPosturiFer->isColumnHidden(post1->Index()));
+        EXPECT_TRUE(urmarire->dbgPosturiFer->isColumnHidden(ds->FindField(u"NrBucatiTotal")->Index()));
+    }
     salveazaImagine(*urmarire->parentWidget(), QStringLiteral("station_tracking"));
     // The grid's filter reaches the server with its value bound; a value that names nothing
     // empties the list, the order's own file name finds it again.
