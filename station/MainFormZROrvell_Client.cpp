@@ -19,6 +19,7 @@
 #include "translation/TrsLanguages.h"
 #include "translation/widgets/TrsQtForm.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
@@ -101,6 +103,24 @@ bool EsteConexiunePierduta(const std::exception& AEroare, TZRConnection& AConn) 
         pierduta = true;
     }
     return pierduta;
+}
+
+// The translation engine reaches named controls only: a caption without a name of its own
+// (a form row's label, a plain label) is named after its Romanian text, the first one it has.
+void NumesteCaptiunile(QWidget* ARadacina) {
+    for (QWidget* w : ARadacina->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty())
+            continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        if (!text.trimmed().isEmpty())
+            w->setObjectName(QStringLiteral("trs_") + text.trimmed());
+    }
 }
 
 template <class W> W* numit(W* AWidget, const char* ANume) {
@@ -921,7 +941,7 @@ void TFormZROrvell::ComutaFereastra(const QString& ANume, bool ABifat) {
         FCore->SetBufferFerIntrePosturi_Statie(edtBufferFerIntrePosturi_Statie->text());
     }
     if (FFerestre.Comuta(ANume, ABifat))
-        TranslateQtForm(FCore->TrsEngV2(), FFerestre.Fereastra(ANume));
+        TraduceFereastra(FFerestre.Fereastra(ANume));
 }
 
 void TFormZROrvell::cbxLimbaChange() {
@@ -930,10 +950,21 @@ void TFormZROrvell::cbxLimbaChange() {
     TraduceTot();
 }
 
+void TFormZROrvell::TraduceFereastra(QWidget* AFereastra) {
+    NumesteCaptiunile(AFereastra);
+    TranslateQtForm(FCore->TrsEngV2(), AFereastra);
+    // The window keeps its Romanian title; its frame in the window area shows it translated.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(AFereastra->parentWidget()))
+        sub->setWindowTitle(Tradu(AFereastra->windowTitle()));
+    if (auto* f = dynamic_cast<TFereastraCopil*>(AFereastra))
+        f->DupaTraducere();
+}
+
 void TFormZROrvell::TraduceTot() {
+    NumesteCaptiunile(this);
     TranslateQtForm(FCore->TrsEngV2(), this);
     for (TFereastraCopil* f : FFerestre.Existente())
-        TranslateQtForm(FCore->TrsEngV2(), f);
+        TraduceFereastra(f);
     if (FFormSQL)
         TranslateQtForm(FCore->TrsEngV2(), FFormSQL);
     AfiseazaStarile();
@@ -1432,10 +1463,7 @@ void TFormZROrvell::PrintDocNr(int AIndex) {
         return;
     const int nrBuc = FieldAsIntIfExists(c.uqFerAccTerm(), QStringLiteral("NrBucatiTotal"), 1);
     const QByteArray bytes = f->AsBytes();
-    if (bytes.isEmpty())
-        return;
-    const auto tip = static_cast<unsigned char>(bytes.at(0));
-    if (tip != 1 && tip != 137 && tip != 255)
+    if (!TDataModuleOrvellClient::DocumentCuImagine(bytes))
         return;
     const QString printer =
         AIndex >= 0 && AIndex < 3 ? cbxPrinterDoc[static_cast<size_t>(AIndex)]->currentText() : QString();

@@ -141,6 +141,7 @@ private:
     void CreeazaFerestreleBifate();
     void cbxLimbaChange();
     void TraduceTot();
+    void TraduceFereastra(QWidget* AFereastra);
     void ComutaFereastra(const QString& ANume, bool ABifat);
 
     // Runs a step that does not start from a scan (timers, port signals, window events): a

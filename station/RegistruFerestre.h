@@ -31,6 +31,8 @@ public:
     virtual void DupaCod(bool AElementSchimbat) { (void)AElementSchimbat; }
     // The questionnaire: false while questions wait for their answers.
     virtual bool RaspunsuriComplete() const { return true; }
+    // The language changed: texts the window made itself (list items) are made again.
+    virtual void DupaTraducere() {}
 };
 
 // Where a window with no stored place opens in an area of size AZona: the area is cut into

@@ -323,20 +323,34 @@ void TFormUrmarire::showEvent(QShowEvent* AEvent) {
 }
 
 void TFormUrmarire::FormShow() {
+    if (CompleteazaPerioadele() && cboxPerioadaOf->count() > 1) {
+        const QSignalBlocker b(cboxPerioadaOf);
+        cboxPerioadaOf->setCurrentIndex(1);
+    }
+}
+
+bool TFormUrmarire::CompleteazaPerioadele() {
     TDataModuleOrvellClient& c = *FContext.Core;
     if (!c.ZRConn().Connected())
-        return;
+        return false;
     QStringList perioade;
     try {
         c.CompleteazaPerioadeOferte(perioade, true);
     } catch (const Exception&) {
-        return;
+        return false;
     }
+    // The same period stays chosen, named in the current language.
+    const int ales = cboxPerioadaOf->currentIndex();
     const QSignalBlocker b(cboxPerioadaOf);
     cboxPerioadaOf->clear();
     cboxPerioadaOf->addItems(perioade);
-    if (cboxPerioadaOf->count() > 1)
-        cboxPerioadaOf->setCurrentIndex(1);
+    cboxPerioadaOf->setCurrentIndex(ales < cboxPerioadaOf->count() ? ales : -1);
+    return true;
+}
+
+void TFormUrmarire::DupaTraducere() {
+    if (cboxPerioadaOf->count() > 0)
+        CompleteazaPerioadele();
 }
 
 QDateTime TFormUrmarire::Data() const {

@@ -661,6 +661,9 @@ public:
     // ---- documents, pictures, texts and tables of the hit ----
     // Null when the hit has no such document.
     Field* BlobFieldDocument(int AIndexDoc);
+    // A document is shown and printed only when it is a picture: its first byte says metafile,
+    // PNG or JPEG; anything else has nothing to show.
+    static bool DocumentCuImagine(const QByteArray& ABytes);
     // A read stream over a copy of the blob, or null.
     std::unique_ptr<QIODevice> CreateBlobStreamDocument(int AIndexDoc);
     std::unique_ptr<QIODevice> CreateBlobStreamImagine(int AIndexImg);

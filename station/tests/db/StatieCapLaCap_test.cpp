@@ -25,6 +25,7 @@
 #include "tools/schema/SchemaCreator.h"
 #include "tools/tests/support/PostDemoLive.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "translation/TZRTrsEngineV2.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -320,13 +321,12 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
     EXPECT_FALSE(f->lblNrFerAzi->text().isEmpty());
     salveazaImagine(*f, QStringLiteral("station_after_reading"));
 
-    // Station 3 shows the window's drawing (a DXF, which is no printable picture) and its
-    // picture (a PNG), printed on the PDF printer.
+    // Station 3 shows the window's drawing and its picture (both PNG), printed on the PDF printer.
     pty.scrie("PRINTDOC1\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == u"PRINTDOC1"; }, 10000));
-    EXPECT_TRUE(tiparire->fisiere.isEmpty());
-    pty.scrie("PRINTDOC2\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tiparire->fisiere.size() == 1; }, 10000))
+        << dialog->erori.join(u'|').toStdString();
+    pty.scrie("PRINTDOC2\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiparire->fisiere.size() == 2; }, 10000))
         << dialog->erori.join(u'|').toStdString();
     EXPECT_EQ(paginiPdf(tiparire->fisiere.front()), 1);
     // PRINTDOC0 and a negative number name no document.
@@ -334,7 +334,7 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
         pty.scrie(QByteArray(cod) + "\r\n");
         ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == QLatin1String(cod); }, 10000));
     }
-    EXPECT_EQ(tiparire->fisiere.size(), 1);
+    EXPECT_EQ(tiparire->fisiere.size(), 2);
 
     // A failing printer: the reading's green stays, the connection stays open.
     tiparire->esueaza = true;
@@ -736,6 +736,14 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     EXPECT_EQ(logCod(QStringLiteral("Text20 CicluProd")), 0);
     EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1);
     EXPECT_TRUE(formular->Liste().empty());
+
+    // Another language: the tracking window's periods are named in it too, the same one chosen.
+    const int perioada = urmarire->cboxPerioadaOf->currentIndex();
+    f->cbxLimba->setCurrentIndex(f->cbxLimba->findText(QStringLiteral("Română")));
+    ASSERT_EQ(f->Core().TrsEngV2().LangASCIIName(), QStringLiteral("Romana"));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->itemText(1), QStringLiteral("3 luni în urmă"));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->currentIndex(), perioada);
+    EXPECT_EQ(urmarire->parentWidget()->windowTitle(), QStringLiteral("Urmărire"));
     f.reset();
 }
 

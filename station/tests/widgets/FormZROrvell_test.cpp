@@ -8,16 +8,23 @@
 #include "platform/testing/ScreenCheck.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -92,7 +99,9 @@ struct PtyLegat {
         QFile::remove(link);
         return QFile::link(QString::fromLocal8Bit(nume), link);
     }
+    // Unplugged: the device and its link go away (a number the system may give to another).
     void Inchide() {
+        QFile::remove(link);
         for (int* fd : {&slave, &master}) {
             if (*fd >= 0)
                 ::close(*fd);
@@ -465,6 +474,59 @@ TEST_F(FormZROrvellTest, AStoredPlaceOffTheScreenIsPulledBack) {
         << testing::detail::rect(t->parentWidget()->geometry()).toStdString() << " in "
         << testing::detail::rect(zona).toStdString();
     EXPECT_EQ(t->parentWidget()->width(), 400);
+}
+
+// A fresh station speaks one language: English, from the program's own translations. No
+// caption of the main window, its settings page or its child windows is left in Romanian.
+TEST_F(FormZROrvellTest, AFreshStationShowsEveryCaptionInEnglish) {
+    TServiciiStatie s;
+    s.Dialog = dialog;
+    s.Tiparire = tiparire;
+    s.Repornire = repornire;
+    TOptiuniCoreOrvell o; // the program's folder, with its translations, as installed
+    o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
+    auto f = std::make_unique<TFormZROrvell>(s, o);
+    f->setGeometry(0, 0, 1920, 1080);
+    f->show();
+    ASSERT_EQ(f->cbxLimba->currentText(), QStringLiteral("English"));
+    for (QCheckBox* c : {f->cbxImg1, f->cbxImg2, f->cbxDocument, f->cbxTabel, f->cbxTabel3Acc,
+                         f->cbxTabelBuffer, f->cbxText, f->cbxModifText20, f->cbxTabFerRamase, f->cbxUrmarire,
+                         f->cbxCentralizator, f->cbxTabelContorCitiri, f->cbxWndCode})
+        c->setChecked(true);
+    f->Setari1Click();
+    QStringList texte;
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texte << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texte << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            texte << g->title();
+        else if (auto* m = qobject_cast<QMdiSubWindow*>(w))
+            texte << m->windowTitle();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable() && c != f->cbxLimba)
+            for (int i = 0; i < c->count(); ++i)
+                texte << c->itemText(i);
+        if (auto* v = qobject_cast<QTableView*>(w); v && v->model())
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                texte << v->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    for (QAction* a : f->menuBar()->actions()) {
+        texte << a->text();
+        if (a->menu())
+            for (QAction* b : a->menu()->actions())
+                texte << b->text();
+    }
+    static const QRegularExpression romana(
+        QStringLiteral("[ăâîșțşţĂÂÎȘȚ]|\\b(Diverse|Filtreaza|avand|inclus|Cititor|Secunde|Comenzi|Contor|"
+                       "Tabel|Imaginea|Imagine|"
+                       "Limba|Setări|Documente|Ferestre|Utilizator|Stație|Cod|Dată|Create|Accesorii|Lista|"
+                       "Salvează|Versiune)\\b"));
+    QStringList romane;
+    for (const QString& t : texte)
+        if (t.contains(romana) && !romane.contains(t))
+            romane << t;
+    EXPECT_TRUE(romane.isEmpty()) << romane.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
