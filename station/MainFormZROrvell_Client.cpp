@@ -961,6 +961,9 @@ void TFormZROrvell::TraduceFereastra(QWidget* AFereastra) {
 }
 
 void TFormZROrvell::TraduceTot() {
+    // The keyboard item is stored by its Romanian name and only shown translated.
+    if (qkcboxInputPort->count() > 0)
+        qkcboxInputPort->setItemText(0, Tradu(kTastatura));
     NumesteCaptiunile(this);
     TranslateQtForm(FCore->TrsEngV2(), this);
     for (TFereastraCopil* f : FFerestre.Existente())

@@ -123,7 +123,8 @@ protected:
     std::shared_ptr<TiparireNumarata> tiparire = std::make_shared<TiparireNumarata>();
     std::shared_ptr<RepornireFalsa> repornire = std::make_shared<RepornireFalsa>();
 
-    std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {
+    // ACaPeStatie: the program's own folder, with its translations, as installed.
+    std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}, bool ACaPeStatie = false) {
         TServiciiStatie s;
         s.PorturiSuplimentare = APorturi;
         s.Dialog = dialog;
@@ -131,7 +132,8 @@ protected:
         s.Repornire = repornire; // never the test program itself
         s.ReconectareMs = 200;
         TOptiuniCoreOrvell o;
-        o.CaleProgram = prog.path();
+        if (!ACaPeStatie)
+            o.CaleProgram = prog.path();
         o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
         return std::make_unique<TFormZROrvell>(s, o);
     }
@@ -424,7 +426,7 @@ TEST_F(FormZROrvellTest, AnUnpluggedSerialScannerIsShownAndReopenedWhenBack) {
 TEST_F(FormZROrvellTest, EveryWindowLiesOnTheScreenAtTheFactorysSizes) {
     for (const QSize ecran : {QSize(1920, 1080), QSize(1280, 1024), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height()).toStdString());
-        auto f = fereastra();
+        auto f = fereastra({}, true);
         f->setGeometry(QRect(QPoint(0, 0), ecran));
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
@@ -479,13 +481,7 @@ TEST_F(FormZROrvellTest, AStoredPlaceOffTheScreenIsPulledBack) {
 // A fresh station speaks one language: English, from the program's own translations. No
 // caption of the main window, its settings page or its child windows is left in Romanian.
 TEST_F(FormZROrvellTest, AFreshStationShowsEveryCaptionInEnglish) {
-    TServiciiStatie s;
-    s.Dialog = dialog;
-    s.Tiparire = tiparire;
-    s.Repornire = repornire;
-    TOptiuniCoreOrvell o; // the program's folder, with its translations, as installed
-    o.NumeCalculator = [] { return QStringLiteral("PC-TEST"); };
-    auto f = std::make_unique<TFormZROrvell>(s, o);
+    auto f = fereastra({}, true);
     f->setGeometry(0, 0, 1920, 1080);
     f->show();
     ASSERT_EQ(f->cbxLimba->currentText(), QStringLiteral("English"));
@@ -521,7 +517,8 @@ TEST_F(FormZROrvellTest, AFreshStationShowsEveryCaptionInEnglish) {
         QStringLiteral("[ăâîșțşţĂÂÎȘȚ]|\\b(Diverse|Filtreaza|avand|inclus|Cititor|Secunde|Comenzi|Contor|"
                        "Tabel|Imaginea|Imagine|"
                        "Limba|Setări|Documente|Ferestre|Utilizator|Stație|Cod|Dată|Create|Accesorii|Lista|"
-                       "Salvează|Versiune)\\b"));
+                       "Salvează|Versiune|lucru|Porturi|portul|post|Nr|Nici|Etichetă|simplu|Bază|date|"
+                       "Întârziere|Parolă|Locație|Tip|tastatura)\\b"));
     QStringList romane;
     for (const QString& t : texte)
         if (t.contains(romana) && !romane.contains(t))
