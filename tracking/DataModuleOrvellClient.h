@@ -138,7 +138,8 @@ public:
     void DeschideTabeleleLaStart();
     // Reopens a dropped connection and the start tables.
     void VerificaConectareaLaServer();
-    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"), else AProgramDir.
+    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"); AProgramDir only when
+    // the user has no data folder at all.
     static QString GetRootPath(const QString& AProgramDir);
     void InitializeazaCai();
     TZRTrsStringsV2& TS();
@@ -683,6 +684,9 @@ public:
     // ---- documents, pictures, texts and tables of the hit ----
     // Null when the hit has no such document.
     Field* BlobFieldDocument(int AIndexDoc);
+    // A document is shown and printed only when it is a picture: its first byte says metafile,
+    // PNG or JPEG; anything else has nothing to show.
+    static bool DocumentCuImagine(const QByteArray& ABytes);
     // A read stream over a copy of the blob, or null.
     std::unique_ptr<QIODevice> CreateBlobStreamDocument(int AIndexDoc);
     std::unique_ptr<QIODevice> CreateBlobStreamImagine(int AIndexImg);

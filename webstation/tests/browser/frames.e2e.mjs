@@ -63,6 +63,8 @@ try {
 
   step('DOC2');
   await scan(page, 'DOC2');
+  // Document 1 of the demo is a picture too: wait for the button, then for the picture.
+  await page.waitForFunction((s) => document.querySelector(s)?.textContent === '2', `${ctl('FrameDocument')} button.pressed`);
   await page.waitForFunction((s) => document.querySelector(s)?.naturalWidth > 0, ctl('FrameDocument.UniImage1'));
   same(await page.locator(`${ctl('FrameDocument')} button.pressed`).textContent(), '2', 'button 2 is pressed');
   const box = await page.locator(ctl('FrameDocument.UniImage1')).boundingBox();

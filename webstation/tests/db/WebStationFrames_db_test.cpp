@@ -121,9 +121,11 @@ TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
     EXPECT_TRUE(fisier(alta, img1, &status).isEmpty());
     EXPECT_EQ(status, 404);
 
-    // Document 1 of the demo is a drawing the browser cannot show: the box stays empty.
-    EXPECT_TRUE(
-        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+    // Document 1 of the demo is the window's drawing, a PNG the browser shows.
+    const QString doc1 =
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString();
+    ASSERT_FALSE(doc1.isEmpty());
+    EXPECT_FALSE(QImage::fromData(fisier(p, doc1)).isNull());
     EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 1);
     EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
     EXPECT_TRUE(text(p, "FrameModifText20.Memo1").startsWith(QStringLiteral("T20:")));
