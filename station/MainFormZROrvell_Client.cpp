@@ -1160,6 +1160,7 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
     const QString elementInainte = CheieElement();
     bool pas10 = true;
     FEroareTiparire.clear();
+    const int inregistrateInainte = c.CitiriInregistrate();
     try {
         // One attempt, bounded by the connection time-out; a failure shows as the red message.
         c.VerificaConectareaLaServer();
@@ -1204,8 +1205,9 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
         SeteazaStare(QStringLiteral("eroare"), QString());
     } catch (const std::exception& e) {
         if (EsteConexiunePierduta(e, c.ZRConn())) {
-            // The reading stays pending: it waits, in its place in the line, for the server.
-            if (!ACod.isEmpty()) {
+            // The reading stays pending: it waits, in its place in the line, for the server;
+            // unless it was recorded and only what follows (the tracking window's refresh) failed.
+            if (!ACod.isEmpty() && c.CitiriInregistrate() == inregistrateInainte) {
                 if (FGolireCoada)
                     FCoduriInAsteptare.push_front(ACod);
                 else

@@ -66,6 +66,16 @@ ClientDataSet* randPentruDesen(std::unique_ptr<TQKClientDataSet>& AClona, Client
     return AClona.get();
 }
 
+// Called from a handler. A lost server goes on to the station, whose scan keeps its code waiting
+// for the server; a dialog would stop that scan, unanswered, where there is only a scanner.
+void ArataEroarea(const Exception& AEroare, const TContextFerestre& AContext) {
+    if (dynamic_cast<const EDatabaseConnectionLost*>(&AEroare) ||
+        (AContext.Core && !AContext.Core->ZRConn().Connected()))
+        throw;
+    if (AContext.Dialog)
+        AContext.Dialog->Eroare(AEroare.message());
+}
+
 } // namespace
 
 int NrColoaneDesene(int ALatime) {
@@ -399,8 +409,7 @@ void TFormUrmarire::btnRefresh_2Click() {
         }
     } catch (const Exception& e) {
         w.swRefresh_2 = false;
-        if (FContext.Dialog)
-            FContext.Dialog->Eroare(e.message());
+        ArataEroarea(e, FContext);
         return;
     }
     w.swRefresh_2 = false;
@@ -471,8 +480,7 @@ void TFormUrmarire::dgDesenFerSelectCell(int ACol, int ARow) {
         if (!q.Active() || !q.Locate(QStringLiteral("NrCrt"), nr))
             w.FiltreazaDetaliiDupaFereastra(nullptr);
     } catch (const Exception& e) {
-        if (FContext.Dialog)
-            FContext.Dialog->Eroare(e.message());
+        ArataEroarea(e, FContext);
     }
     dgDesenFer->viewport()->update();
 }

@@ -331,6 +331,8 @@ public:
     const QString& AppName() const { return FAppName; }
     const QString& ComputerName() const { return FComputerName; }
     const QString& CodBare() const { return FCodBare; }
+    // Readings committed so far: a failure after the commit must not have the code read again.
+    int CitiriInregistrate() const { return FCitiriInregistrate; }
     // The hit of the last lookup; commands act on it.
     const TElementGasit& Element() const { return FElement; }
     const QString& GasitOferte() const { return FElement.Oferte; }
@@ -508,6 +510,7 @@ private:
     TStareContor FContor;
     int FSecundeRenumarareContor = 60;
     bool FInScanare = false; // a code is being dispatched: the server's time is asked once
+    int FCitiriInregistrate = 0;
     QDateTime FAcumScanare;
     // The server's clock as last read, carried on by this computer's monotonic clock: a scan
     // asks the server only once a minute, near midnight and after a reconnection.

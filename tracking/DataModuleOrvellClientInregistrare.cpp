@@ -394,6 +394,7 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
             pnlMesajMare.Visible = true;
             pnlMesajMare.InParteaDeJos = true;
         }
+        ++FCitiriInregistrate;
         AplicaMiscareContor(contor);
         Apeleaza(Proc_ExecutaSunetOK);
         if (PrintDocXAuto > 0)

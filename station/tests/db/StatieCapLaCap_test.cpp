@@ -832,8 +832,8 @@ TEST_P(StatieLive, IdleLogOffWhoseLogRowFailsIsShownAndTheStationRuns) {
 TEST_P(StatieLive, TheInstalledProgramRecordsScansAndWritesNothingBesideItself) {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ZROrvell_Client");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    const QStringList w = ferestreNecitite(2);
-    ASSERT_EQ(w.size(), 2);
+    const QStringList w = ferestreNecitite(3);
+    ASSERT_EQ(w.size(), 3);
     testing::TcpRelay releu(admin.port);
     ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
                          QStringLiteral("127.0.0.1"), releu.Port(), admin.user, admin.password, baza);
@@ -871,14 +871,27 @@ TEST_P(StatieLive, TheInstalledProgramRecordsScansAndWritesNothingBesideItself) 
 
     pty.scrie(w[1].toLatin1() + "\r\n");
     EXPECT_TRUE(asteapta([&] { return post3(w[1]) == u"ion"; }, 30000));
+
+    // The server goes away just after a reading was committed, while the tracking window may
+    // still be refreshing for it: that reading is not read again, and the code read meanwhile
+    // waits (no dialog holds it) and is recorded once when the server is back.
+    releu.Stop();
+    pty.scrie(w[2].toLatin1() + "\r\n");
+    QTest::qWait(2000);
+    EXPECT_EQ(post3(w[2]), QStringLiteral("NO"));
+    ASSERT_TRUE(releu.Start());
+    EXPECT_TRUE(asteapta([&] { return post3(w[2]) == u"ion"; }, 30000));
     EXPECT_EQ(p.state(), QProcess::Running) << "the program ended: " << p.exitCode();
     p.kill();
     p.waitForFinished(10000);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
-                              QStringLiteral("log_2026 WHERE Actiune='InregistreazaCitirea' AND CodBare=:c"),
-                          {{QStringLiteral("c"), w[1]}})
-                  .toInt(),
-              1);
+    for (const QString& cod : {w[1], w[2]})
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                            QStringLiteral("log_2026 WHERE Actiune='InregistreazaCitirea' AND CodBare=:c"),
+                        {{QStringLiteral("c"), cod}})
+                .toInt(),
+            1)
+            << cod.toStdString();
     EXPECT_EQ(QDir(QFileInfo(program).absolutePath()).entryList(QDir::Files), inainte)
         << "nothing written beside the program";
 }
