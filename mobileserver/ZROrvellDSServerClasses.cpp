@@ -2,6 +2,7 @@
 
 #include "mobileserver/optimizare/TOrvellClientGestRest.h"
 
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "tracking/ConfigClientSrv.h"
@@ -94,9 +95,12 @@ void TDataSnapOrvellMobile::ScanareLogata(const QString& sBC, const QString& AAc
 bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
     const QDateTime t = Acum();
     const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
+    // A badge is a secret: the log keeps only its first characters.
     if (r)
-        FdmOrvellC->LogLocal(t, 0, QString(), QString(), sCodBare, QStringLiteral("Login"), QString(),
-                             QString(), QString());
+        FdmOrvellC->LogLocal(t, 0, QString(), QString(), CodAscuns(sCodBare), QStringLiteral("Login"),
+                             QString(), QString(), QString());
+    else
+        FdmOrvellC->LogLoginRefuzat(QStringLiteral("Login"), QStringLiteral("device"), sCodBare);
     return r;
 }
 
@@ -278,6 +282,10 @@ QString TDataSnapOrvellMobile::MotivRefuz(const TMetodaPendar& AMetoda) {
         if (oferite.contains(o))
             return QString();
     return FdmOrvellC->TS().rsOperatiaNuEsteInConfiguratiaAleasa;
+}
+
+QString TDataSnapOrvellMobile::Traduce(const QString& ARomana) {
+    return FdmOrvellC->TrsEngV2().TranslateText(ARomana);
 }
 
 QVariantList TDataSnapOrvellMobile::Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) {

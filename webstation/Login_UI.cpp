@@ -1,5 +1,6 @@
 #include "webstation/Login_UI.h"
 
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/DataModuleOrvellClient.h"
@@ -109,10 +110,9 @@ void TLoginForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
                  NumeLimbaNativ(eng.LangASCIIName()));
     Traduce(AReply);
 
-    if (!FModul.MesajeCreare().isEmpty())
-        throw EDoNotSendException(FModul.MesajeCreare().join(QStringLiteral("\r\n")));
-    if (!FdmOrvellC.ZRConn().Connected())
-        throw EDatabaseError(FModul.TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta);
+    // The start-up messages name the database server: before a login they reach only the log.
+    if (!FModul.MesajeCreare().isEmpty() || !FdmOrvellC.ZRConn().Connected())
+        throw EDatabaseConnectionLost(FModul.MesajeCreare().join(QStringLiteral("\r\n")));
 
     if (TConfigClientSrv* cfg = FdmOrvellC.ConfigClient())
         cfg->SetCodConfig(codConfig);
@@ -139,12 +139,20 @@ void TLoginForm::SelecteazaConfigDupaNume(const QString& ADenumire, WebReply& AR
 bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
     if (!FdmOrvellC.ZRConn().Connected())
         return false;
-    if (FdmOrvellC.LoginZROrvell(ACod, true))
+    QString mesaj;
+    if (!FModul.PermiteEcuson(ACod)) {
+        mesaj = FModul.Tr(kMesajPreaMulteIncercari);
+    } else if (FdmOrvellC.LoginZROrvell(ACod, true)) {
+        FModul.EcusonAcceptat();
         return true;
+    } else {
+        FModul.EcusonRefuzat(ACod);
+        mesaj = FdmOrvellC.pnlMesajMare.Text;
+    }
     AReply.actions.setColor(QStringLiteral("edtInput"), kCuloareRosu);
     AReply.actions.setText(QStringLiteral("edtInput"), QString());
-    AReply.actions.setText(QStringLiteral("lblMesaj"), FdmOrvellC.pnlMesajMare.Text);
-    AReply.actions.setVisible(QStringLiteral("lblMesaj"), !FdmOrvellC.pnlMesajMare.Text.isEmpty());
+    AReply.actions.setText(QStringLiteral("lblMesaj"), mesaj);
+    AReply.actions.setVisible(QStringLiteral("lblMesaj"), !mesaj.isEmpty());
     return false;
 }
 

@@ -48,6 +48,7 @@ public:
 
     void opened(const WebRequest& ARequest, WebReply& AReply) override;
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
+    QString failureMessage(const QString& AReferinta) override;
 
     const TOptiuniPaginiPendar& Optiuni() const { return FOptiuni; }
     const WebSessionInfo& Info() const { return FInfo; }

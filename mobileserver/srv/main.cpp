@@ -62,8 +62,10 @@ int main(int argc, char* argv[]) {
         api.keyFile = key;
     }
 
+    zr::TLimitareLogin limitare(zr::CitesteSetariLimitare());
     zr::TDataModuleDSServer modul(api, setari.Parola,
                                   [] { return std::make_unique<zr::TDataSnapOrvellMobile>(); });
+    modul.SetLimitare(&limitare, zr::serverLog);
     zr::TServerApiPendar server(api, modul);
     if (!server.start()) {
         zr::serverLog(
@@ -83,7 +85,6 @@ int main(int argc, char* argv[]) {
                                zr::webNodeModules(dirProgram, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
     pagini.certificateFile = api.certificateFile;
     pagini.keyFile = api.keyFile;
-    zr::TLimitareLogin limitare;
     zr::TOptiuniPaginiPendar optiuni;
     optiuni.OptiuniCore.CaleProgram = dirProgram;
     optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");

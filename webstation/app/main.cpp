@@ -1,6 +1,7 @@
 // ZROrvell_ClientSrv: serves a browser station to every browser that opens its address, each
 // session with its own business core and database connection. Runs until SIGTERM or SIGINT
 // (systemd stops it so).
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "platform/web/ServerStartup.h"
 #include "platform/web/WebServer.h"
@@ -75,10 +76,12 @@ int main(int argc, char** argv) {
                                           cli.parser().value(nodeOpt));
     cli.applyBind(w);
 
+    TLimitareLogin limitare(CitesteSetariLimitare());
     TOptiuniSesiuneClientSrv o;
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.ScanQuietMs = setari.ScanQuietMs;
     o.Jurnal = serverLog;
+    o.Limitare = &limitare;
     WebServer server(
         w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
     if (!startAndAnnounce(server, w, QStringLiteral("ZROrvell_ClientSrv")))

@@ -1,6 +1,7 @@
 // The web watch's page: the login view first, then the watch view. What they show comes from
 // the server as typed actions.
 import { ZrSession } from './webkit/zr.js';
+import { escapeHtml } from './webkit/text.js';
 import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs';
 
 const session = new ZrSession();
@@ -36,14 +37,15 @@ function drawProgress(d) {
 }
 
 function columnDef(c) {
-  const d = { field: c.field, title: c.title, visible: c.visible !== false, headerSort: false };
+  // Tabulator writes titles and formatter results as HTML: station names are database text.
+  const d = { field: c.field, title: escapeHtml(c.title), visible: c.visible !== false, headerSort: false };
   // A title click sorts the rows ascending, every time.
   if (c.sort) d.headerClick = () => table.setSort(c.field, 'asc');
   if (c.picture !== undefined) {
     d.formatter = (cell) => drawProgress((cell.getRow().getData()._pictures || [])[c.picture]);
     d.width = 128;
   } else if (c.raw) {
-    d.formatter = (cell) => (cell.getValue() === 1000000 ? '' : String(cell.getValue() ?? ''));
+    d.formatter = (cell) => (cell.getValue() === 1000000 ? '' : escapeHtml(cell.getValue()));
   } else if (c.checkbox) {
     d.formatter = (cell) => (cell.getValue() === 'X' ? '\u2713' : '');
     d.hozAlign = 'center';
