@@ -97,20 +97,32 @@ public:
     }
 };
 
-// "Culoare": a square of the stored colour before the number.
+// "Culoare": a square of the stored colour, the number beside it.
 class DelegatCuloare : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
         bool ok = false;
         const int v = index.data(Qt::EditRole).toInt(&ok);
-        if (!ok)
+        if (!ok) {
+            QStyledItemDelegate::paint(p, option, index);
             return;
+        }
         const QRect r = option.rect;
+        const int latura = r.height() - 4;
+        QStyleOptionViewItem text(option);
+        text.rect = r.adjusted(latura + 6, 0, 0, 0);
+        QStyledItemDelegate::paint(p, text, index);
+        p->fillRect(QRect(r.left(), r.top(), latura + 4, r.height()), option.state & QStyle::State_Selected
+                                                                          ? option.palette.highlight()
+                                                                          : option.palette.base());
         // Stored as the platform's colour: blue, green, red from the high byte down.
-        p->fillRect(QRect(r.left(), r.top(), r.height(), r.height()),
+        p->fillRect(QRect(r.left() + 2, r.top() + 2, latura, latura),
                     QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize s = QStyledItemDelegate::sizeHint(option, index);
+        return {s.width() + s.height() + 6, s.height()};
     }
 };
 
@@ -160,7 +172,10 @@ void LatimiCitibile(TDBGrid* AGrila, const QString& ASectiune, const QString& AF
             // What the cell shows: a masked password is as wide as its mask.
             auto* d = qobject_cast<QStyledItemDelegate*>(AGrila->itemDelegateForIndex(i));
             const QString t = d ? d->displayText(i.data(Qt::DisplayRole), QLocale()) : i.data().toString();
-            latime = std::max(latime, text.horizontalAdvance(t));
+            // A colour's square stands before its number.
+            const int patrat =
+                dynamic_cast<DelegatCuloare*>(d) ? AGrila->verticalHeader()->defaultSectionSize() + 6 : 0;
+            latime = std::max(latime, text.horizontalAdvance(t) + patrat);
         }
         AGrila->SetColumnWidth(p, std::max(AGrila->ColumnWidth(p), std::min(latime + 16, 300)));
     }
@@ -522,6 +537,7 @@ QWidget* TFormZROrvell_Admin::ConstruiesteTabServer() {
     edtPendarSrv_Parola = edit("edtPendarSrv_Parola");
     // Write-only: the stored password is never shown; an empty field keeps it.
     edtPendarSrv_Parola->setEchoMode(QLineEdit::Password);
+    edtPendarSrv_Parola->setMinimumWidth(edtPendarSrv_Parola->fontMetrics().averageCharWidth() * 24);
     f3->addRow(eticheta("lblPortPendarSrv", QStringLiteral("Port interfață în browser")), sedtPortPendarSrv);
     f3->addRow(eticheta("lblPendarSrv_SessionTimeout", QStringLiteral("Minute timeout în browser")),
                sedtPendarSrv_SessionTimeout);
@@ -694,10 +710,9 @@ bool TFormZROrvell_Admin::Conectat() const {
 }
 
 void TFormZROrvell_Admin::InitializeazaRootPath() {
-    sRootPath = FOptiuni.FolderDate.isEmpty() ? FolderDateUtilizator() : FOptiuni.FolderDate;
-    if (!sRootPath.endsWith(QLatin1Char('/')))
-        sRootPath += QLatin1Char('/');
-    FFisierIni = sRootPath + kFisierSetariBirou;
+    sRootPath = FolderSetariBirou(FOptiuni.FolderDate);
+    if (!sRootPath.isEmpty())
+        FFisierIni = sRootPath + kFisierSetariBirou;
     // Grid layouts live in the settings file, beside the rest of the tool's settings.
     CaleSetariGriduri = sRootPath;
     FTrsPath = FOptiuni.FolderTraduceri.isEmpty()
@@ -747,8 +762,12 @@ void TFormZROrvell_Admin::FormCreate() {
         Mesaj(sErr);
     sErr.clear();
     FZRConn->Connect(sErr);
+    // The driver's text is English and technical: the user's language first, the detail after.
     if (!sErr.isEmpty())
-        Mesaj(sErr);
+        Mesaj(
+            Txt(QStringLiteral("Baza de date nu poate fi accesată. Verificați serverul, portul, utilizatorul "
+                               "și parola din pagina „Setări”.")) +
+            QStringLiteral("\n\n") + sErr);
     if (Conectat()) {
         try {
             if (FZRConn->TableExists_Orvell(FZRConn->TblNames().ZR_Ver, true) &&
@@ -889,6 +908,9 @@ void TFormZROrvell_Admin::SchimbaLimba(const QString& ANumeNativ) {
         }
     if (QKDBComboBox1)
         QKDBComboBox1->SetExt_TraduceLocal(QKDBComboBox1->Ext_TraduceLocal());
+    // The filter bars' own buttons have no name for the form translation.
+    for (TDBGridFilter* b : {dbgfLog, dbgfErrExportWndCode})
+        b->SetButtonFilterText(Txt(QStringLiteral("Filtrează")));
     if (!sRootPath.isEmpty()) {
         try {
             IniFile ini(FFisierIni);
@@ -1182,9 +1204,9 @@ void TFormZROrvell_Admin::IncarcaSetari() {
     edtPendarSrv_Parola->setPlaceholderText(parolaStocata ? kMascaParola : QString());
 }
 
-void TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
+bool TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
     if (!FStartOK || !FZRConn)
-        return;
+        return false;
     TZRConnection& c = *FZRConn;
     const QString tip = rbtnDateServerMySQL->isChecked()        ? QStringLiteral("MySQL")
                         : rbtnDateServerMicrosoft->isChecked()  ? QStringLiteral("SQL Server")
@@ -1230,6 +1252,7 @@ void TFormZROrvell_Admin::SalveazaSetariServicii(bool swWebServer) {
     }
     if (!sErr.isEmpty())
         Mesaj(sErr);
+    return sErr.isEmpty();
 }
 
 void TFormZROrvell_Admin::Button1Click() {
@@ -1239,8 +1262,8 @@ void TFormZROrvell_Admin::Button1Click() {
                                  "serviciile nu se pot reporni")));
         return;
     }
-    SalveazaSetariServicii(false);
-    SalveazaSetariServicii(true);
+    if (SalveazaSetariServicii(false) && SalveazaSetariServicii(true))
+        Mesaj(Txt(QStringLiteral("Setările serverelor au fost salvate. Serverele le citesc la repornire.")));
 }
 
 void TFormZROrvell_Admin::btnRestartWebServerClick() {
@@ -1432,6 +1455,21 @@ bool TFormZROrvell_Admin::eventFilter(QObject* obj, QEvent* e) {
         }
     }
     return QMainWindow::eventFilter(obj, e);
+}
+
+void TFormZROrvell_Admin::AnuntaCheieLogin(TCheieLoginLaStart AStare) {
+    if (AStare == TCheieLoginLaStart::Invalida)
+        Mesaj(Txt(TextCheieLoginLaStart(AStare)));
+}
+
+std::unique_ptr<TFormZROrvell_Admin> PornesteAdmin(OptiuniAdmin AOptiuni) {
+    const TCheieLoginLaStart cheie = IncarcaCheieLoginZRLaStart();
+    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(AOptiuni));
+    if (w->LoginRefuzat())
+        return nullptr;
+    w->AnuntaCheieLogin(cheie);
+    w->show();
+    return w;
 }
 
 } // namespace zr

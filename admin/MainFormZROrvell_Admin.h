@@ -4,6 +4,7 @@
 // fields, mobile configurations, the action log and the orders whose export failed.
 #include "admin/AdminReguli.h"
 #include "desktop/AcordConsola.h"
+#include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridPatch.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -67,7 +68,8 @@ public:
     const QString& FisierIni() const { return FFisierIni; }
 
     // Tabs and their actions.
-    void SalveazaSetariServicii(bool swWebServer);
+    // False, with the message shown, when they could not be written.
+    bool SalveazaSetariServicii(bool swWebServer);
     void Button1Click();
     void btnRestartWebServerClick();
     void btnStartWebClick();
@@ -89,6 +91,9 @@ public:
     // administrator logged in. Every statement it runs goes into the action log first.
     void DeschideConsolaSQL();
     TFormSQL* FormSQL() const { return FFormSQL; }
+    // What the program's start found for the login key. The tool checks no stored password
+    // (its login is the administrator operator's), so only a key set wrongly is said.
+    void AnuntaCheieLogin(TCheieLoginLaStart AStare);
 
     // Controls, named as the settings file and the translation know them.
     QTabWidget* PageControlBaza = nullptr;
@@ -185,5 +190,9 @@ private:
     TFormSQL* FFormSQL = nullptr;
     TAcordConsola FAcord;
 };
+
+// The program's start as main runs it: the login key from the environment, the window with its
+// settings and the administrator's login, shown. Null: the login failed and the program ends.
+std::unique_ptr<TFormZROrvell_Admin> PornesteAdmin(OptiuniAdmin AOptiuni = {});
 
 } // namespace zr

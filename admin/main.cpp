@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.contains(QStringLiteral("--bootstrap-admin")))
         return bootstrapAdmin(args);
-    zr::TFormZROrvell_Admin w;
-    if (w.LoginRefuzat())
+    const auto w = zr::PornesteAdmin();
+    if (!w)
         return 1;
-    w.show();
     return QApplication::exec();
 }

@@ -1,6 +1,5 @@
 #include "desktop/SetariFisier.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -28,7 +27,14 @@ QString FolderDateUtilizator() {
         if (QDir().mkpath(folder))
             return folder;
     }
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return QString();
+}
+
+QString FolderSetariBirou(const QString& AAles) {
+    QString f = AAles.isEmpty() ? FolderDateUtilizator() : AAles;
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
 }
 
 } // namespace zr

@@ -15,7 +15,12 @@ void SeteazaFolderRadacinaSetari(const QString& AFolder);
 const QString& FolderRadacinaSetari();
 
 // The per-user data folder of the office programs, "<data>/Brendlor/ZROrvell_Client/", created
-// when missing; the program's folder when the data location is unknown or cannot be created.
+// when missing; empty when the data location is unknown or cannot be created (never the
+// program's folder: an installed program's folder is not the user's to write).
 QString FolderDateUtilizator();
+// The folder of the office programs' settings file, ending in "/": AAles when given, else the
+// per-user data folder; empty when there is none. The watch and the admin tool both take theirs
+// from here, so that they share one file.
+QString FolderSetariBirou(const QString& AAles = QString());
 
 } // namespace zr

@@ -70,6 +70,32 @@ void SeteazaCheieLoginZRDinMediu() {
         SeteazaCheieLoginZR(qEnvironmentVariable("ZR_LOGIN_KEY"), qEnvironmentVariable("ZR_LOGIN_MARKER"));
 }
 
+TCheieLoginLaStart IncarcaCheieLoginZRLaStart() {
+    if (!qEnvironmentVariableIsSet("ZR_LOGIN_KEY"))
+        return TCheieLoginLaStart::Lipsa;
+    try {
+        SeteazaCheieLoginZRDinMediu();
+    } catch (const EArgumentOutOfRange&) {
+        return TCheieLoginLaStart::Invalida;
+    }
+    return TCheieLoginLaStart::Incarcata;
+}
+
+QString TextCheieLoginLaStart(TCheieLoginLaStart AStare) {
+    switch (AStare) {
+    case TCheieLoginLaStart::Lipsa:
+        return QString::fromUtf8(
+            "Cheia parolelor stocate lipsește: setați ZR_LOGIN_KEY (19 caractere) și "
+            "ZR_LOGIN_MARKER (8 caractere) în mediul programului, apoi porniți-l din nou.");
+    case TCheieLoginLaStart::Invalida:
+        return QString::fromUtf8("Cheia parolelor stocate este greșită: ZR_LOGIN_KEY trebuie să aibă 19 și "
+                                 "ZR_LOGIN_MARKER 8 caractere ASCII.");
+    case TCheieLoginLaStart::Incarcata:
+        break;
+    }
+    return QString();
+}
+
 bool CheieLoginZRSetata() {
     std::lock_guard<std::mutex> lock(g_cheieLock);
     return !g_cheie.isEmpty();

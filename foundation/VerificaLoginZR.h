@@ -20,6 +20,13 @@ void SeteazaCheieLoginZR(const QString& ACheie, const QString& AMarcaj);
 // set (servers and tools started by systemd or an administrator); raises as above.
 void SeteazaCheieLoginZRDinMediu();
 bool CheieLoginZRSetata();
+// What a program's start found for the login key. Every program that checks a stored password
+// calls IncarcaCheieLoginZRLaStart once at start: Lipsa when ZR_LOGIN_KEY is not set (whatever
+// a caller set before), Invalida when ZR_LOGIN_KEY or ZR_LOGIN_MARKER has the wrong length.
+enum class TCheieLoginLaStart { Incarcata, Lipsa, Invalida };
+TCheieLoginLaStart IncarcaCheieLoginZRLaStart();
+// The explanation for the user in Romanian, for the program's translation; empty when loaded.
+QString TextCheieLoginLaStart(TCheieLoginLaStart AStare);
 
 // Result byte i = data byte i XOR key byte i (the key repeated; characters above 255 as "?").
 QByteArray CriptareXorCheie(const QByteArray& AData, const QString& ACheie);

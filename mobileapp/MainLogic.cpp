@@ -29,18 +29,22 @@ void scrieText(const QString& AFisier, const QString& AText) {
 } // namespace
 
 std::array<bool, kNumarButoaneMeniu> ButoaneMeniuVizibile(const TOptionSet& o, bool AFaraConfiguratie) {
-    const bool f = AFaraConfiguratie;
+    // Without a configuration the server offers the options every device has.
+    const auto are = [&](int n) {
+        return o.test(static_cast<std::size_t>(n)) ||
+               (AFaraConfiguratie && OptiuniFaraConfiguratiePendar().contains(n));
+    };
     std::array<bool, kNumarButoaneMeniu> b{};
-    b[sbtnInregistrare] = o.test(1) || f;
-    b[sbtnInregistrareCadru] = o.test(2);
-    b[sbtnInregistrareProfil] = o.test(3);
-    b[sbtnCrearePachet] = o.test(4) || f;
-    b[sbtnContinutPachet] = o.test(5) || f;
-    b[sbtnLivrareNumar] = o.test(6) || f;
-    b[sbtnLivrareGrupa] = o.test(7) || f;
-    b[sbtnLocatiiCom] = o.test(8) || f;
-    b[sbtnLocatiiTocCcv] = o.test(10);
-    b[sbtnGestiuneResturi] = o.test(9) || f;
+    b[sbtnInregistrare] = are(1);
+    b[sbtnInregistrareCadru] = are(2);
+    b[sbtnInregistrareProfil] = are(3);
+    b[sbtnCrearePachet] = are(4);
+    b[sbtnContinutPachet] = are(5);
+    b[sbtnLivrareNumar] = are(6);
+    b[sbtnLivrareGrupa] = are(7);
+    b[sbtnLocatiiCom] = are(8);
+    b[sbtnLocatiiTocCcv] = are(10);
+    b[sbtnGestiuneResturi] = are(9);
     return b;
 }
 
@@ -216,9 +220,10 @@ bool TMainLogic::LoginToServer() {
         FDSOrvellMob = std::make_unique<TDataSnapOrvellMobileClient>(FConexiune);
         logat = FDSOrvellMob->LoginZROrvell(FBarCodeLogin);
         if (!logat) {
-            // A refused badge holds no session open on the server.
+            // A refused badge holds no session open on the server; the worker is told.
             FDSOrvellMob.reset();
             FConexiune.Close();
+            FVedere.ArataMesaj(TS().rsEcusonNecunoscut);
             return false;
         }
         if (LimbaCurenta) {
@@ -234,6 +239,10 @@ bool TMainLogic::LoginToServer() {
         cbxDenConfigPendar = nume.split(u'\n', Qt::SkipEmptyParts);
         for (QString& s : cbxDenConfigPendar)
             s.remove(u'\r');
+        // A configuration the server no longer offers would be refused: the device then works
+        // as without one, as the menu will show.
+        if (!FListaCodConfigPendar.contains(FCodConfigPendar))
+            FCodConfigPendar.clear();
         cbxDenConfigPendarIndex = static_cast<int>(FListaCodConfigPendar.indexOf(FCodConfigPendar));
         FDSOrvellMob->SetConfigPendar(FCodConfigPendar);
         ApplyMenuOptions();
@@ -437,6 +446,8 @@ void TMainLogic::livrare(bool AGrupa) {
                 FEcran.MemoLivrare = articole;
                 ShowDeliveryFinished(gata);
                 ArataTab(TTabPendar::Livrare);
+            } else if (!articole.isEmpty()) {
+                FVedere.ArataMesaj(articole); // the server's reason
             } else {
                 FVedere.ArataMesaj(AGrupa ? TS().rsGrupaLivrareInexistenta
                                           : TS().rsDispozitieLivrareInexistenta);

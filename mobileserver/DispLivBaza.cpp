@@ -4,6 +4,7 @@
 #include "foundation/ZRConnection.h"
 #include "graphics/DataSet2Excel.h"
 #include "mobileserver/DispLivrareSQL.h"
+#include "mobileserver/optimizare/SelectBlocat.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/RegionalSettings.h"
@@ -63,8 +64,7 @@ void TDispLivBaza::DeschideTabele() {
     FuqDispLiv.Params().set(
         QStringLiteral("CreatIn"),
         FdmOrvellC.DataDePeServer().addMonths(-12).date().toString(QStringLiteral("yyyyMMdd")).toInt());
-    if (c.UserNameZR() != kUserLivrare &&
-        !UtilizatorulAreDreptul(c.UserNameZR(), kDreptToateDisp, c.RightsZR())) {
+    if (!VedeToate()) {
         FuqDispLiv.SQL().append(QStringLiteral("AND CreatDe=:CreatDe"));
         FuqDispLiv.Params().set(QStringLiteral("CreatDe"), c.UserNameZR());
     }
@@ -99,6 +99,64 @@ bool TDispLivBaza::DispozitieLivrata() const {
 bool TDispLivBaza::EditareBlocata() const {
     const TZRConnection& c = FdmOrvellC.ZRConn();
     return DispozitieLivrata() && !UtilizatorulAreDreptul(c.UserNameZR(), kDreptDispBlocate, c.RightsZR());
+}
+
+bool TDispLivBaza::VedeToate() const {
+    const TZRConnection& c = FdmOrvellC.ZRConn();
+    return c.UserNameZR() == kUserLivrare ||
+           UtilizatorulAreDreptul(c.UserNameZR(), kDreptToateDisp, c.RightsZR());
+}
+
+QSet<int> TDispLivBaza::dispozitiiOferta(const QStringList& ATabele, const QString& AIDUnicOferta) const {
+    DbConnection& db = FdmOrvellC.ZRConn().ucDL();
+    QSet<int> d;
+    for (const QString& t : ATabele)
+        for (const auto& rand : db.query(QStringLiteral("SELECT DISTINCT NrDispLivrare FROM ") + t +
+                                             QStringLiteral(" WHERE IDUnicOferta=:I"),
+                                         {{QStringLiteral("I"), AIDUnicOferta}})
+                                    .rows)
+            if (!rand[0].isNull() && rand[0].toInt() != 0)
+                d.insert(rand[0].toInt());
+    return d;
+}
+
+void TDispLivBaza::blocheazaDispozitii(const QSet<int>& AAtinse, int ATinta) const {
+    QList<int> n(AAtinse.begin(), AAtinse.end());
+    if (ATinta > 0 && !n.contains(ATinta))
+        n.append(ATinta);
+    n.removeAll(0);
+    if (n.isEmpty())
+        return;
+    // Lowest number first, as the devices lock them: nobody waits on anybody in a circle.
+    std::sort(n.begin(), n.end());
+    TZRConnection& c = FdmOrvellC.ZRConn();
+    DbConnection& db = c.ucDL();
+    SqlParams p;
+    QStringList in;
+    for (int i = 0; i < n.size(); ++i) {
+        p.set(QStringLiteral("B%1").arg(i), n[i]);
+        in.append(QStringLiteral(":B%1").arg(i));
+    }
+    const DbResult r = db.query(
+        SelectBlocat(db.serverType(), QStringLiteral("Numar, Livrat, CreatDe"), c.TblNames().DispLivrare,
+                     QStringLiteral("Numar IN (") + in.join(u',') + QStringLiteral(") ORDER BY Numar")),
+        p);
+    const TZRTrsStringsV2& ts = FdmOrvellC.TS();
+    for (int x : n) {
+        const auto rand =
+            std::find_if(r.rows.begin(), r.rows.end(), [&](const auto& v) { return v[0].toInt() == x; });
+        if (rand == r.rows.end()) {
+            // Rows may still name a disposition that is gone; nobody may be put into one.
+            if (x == ATinta)
+                throw EDatabaseError(ts.rsDispozitieLivrareInexistenta + QStringLiteral(": ") +
+                                     QString::number(x));
+            continue;
+        }
+        if (!(*rand)[1].isNull() && !UtilizatorulAreDreptul(c.UserNameZR(), kDreptDispBlocate, c.RightsZR()))
+            throw EDatabaseError(Format(ts.rsDispozitiaXLivrata, {x}));
+        if ((*rand)[2].toString() != c.UserNameZR() && !VedeToate())
+            throw EDatabaseError(Format(ts.rsNuAvetiDreptulLaDispozitiaX, {x}));
+    }
 }
 
 bool TDispLivBaza::PoateModifica() const {
@@ -304,6 +362,9 @@ void TDispLivBaza::uqElementeBeforePost(TZRQuery& AQuery) {
         return;
     verificaScriere(true);
     const QString tabel = &AQuery == &FuqFer ? FTabelFer : &AQuery == &FuqAcc ? FTabelAcc : FTabelTerm;
+    const int iDisp = AQuery.FieldByName(QStringLiteral("NrDispLivrare"))->Index();
+    const int vecheDisp = FValoriVechi[iDisp].toInt();
+    const int nouaDisp = disp ? AQuery.Fields(iDisp)->Value().toInt() : vecheDisp;
     QString where;
     auto cheie = [&](const QString& ACamp) {
         const int i = AQuery.FieldByName(ACamp)->Index();
@@ -316,11 +377,35 @@ void TDispLivBaza::uqElementeBeforePost(TZRQuery& AQuery) {
         cheie(QStringLiteral("IDUnicOferta"));
         cheie(QStringLiteral("CodUnicElement"));
     }
+    const QString whereCheie = where;
+    // The row is written only as the edit found it: a device or another page that changed
+    // its disposition, package or rack meanwhile wins, and this edit writes nothing.
+    for (const QString& e : editabile) {
+        const QVariant vechi = FValoriVechi[AQuery.FieldByName(e)->Index()];
+        if (e == QStringLiteral("NrDispLivrare") && vechi.toInt() == 0)
+            AdaugaConditie(where, QStringLiteral("NrDispLivrare IS NULL OR NrDispLivrare=0"));
+        else if (vechi.isNull() || vechi.toString().isEmpty())
+            AdaugaConditie(where, e + QStringLiteral(" IS NULL OR ") + e + QStringLiteral("=''"));
+        else {
+            AdaugaConditie(where, e + QStringLiteral("=:O_") + e);
+            p.set(QStringLiteral("O_") + e, vechi);
+        }
+    }
     DbConnection& db = FdmOrvellC.ZRConn().ucDL();
     DbTransaction tr(db);
-    db.exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                QStringLiteral(" WHERE ") + where,
-            p);
+    blocheazaDispozitii({vecheDisp}, nouaDisp);
+    if (db.exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE ") + where,
+                p) == 0) {
+        const DbResult r = db.query(QStringLiteral("SELECT Locatie_user, NrDispLivrare, Locatie FROM ") +
+                                        tabel + QStringLiteral(" WHERE ") + whereCheie,
+                                    p);
+        if (r.rowCount() == 0)
+            throw EDatabaseError(FdmOrvellC.TS().rsCodBareNegasit);
+        throw EDatabaseError(
+            Format(FdmOrvellC.TS().rsLuatDeXDispozitiaYLocatiaZ,
+                   {r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString()}));
+    }
     if (disp)
         ActualizeazaDispLivrareOferta(FuqOferte.FieldByName(u"AnOferta")->AsInteger(),
                                       FuqOferte.FieldByName(u"IDUnicOferta")->AsString());
@@ -341,28 +426,43 @@ void TDispLivBaza::redeschideElemente(bool AFer, bool AAcc, bool ATerm) {
 void TDispLivBaza::SeteazaNrDispLivrareElemente(bool AExclude) {
     if (!areOfertaSel())
         return;
-    const int nrDisp = NrDispLiv();
+    const int nrDisp = AExclude ? 0 : NrDispLiv();
     if (!AExclude && nrDisp == 0)
         throw EDatabaseError(FdmOrvellC.TS().rsNuEsteSelectataNiciODispozitieDeLivrare);
     const QString id = FuqOferte.FieldByName(u"IDUnicOferta")->AsString();
     const int an = FuqOferte.FieldByName(u"AnOferta")->AsInteger();
+    QStringList tabele;
+    for (const auto& [bifat, tabel] :
+         {std::pair{FFerestreChecked, FTabelFer}, std::pair{FAccesoriiChecked, FTabelAcc},
+          std::pair{FTermopaneChecked, FTabelTerm}})
+        if (bifat)
+            tabele.append(tabel);
     DbConnection& db = FdmOrvellC.ZRConn().ucDL();
-    // The elements and the order's summary of them change together or not at all.
+    // The elements and the order's summary of them change together or not at all; every
+    // disposition they leave or enter is checked, not only the current one.
     DbTransaction tr(db);
-    const std::pair<bool, QString> tipuri[] = {
-        {FFerestreChecked, FTabelFer}, {FAccesoriiChecked, FTabelAcc}, {FTermopaneChecked, FTabelTerm}};
-    for (const auto& [bifat, tabel] : tipuri) {
-        if (!bifat)
-            continue;
-        if (AExclude)
-            db.exec(QStringLiteral("UPDATE ") + tabel +
-                        QStringLiteral(" SET NrDispLivrare=NULL WHERE IDUnicOferta=:I"),
-                    {{QStringLiteral("I"), id}});
-        else
-            db.exec(QStringLiteral("UPDATE ") + tabel +
-                        QStringLiteral(" SET NrDispLivrare=:N WHERE IDUnicOferta=:I"),
-                    {{QStringLiteral("N"), nrDisp}, {QStringLiteral("I"), id}});
+    const QSet<int> vechi = dispozitiiOferta(tabele, id);
+    blocheazaDispozitii(vechi, nrDisp);
+    SqlParams p{{QStringLiteral("I"), id}, {QStringLiteral("N"), AExclude ? QVariant() : QVariant(nrDisp)}};
+    QStringList in{QStringLiteral("0")};
+    int k = 0;
+    for (int v : vechi) {
+        in.append(QStringLiteral(":V%1").arg(k));
+        p.set(QStringLiteral("V%1").arg(k++), v);
     }
+    for (const QString& t : tabele)
+        db.exec(
+            QStringLiteral("UPDATE ") + t +
+                QStringLiteral(" SET NrDispLivrare=:N WHERE IDUnicOferta=:I AND (NrDispLivrare IS NULL OR "
+                               "NrDispLivrare IN (") +
+                in.join(u',') + QStringLiteral("))"),
+            p);
+    // A row moved meanwhile into a disposition not checked above was left alone: then the
+    // order is not moved at all.
+    QSet<int> ramase = dispozitiiOferta(tabele, id);
+    ramase.remove(nrDisp);
+    if (!ramase.isEmpty())
+        throw EDatabaseError(Format(FdmOrvellC.TS().rsDispozitiaXSchimbata, {*ramase.begin()}));
     ActualizeazaDispLivrareOferta(an, id);
     tr.commit();
 }
@@ -391,9 +491,7 @@ void TDispLivBaza::ActualizeazaDispLivrareOferta(int AAn, const QString& AIDUnic
 
 void TDispLivBaza::InclExclOfertaSelInLivrare(TInclExclToataOf AInclExcl) {
     ExecutaPost();
-    verificaScriere(false);
-    if (EditareBlocata())
-        return;
+    verificaScriere(true);
     SeteazaNrDispLivrareElemente(AInclExcl == TInclExclToataOf::Exclude);
     redeschideElemente(FFerestreChecked, FAccesoriiChecked, FTermopaneChecked);
 }
@@ -401,9 +499,7 @@ void TDispLivBaza::InclExclOfertaSelInLivrare(TInclExclToataOf AInclExcl) {
 void TDispLivBaza::includeDupaColoana(const QString& AColoana, const QStringList& ALista,
                                       QString& AListaMesaje) {
     AListaMesaje.clear();
-    verificaScriere(false);
-    if (EditareBlocata())
-        return;
+    verificaScriere(true);
     const bool numeric = AColoana == QStringLiteral("CodUnicOferta");
     for (const QString& linie : ALista) {
         const QString cod = linie.trimmed();
@@ -419,9 +515,14 @@ void TDispLivBaza::includeDupaColoana(const QString& AColoana, const QStringList
                 gasit = FuqOferte.Locate(AColoana, cod);
             }
         }
-        if (gasit)
-            SeteazaNrDispLivrareElemente(false);
-        else
+        if (gasit) {
+            // One order refused does not stop the others: its reason joins the list.
+            try {
+                SeteazaNrDispLivrareElemente(false);
+            } catch (const EDatabaseError& e) {
+                AListaMesaje += e.message() + QStringLiteral("\r\n");
+            }
+        } else
             AListaMesaje += Format(FdmOrvellC.TS().rsNuExistaCodulInternX, {cod}) + QStringLiteral("\r\n");
     }
     ExecutaPost();
@@ -445,6 +546,7 @@ void TDispLivBaza::MarcheazaOfertaSelCaFiindLivrata() {
     const QString id = FuqOferte.FieldByName(u"IDUnicOferta")->AsString();
     {
         DbTransaction tr(c.ucDL());
+        blocheazaDispozitii(dispozitiiOferta({FTabelFer, FTabelAcc, FTabelTerm}, id), 0);
         for (const QString& t : {FTabelFer, FTabelAcc, FTabelTerm})
             c.ucDL().exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET DataLivrare=") + c.SQL_NOW() +
                               QStringLiteral(" WHERE IDUnicOferta=:I"),
@@ -463,6 +565,7 @@ void TDispLivBaza::MarcheazaOfertaCaNelivrata(const QString& ACodIntern) {
     const QString id = FuqOferte.FieldByName(u"IDUnicOferta")->AsString();
     {
         DbTransaction tr(c.ucDL());
+        blocheazaDispozitii(dispozitiiOferta({FTabelFer, FTabelAcc, FTabelTerm}, id), 0);
         for (const QString& t : {FTabelFer, FTabelAcc, FTabelTerm})
             c.ucDL().exec(QStringLiteral("UPDATE ") + t +
                               QStringLiteral(" SET DataLivrare=NULL WHERE IDUnicOferta=:I"),
@@ -488,11 +591,15 @@ void TDispLivBaza::StergeCutiaCuDiverseAccLaOfertaSel(TNrCutieDiverseComp ANrCut
     if (!areOfertaSel())
         return;
     TZRConnection& c = FdmOrvellC.ZRConn();
-    if (c.TableExists_Orvell(FTabelAcc, true))
+    if (c.TableExists_Orvell(FTabelAcc, true)) {
+        const QString id = FuqOferte.FieldByName(u"IDUnicOferta")->AsString();
+        DbTransaction tr(c.ucDL());
+        blocheazaDispozitii(dispozitiiOferta({FTabelAcc}, id), 0);
         c.ucDL().exec(QStringLiteral("DELETE FROM ") + FTabelAcc +
                           QStringLiteral(" WHERE IDUnicOferta=:I AND CodUnicElement=:E"),
-                      {{QStringLiteral("I"), FuqOferte.FieldByName(u"IDUnicOferta")->AsString()},
-                       {QStringLiteral("E"), element}});
+                      {{QStringLiteral("I"), id}, {QStringLiteral("E"), element}});
+        tr.commit();
+    }
     ExecutaPost();
     redeschideElemente(false, true, false);
 }

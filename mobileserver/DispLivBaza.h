@@ -7,6 +7,7 @@
 
 #include "tracking/ZRQuery.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,8 @@ public:
     bool EditareBlocata() const;
     // User "livrare" or right 26: what the login asks for and what every write asks for again.
     bool PoateModifica() const;
+    // User "livrare" or right 27: sees and changes the dispositions of other users too.
+    bool VedeToate() const;
 
     void InclExclOfertaSelInLivrare(TInclExclToataOf AInclExcl);
     void IncludeComenziDupaCodIntern(const QStringList& AListaCodIntern, QString& AListaMesaje);
@@ -86,6 +89,12 @@ public:
 
 private:
     void verificaScriere(bool AVerificaBlocare) const;
+    // Numbers of the dispositions the order's rows in ATabele belong to.
+    QSet<int> dispozitiiOferta(const QStringList& ATabele, const QString& AIDUnicOferta) const;
+    // Locks the dispositions a write touches (AAtinse, and ATinta that rows move into) until
+    // the transaction ends and raises unless the user may change each: right 0 for a delivered
+    // one, right 27 for one created by another user; ATinta must exist.
+    void blocheazaDispozitii(const QSet<int>& AAtinse, int ATinta) const;
     bool areOfertaSel() const;
     void SeteazaNrDispLivrareElemente(bool AExclude);
     void ActualizeazaDispLivrareOferta(int AAn, const QString& AIDUnicOferta);

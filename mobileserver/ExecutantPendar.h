@@ -19,6 +19,8 @@ public:
     virtual QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) = 0;
     // A sentence of the server in the session's language (its Romanian wording is the key).
     virtual QString Traduce(const QString& ARomana) { return ARomana; }
+    // About once per reaper interval while the session lives (an idle session gives back what it may).
+    virtual void Tick() {}
 };
 
 using TFabricaExecutantPendar = std::function<std::unique_ptr<TExecutantPendar>()>;

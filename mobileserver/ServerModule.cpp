@@ -50,6 +50,7 @@ TSetariServerModule CitesteSetariServerModule() {
     s.PortPendarSrv = PortPendarSrvDinText(r.ReadString(QStringLiteral("PortPendarSrv")));
     s.SessionTimeoutMs = SessionTimeoutMsDinText(r.ReadString(QStringLiteral("PendarSrv_SessionTimeout")));
     s.Parola = r.ReadString(QStringLiteral("PendarSrv_Parola"));
+    s.Conexiuni = CitesteSetariConexiuniSesiuni(QStringLiteral("PendarSrv"), kMaxConexiuniPendarSrv);
     return s;
 }
 

@@ -3,6 +3,8 @@
 // What the mobile server reads once when its service starts: its title, the browser pages'
 // port and session time-out, and the devices' shared password, from the machine's settings.
 
+#include "foundation/BugetConexiuni.h"
+
 #include <QString>
 
 namespace zr {
@@ -11,6 +13,8 @@ struct TSetariServerModule {
     int PortPendarSrv = 57000;
     int SessionTimeoutMs = 600000; // the browser sessions' idle time-out
     QString Parola;                // the devices' shared remote-method password
+    // "PendarSrv_MaxDbConnections" (default 30), "PendarSrv_DbIdleMinutes", "PendarSrv_SessionMaxHours".
+    TSetariConexiuniSesiuni Conexiuni{kMaxConexiuniPendarSrv};
 };
 
 // "ZROrvell PendarSrv 17.1.61".

@@ -5,10 +5,12 @@
 #include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/DispLivrareSQL.h"
+#include "mobileserver/optimizare/SelectBlocat.h"
 #include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransaction.h"
 #include "tracking/CampuriRand.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "tracking/ZRQuery.h"
@@ -111,7 +113,88 @@ QString cuCRLF(const QStringList& linii) {
     return s;
 }
 
+// A text compared with COALESCE(column,''): never bound as NULL.
+QVariant textComparat(const QString& AText) {
+    return AText.isNull() ? QVariant(QStringLiteral("")) : QVariant(AText);
+}
+
+// ":<p>0, :<p>1, ..." with the numbers bound into AParams.
+QString listaParametri(const QString& APrefix, const QList<int>& ANumere, SqlParams& AParams) {
+    QStringList n;
+    for (int i = 0; i < ANumere.size(); ++i) {
+        const QString nume = APrefix + QString::number(i);
+        AParams.set(nume, ANumere[i]);
+        n.append(u':' + nume);
+    }
+    return n.join(QStringLiteral(", "));
+}
+
+// Numar, CodTransport, Livrat, AddFromDevice of the dispositions, locked until the transaction ends; the
+// lowest number is locked first, so two writers never wait on each other in a circle.
+DbResult blocheazaDispozitii(TDataModuleOrvellClient& dm, QList<int> ANumere) {
+    std::sort(ANumere.begin(), ANumere.end());
+    TZRConnection& c = dm.ZRConn();
+    DbConnection& db = c.ucDL();
+    SqlParams p;
+    const QString in = listaParametri(QStringLiteral("B"), ANumere, p);
+    return db.query(SelectBlocat(db.serverType(),
+                                 QStringLiteral("Numar, CodTransport, Livrat, AddFromDevice"),
+                                 c.TblNames().DispLivrare,
+                                 QStringLiteral("Numar IN (") + in + QStringLiteral(") ORDER BY Numar")),
+                    p);
+}
+
+enum class TScriereDisp {
+    Deschisa,      // an open disposition
+    DinDispozitiv, // an open one that still takes elements from the device
+    Livrata,       // an open or delivered one
+};
+
+// Locks the dispositions and answers why a write into them must not happen: one is gone,
+// carries another transport than the one chosen, is delivered or no longer takes elements
+// from the device, as AFel asks. Empty when the write may go on.
+QString refuzDispozitii(TDataModuleOrvellClient& dm, const QList<int>& ANumere,
+                        const QMap<int, QString>& ATransport, TScriereDisp AFel = TScriereDisp::Deschisa) {
+    if (ANumere.isEmpty())
+        return QString();
+    const DbResult r = blocheazaDispozitii(dm, ANumere);
+    for (int n : ANumere) {
+        const auto rand =
+            std::find_if(r.rows.begin(), r.rows.end(), [&](const auto& x) { return x[0].toInt() == n; });
+        if (rand == r.rows.end() || (*rand)[1].toString() != ATransport.value(n) ||
+            (AFel == TScriereDisp::DinDispozitiv && (*rand)[3].toString().trimmed().isEmpty()))
+            return Format(dm.TS().rsDispozitiaXSchimbata, {n});
+        // Devices hold no office rights: a delivered disposition is closed to them.
+        if (AFel != TScriereDisp::Livrata && !(*rand)[2].isNull())
+            return Format(dm.TS().rsDispozitiaXLivrata, {n});
+    }
+    return QString();
+}
+
+// Who holds the element now, when a write conditioned on what was read found it changed.
+QString cineALuat(TDataModuleOrvellClient& dm, const TCheieElement& AK) {
+    SqlParams p;
+    const QString where = AK.Where(QStringLiteral("K"), p);
+    const DbResult r =
+        dm.ZRConn().ucDL().query(QStringLiteral("SELECT Locatie_user, NrDispLivrare, Locatie FROM ") +
+                                     AK.Tabel + QStringLiteral(" WHERE ") + where,
+                                 p);
+    if (r.rowCount() == 0)
+        return dm.TS().rsCodBareNegasit;
+    const auto& x = r.rows[0];
+    return Format(dm.TS().rsLuatDeXDispozitiaYLocatiaZ,
+                  {x[0].toString(), x[1].isNull() ? QStringLiteral("-") : x[1].toString(), x[2].toString()});
+}
+
 } // namespace
+
+void PasDupaScriere(const TZRTrsStringsV2& ATS, QString& AMsg, const std::function<void()>& APas) {
+    try {
+        APas();
+    } catch (const Exception& e) {
+        AMsg += kCRLF + Format(ATS.rsScrisAvertismentX, {e.message()});
+    }
+}
 
 QString TCheieElement::Where(const QString& APrefix, SqlParams& AParams) const {
     if (!CodBare.isEmpty()) {
@@ -140,19 +223,18 @@ QStringList intrari(const QStringList& lista) {
 
 bool EstePrefixLocatie(const QStringList& APrefixe, const QString& ACod) {
     const QStringList l = intrari(APrefixe);
-    return std::any_of(l.begin(), l.end(), [&](const QString& p) { return ACod.startsWith(p); });
+    return l.isEmpty() ||
+           std::any_of(l.begin(), l.end(), [&](const QString& p) { return ACod.startsWith(p); });
 }
 
 bool EsteSufixLocatie(const QStringList& ASufixe, const QString& ACod) {
     const QStringList l = intrari(ASufixe);
-    return std::any_of(l.begin(), l.end(), [&](const QString& s) { return ACod.endsWith(s); });
+    return l.isEmpty() || std::any_of(l.begin(), l.end(), [&](const QString& s) { return ACod.endsWith(s); });
 }
 
 bool EsteLocatieValida(const QStringList& APrefixe, const QStringList& ASufixe, const QString& ACod) {
     if (ACod.isEmpty())
         return false;
-    if (intrari(APrefixe).isEmpty() && intrari(ASufixe).isEmpty())
-        return true;
     return EstePrefixLocatie(APrefixe, ACod) || EsteSufixLocatie(ASufixe, ACod);
 }
 
@@ -335,6 +417,11 @@ void TOrvellClientInregProdFinit::PasLocatie(Fel AFel, const QString& sBC, Iesir
         db.query(QStringLiteral("SELECT Locatie FROM ") + tabel + QStringLiteral(" WHERE ") + where, p);
     if (r.rowCount() > 0 && r.rows[0][0].toString() == locatie)
         return refuza(ts.rsDejaInLocatie);
+    // The history was built from the row the product scan read: the write holds only while
+    // the element still stands where that row put it.
+    const QString whereCheie = where;
+    where += QStringLiteral(" AND COALESCE(Locatie,'')=:LocV");
+    p.set(QStringLiteral("LocV"), textComparat(textCamp(rand, u"Locatie")));
 
     p.set(QStringLiteral("Loc"), locatie);
     p.set(QStringLiteral("LocUser"), user);
@@ -348,14 +435,22 @@ void TOrvellClientInregProdFinit::PasLocatie(Fel AFel, const QString& sBC, Iesir
     const qint64 n = db.exec(QStringLiteral("UPDATE ") + tabel + QStringLiteral(" SET ") + set +
                                  QStringLiteral(" WHERE ") + where,
                              p);
-    if (n == 0)
-        return refuza(ts.rsCodBareNegasit);
+    if (n == 0) {
+        const DbResult acum = db.query(QStringLiteral("SELECT Locatie_user, Locatie FROM ") + tabel +
+                                           QStringLiteral(" WHERE ") + whereCheie,
+                                       p);
+        if (acum.rowCount() == 0)
+            return refuza(ts.rsCodBareNegasit);
+        return refuza(Format(ts.rsLuatDeXDispozitiaYLocatiaZ,
+                             {acum.rows[0][0].toString(), QStringLiteral("-"), acum.rows[0][1].toString()}));
+    }
     const QString produs = FBCGasitAnterior;
     FBCGasitAnterior.clear();
     O.Msg = FBCLocatiePrestabilita.isEmpty() ? QStringLiteral("OK") : denumire + kCRLF + QStringLiteral("OK");
     O.Color = 0;
-    if (AFel == Fel::Elemente)
-        dm.VerificaCodBare_FiindLogat_NrPostPendarSrv(produs);
+    if (AFel != Fel::Elemente)
+        return;
+    PasDupaScriere(ts, O.Msg, [&] { dm.VerificaCodBare_FiindLogat_NrPostPendarSrv(produs); });
 }
 
 void TOrvellClientInregProdFinit::SeteazaLocatiePrestabilita(const QString& sBC, QString& OutMsg,
@@ -387,13 +482,8 @@ TOrvellClientLivrare::~TOrvellClientLivrare() = default;
 QString TOrvellClientLivrare::FiltruDispozitii(SqlParams& AParams) const {
     if (FDispozitii.isEmpty())
         throw EDatabaseError(FdmOrvellC.TS().rsNuEsteSelectataNiciODispozitieDeLivrare);
-    QStringList n;
-    for (int i = 0; i < FDispozitii.size(); ++i) {
-        const QString nume = QStringLiteral("D%1").arg(i);
-        AParams.set(nume, FDispozitii[i]);
-        n.append(u':' + nume);
-    }
-    return QStringLiteral("NrDispLivrare IN (") + n.join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("NrDispLivrare IN (") + listaParametri(QStringLiteral("D"), FDispozitii, AParams) +
+           u')';
 }
 
 void TOrvellClientLivrare::RefaOferte(int ANrDisp, int AGrupa) {
@@ -418,6 +508,9 @@ bool TOrvellClientLivrare::SetNrDispLivrare2(int Value, QString& OutCodTransport
     FDispozitii.clear();
     FAddFromDevice = false;
     FuqOferte->Close();
+    // Elements without a disposition carry 0 or nothing: no number below 1 may select them.
+    if (Value < 1)
+        return false;
     TZRConnection& c = FdmOrvellC.ZRConn();
     const DbResult r = c.ucDL().query(QStringLiteral("SELECT CodTransport, AddFromDevice FROM ") +
                                           c.TblNames().DispLivrare + QStringLiteral(" WHERE Numar=:N"),
@@ -428,7 +521,8 @@ bool TOrvellClientLivrare::SetNrDispLivrare2(int Value, QString& OutCodTransport
     FDispozitii = {Value};
     FAddFromDevice = !r.rows[0][1].toString().trimmed().isEmpty();
     RefaOferte(Value, 0);
-    if (!FuqOferte->Active())
+    // A disposition that takes its elements from the device may start empty.
+    if (!FuqOferte->Active() && !FAddFromDevice)
         return false;
     ListaArticole(OutItems, OutLivrareFinalizata);
     OutCodTransport = FCoduriTransport.value(Value);
@@ -446,6 +540,11 @@ bool TOrvellClientLivrare::SetGrupaDispLivrare(int Value, QString& OutCoduriTran
     FDispozitii.clear();
     FAddFromDevice = false;
     FuqOferte->Close();
+    // Group 0 is what an ungrouped disposition carries: it is no group and selects nothing.
+    if (Value < 1) {
+        OutItems = FdmOrvellC.TS().rsGrupaGoalaNuSelecteazaNimic;
+        return false;
+    }
     TZRConnection& c = FdmOrvellC.ZRConn();
     const DbResult r =
         c.ucDL().query(QStringLiteral("SELECT Numar, CodTransport FROM ") + c.TblNames().DispLivrare +
@@ -470,66 +569,99 @@ bool TOrvellClientLivrare::SetGrupaDispLivrare(int Value, QString& OutCoduriTran
     return true;
 }
 
-void TOrvellClientLivrare::IncarcaPachet(const QString& sBC, QString& OutMsg, int& OutMsgColor) {
+bool TOrvellClientLivrare::IncarcaPachet(const QString& sBC, QString& OutMsg, int& OutMsgColor) {
     TDataModuleOrvellClient& dm = FdmOrvellC;
     TZRConnection& c = dm.ZRConn();
     DbConnection& db = c.ucDL();
     const QList<TabelElemente> tabele = tabeleDoiAni(dm, dm.DataDePeServer());
     const SqlParams pp{{QStringLiteral("Pachet"), sBC}};
+    const auto dispozitiiPachet = [&](bool ABlocat) {
+        QSet<int> d;
+        for (const TabelElemente& t : tabele) {
+            const QString sql = ABlocat ? SelectBlocat(db.serverType(), QStringLiteral("NrDispLivrare"),
+                                                       t.Nume, QStringLiteral("Pachet=:Pachet"))
+                                        : QStringLiteral("SELECT DISTINCT NrDispLivrare FROM ") + t.Nume +
+                                              QStringLiteral(" WHERE Pachet=:Pachet");
+            for (const auto& rand : db.query(sql, pp).rows)
+                d.insert(rand[0].isNull() ? 0 : rand[0].toInt());
+        }
+        return d;
+    };
+    const auto refuz = [&](const QString& AMsg) {
+        OutMsg = AMsg;
+        OutMsgColor = 2;
+        return false;
+    };
     // A package is judged on all its rows: it is loaded only when every row belongs to the
     // selection, each row taking its own disposition's transport.
-    QSet<int> dispozitii;
-    for (const TabelElemente& t : tabele) {
-        const DbResult r = db.query(QStringLiteral("SELECT DISTINCT NrDispLivrare FROM ") + t.Nume +
-                                        QStringLiteral(" WHERE Pachet=:Pachet"),
-                                    pp);
-        for (const auto& rand : r.rows)
-            dispozitii.insert(rand[0].isNull() ? 0 : rand[0].toInt());
-    }
-    const bool toate = !dispozitii.isEmpty() && std::all_of(dispozitii.begin(), dispozitii.end(), [&](int n) {
-        return FCoduriTransport.contains(n);
-    });
-    if (!toate) {
-        OutMsg = dm.TS().rsNuSeLivreaza;
-        OutMsgColor = 2;
-        return;
-    }
-    inTranzactie(db, [&] {
-        for (int n : dispozitii) {
-            SqlParams p = pp;
-            p.set(QStringLiteral("Loc"), FCoduriTransport.value(n));
-            p.set(QStringLiteral("LocUser"), c.UserNameOrvell());
-            p.set(QStringLiteral("N"), n);
-            for (const TabelElemente& t : tabele)
-                db.exec(
-                    QStringLiteral("UPDATE ") + t.Nume + QStringLiteral(" SET Locatie=:Loc, DataLocatie=") +
+    const QSet<int> citite = dispozitiiPachet(false);
+    const auto inSelectie = [&](int n) { return FCoduriTransport.contains(n); };
+    if (citite.isEmpty() || !std::all_of(citite.begin(), citite.end(), inSelectie))
+        return refuz(dm.TS().rsNuSeLivreaza);
+    DbTransaction tr(db);
+    const QString motiv = refuzDispozitii(dm, citite.values(), FCoduriTransport);
+    if (!motiv.isEmpty())
+        return refuz(motiv);
+    // Read again under lock: a row moved meanwhile to another disposition stops the package.
+    if (dispozitiiPachet(true) != citite)
+        return refuz(dm.TS().rsNuSeLivreaza);
+    for (int n : citite) {
+        SqlParams p = pp;
+        p.set(QStringLiteral("Loc"), FCoduriTransport.value(n));
+        p.set(QStringLiteral("LocUser"), c.UserNameOrvell());
+        p.set(QStringLiteral("N"), n);
+        for (const TabelElemente& t : tabele)
+            db.exec(QStringLiteral("UPDATE ") + t.Nume + QStringLiteral(" SET Locatie=:Loc, DataLocatie=") +
                         c.SQL_NOW() +
                         QStringLiteral(", Locatie_user=:LocUser WHERE Pachet=:Pachet AND NrDispLivrare=:N"),
                     p);
-        }
-    });
+    }
+    tr.commit();
     OutMsg = QStringLiteral("OK");
     OutMsgColor = 0;
+    return true;
 }
 
-void TOrvellClientLivrare::CreeazaPachetLivrare(const QString& sBC, QString& OutMsg, int& OutMsgColor) {
-    TZRConnection& c = FdmOrvellC.ZRConn();
+bool TOrvellClientLivrare::CreeazaPachetLivrare(const QString& sBC, QString& OutMsg, int& OutMsgColor) {
+    TDataModuleOrvellClient& dm = FdmOrvellC;
+    TZRConnection& c = dm.ZRConn();
     DbConnection& db = c.ucDL();
     const QString cod = sBC.mid(1);
-    qint64 randuri = 0;
-    inTranzactie(db, [&] {
-        for (const TBCScanat& e : std::as_const(FListaBC)) {
-            SqlParams p{{QStringLiteral("Cod"), cod}, {QStringLiteral("LocUser"), c.UserNameOrvell()}};
-            const QString where = e.Cheie.Where(QStringLiteral("K"), p);
-            randuri += db.exec(QStringLiteral("UPDATE ") + e.Cheie.Tabel +
-                                   QStringLiteral(" SET Locatie=:Cod, DataLocatie=") + c.SQL_NOW() +
-                                   QStringLiteral(", Locatie_user=:LocUser, Pachet=:Cod WHERE ") + where,
-                               p);
-        }
-    });
-    FListaBC.clear();
     OutMsg.clear();
-    OutMsgColor = randuri > 0 ? 0 : 3;
+    if (FListaBC.isEmpty()) {
+        OutMsgColor = 3;
+        return false;
+    }
+    DbTransaction tr(db);
+    // The elements this device loaded may still be packed after their loading completed
+    // the delivery.
+    const QString motiv = refuzDispozitii(dm, FDispozitii, FCoduriTransport, TScriereDisp::Livrata);
+    if (!motiv.isEmpty()) {
+        OutMsg = motiv;
+        OutMsgColor = 2;
+        return false;
+    }
+    qint64 randuri = 0;
+    for (const TBCScanat& e : std::as_const(FListaBC)) {
+        SqlParams p{{QStringLiteral("Cod"), cod}, {QStringLiteral("LocUser"), c.UserNameOrvell()}};
+        // Only elements still in the selection: one taken out meanwhile stays where it is.
+        const QString where =
+            e.Cheie.Where(QStringLiteral("K"), p) + QStringLiteral(" AND ") + FiltruDispozitii(p);
+        randuri += db.exec(QStringLiteral("UPDATE ") + e.Cheie.Tabel +
+                               QStringLiteral(" SET Locatie=:Cod, DataLocatie=") + c.SQL_NOW() +
+                               QStringLiteral(", Locatie_user=:LocUser, Pachet=:Cod WHERE ") + where,
+                           p);
+    }
+    tr.commit();
+    const qsizetype total = FListaBC.size();
+    FListaBC.clear();
+    if (randuri < total) {
+        OutMsg = Format(dm.TS().rsPachetCreatCuXDinY, {randuri, total});
+        OutMsgColor = 2;
+    } else {
+        OutMsgColor = 0;
+    }
+    return randuri > 0;
 }
 
 void TOrvellClientLivrare::PrelucreazaCodBare(const QString& sBC, QString& OutItems, QString& OutMsg,
@@ -543,69 +675,105 @@ void TOrvellClientLivrare::PrelucreazaCodBare(const QString& sBC, QString& OutIt
     OutLivrareFinalizata = false;
     TDataModuleOrvellClient& dm = FdmOrvellC;
     const TZRTrsStringsV2& ts = dm.TS();
+    bool scris = false;
     try {
         if (FDispozitii.isEmpty())
             throw EDatabaseError(ts.rsNuEsteSelectataNiciODispozitieDeLivrare);
         if (sBC.startsWith(QLatin1String("PK")) || sBC.startsWith(QLatin1String("DPK"))) {
-            IncarcaPachet(sBC, OutMsg, OutMsgColor);
+            scris = IncarcaPachet(sBC, OutMsg, OutMsgColor);
         } else if (sBC.startsWith(QLatin1String("CDPK"))) {
-            CreeazaPachetLivrare(sBC, OutMsg, OutMsgColor);
+            scris = CreeazaPachetLivrare(sBC, OutMsg, OutMsgColor);
         } else if (!gasesteElement(dm, sBC)) {
             OutMsg = ts.rsCodBareNegasit;
             OutMsgColor = 2;
         } else {
-            TZRQuery& rand = dm.uqFerAccTerm();
-            OutObj = textCamp(rand, u"Denumire");
-            OutIDUnicOf = textCamp(rand, u"IDUnicOferta");
-            OutCodUnicOf = intCamp(rand, u"CodUnicOferta").toInt();
-            const int nr = intCamp(rand, u"NrDispLivrare").toInt();
-            const bool luat = nr == 0 && FAddFromDevice;
-            const QString post = postNerealizat(dm);
-            OutMsgColor = 2;
-            if (doarTocul(dm)) {
-                OutMsg = ts.rsScanatiDoarTocul;
-            } else if (!FCoduriTransport.contains(nr) && !luat) {
-                OutMsg = ts.rsNuSeLivreaza;
-            } else if (!post.isEmpty()) {
-                OutMsg = Format(ts.rsXNerealizatNuSeIncarca, {post});
-            } else if (!textCamp(rand, u"Defect_user").isEmpty()) {
-                OutMsg = ts.rsDefectNuSeIncarca;
-            } else {
-                TZRConnection& c = dm.ZRConn();
-                const TCheieElement k = cheieGasit(dm);
-                SqlParams p{{QStringLiteral("Loc"), FCoduriTransport.value(luat ? FNrDispLivrare : nr)},
-                            {QStringLiteral("LocUser"), c.UserNameOrvell()},
-                            {QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(rand)},
-                            {QStringLiteral("Pachet"), QStringLiteral("")}};
-                QString set =
-                    QStringLiteral("Locatie=:Loc, DataLocatie=") + c.SQL_NOW() +
-                    QStringLiteral(", Locatie_user=:LocUser, LocatiiTrecute=:LocTrec, Pachet=:Pachet");
-                if (FAddFromDevice && FNrDispLivrare >= 1) {
-                    set += QStringLiteral(", NrDispLivrare=:Nr");
-                    p.set(QStringLiteral("Nr"), FNrDispLivrare);
-                }
-                const QString where = k.Where(QStringLiteral("K"), p);
-                if (c.ucDL().exec(QStringLiteral("UPDATE ") + k.Tabel + QStringLiteral(" SET ") + set +
-                                      QStringLiteral(" WHERE ") + where,
-                                  p) == 0) {
-                    OutMsg = ts.rsCodBareNegasit;
-                } else {
-                    if (std::none_of(FListaBC.begin(), FListaBC.end(),
-                                     [&](const TBCScanat& e) { return e.Cheie == k; }))
-                        FListaBC.append({sBC, k, OutObj, textCamp(rand, u"NumeFisier"), OutCodUnicOf});
-                    OutMsg = QStringLiteral("OK");
-                    OutMsgColor = 0;
-                    dm.VerificaCodBare_FiindLogat_NrPostPendarSrv(sBC);
-                }
-            }
+            scris = IncarcaElement(sBC, OutMsg, OutMsgColor, OutObj, OutIDUnicOf, OutCodUnicOf);
+            if (scris)
+                PasDupaScriere(ts, OutMsg, [&] { dm.VerificaCodBare_FiindLogat_NrPostPendarSrv(sBC); });
         }
-        ListaArticole(OutItems, OutLivrareFinalizata);
+        if (scris)
+            PasDupaScriere(ts, OutMsg, [&] { ListaArticole(OutItems, OutLivrareFinalizata); });
+        else
+            ListaArticole(OutItems, OutLivrareFinalizata);
     } catch (const Exception& e) {
         OutItems = TextEroareMobil(FdmOrvellC, e);
         OutMsg = QStringLiteral("Error");
         OutMsgColor = 2;
         OutLivrareFinalizata = false;
     }
+}
+
+bool TOrvellClientLivrare::IncarcaElement(const QString& sBC, QString& OutMsg, int& OutMsgColor,
+                                          QString& OutObj, QString& OutIDUnicOf, int& OutCodUnicOf) {
+    TDataModuleOrvellClient& dm = FdmOrvellC;
+    const TZRTrsStringsV2& ts = dm.TS();
+    TZRQuery& rand = dm.uqFerAccTerm();
+    OutObj = textCamp(rand, u"Denumire");
+    OutIDUnicOf = textCamp(rand, u"IDUnicOferta");
+    OutCodUnicOf = intCamp(rand, u"CodUnicOferta").toInt();
+    const int nr = intCamp(rand, u"NrDispLivrare").toInt();
+    const bool luat = nr == 0 && FAddFromDevice;
+    const QString post = postNerealizat(dm);
+    OutMsgColor = 2;
+    if (doarTocul(dm)) {
+        OutMsg = ts.rsScanatiDoarTocul;
+        return false;
+    }
+    if (!FCoduriTransport.contains(nr) && !luat) {
+        OutMsg = ts.rsNuSeLivreaza;
+        return false;
+    }
+    if (!post.isEmpty()) {
+        OutMsg = Format(ts.rsXNerealizatNuSeIncarca, {post});
+        return false;
+    }
+    if (!textCamp(rand, u"Defect_user").isEmpty()) {
+        OutMsg = ts.rsDefectNuSeIncarca;
+        return false;
+    }
+    TZRConnection& c = dm.ZRConn();
+    DbConnection& db = c.ucDL();
+    const TCheieElement k = cheieGasit(dm);
+    const int tinta = luat ? FNrDispLivrare : nr;
+    SqlParams p{{QStringLiteral("Loc"), FCoduriTransport.value(tinta)},
+                {QStringLiteral("LocUser"), c.UserNameOrvell()},
+                {QStringLiteral("LocTrec"), ActualizeazaLocatiiTrecute(rand)},
+                {QStringLiteral("Pachet"), QStringLiteral("")},
+                {QStringLiteral("PachetV"), textComparat(textCamp(rand, u"Pachet"))}};
+    QString set = QStringLiteral("Locatie=:Loc, DataLocatie=") + c.SQL_NOW() +
+                  QStringLiteral(", Locatie_user=:LocUser, LocatiiTrecute=:LocTrec, Pachet=:Pachet");
+    if (FAddFromDevice && FNrDispLivrare >= 1) {
+        set += QStringLiteral(", NrDispLivrare=:Nr");
+        p.set(QStringLiteral("Nr"), FNrDispLivrare);
+    }
+    // The write holds only while the element is where the decision saw it: in the same
+    // disposition (or none, when taken in) and the same package.
+    QString where = k.Where(QStringLiteral("K"), p) + QStringLiteral(" AND COALESCE(Pachet,'')=:PachetV");
+    if (luat) {
+        where += QStringLiteral(" AND (NrDispLivrare IS NULL OR NrDispLivrare=0)");
+    } else {
+        where += QStringLiteral(" AND NrDispLivrare=:NrV");
+        p.set(QStringLiteral("NrV"), nr);
+    }
+    DbTransaction tr(db);
+    OutMsg = refuzDispozitii(dm, {tinta}, FCoduriTransport,
+                             luat ? TScriereDisp::DinDispozitiv : TScriereDisp::Deschisa);
+    if (!OutMsg.isEmpty())
+        return false;
+    if (db.exec(QStringLiteral("UPDATE ") + k.Tabel + QStringLiteral(" SET ") + set +
+                    QStringLiteral(" WHERE ") + where,
+                p) == 0) {
+        OutMsg = cineALuat(dm, k);
+        return false;
+    }
+    tr.commit();
+    if (luat && !(FuqOferte->Active() && FuqOferte->Locate(QStringLiteral("IDUnicOferta"), OutIDUnicOf)))
+        PasDupaScriere(ts, OutMsg, [&] { RefaOferte(FNrDispLivrare, 0); });
+    if (std::none_of(FListaBC.begin(), FListaBC.end(), [&](const TBCScanat& e) { return e.Cheie == k; }))
+        FListaBC.append({sBC, k, OutObj, textCamp(rand, u"NumeFisier"), OutCodUnicOf});
+    OutMsg = QStringLiteral("OK");
+    OutMsgColor = 0;
+    return true;
 }
 
 void TOrvellClientLivrare::ListaArticole(QString& OutItems, bool& OutLivrareFinalizata) {
@@ -677,22 +845,28 @@ void TOrvellClientLivrare::ListaArticole(QString& OutItems, bool& OutLivrareFina
     // A selection without rows has nothing loaded: it is not complete.
     OutLivrareFinalizata = pendinte.isEmpty() && randuri > 0;
     if (OutLivrareFinalizata && ultima.isValid()) {
-        inTranzactie(db, [&] {
-            const QString disp =
-                QStringLiteral("UPDATE ") + c.TblNames().DispLivrare + QStringLiteral(" SET Livrat=:T");
-            if (FNrDispLivrare > 0)
-                db.exec(disp + QStringLiteral(" WHERE Numar=:N"),
-                        {{QStringLiteral("T"), ultima}, {QStringLiteral("N"), FNrDispLivrare}});
-            else
-                db.exec(disp + QStringLiteral(" WHERE Grupa=:G"),
-                        {{QStringLiteral("T"), ultima}, {QStringLiteral("G"), FGrupaDispLivrare}});
-            SqlParams pt = p;
-            pt.set(QStringLiteral("T"), ultima);
+        // Only the selection's own dispositions, and only those still open: a delivered one
+        // keeps the moment it was delivered.
+        DbTransaction tr(db);
+        // A disposition that takes elements from the device has no end the device could see:
+        // it is completed once the office no longer lets it take them.
+        QList<int> deschise;
+        for (const auto& rand : blocheazaDispozitii(dm, FDispozitii).rows)
+            if (rand[2].isNull() && rand[3].toString().trimmed().isEmpty())
+                deschise.append(rand[0].toInt());
+        if (!deschise.isEmpty()) {
+            SqlParams pt{{QStringLiteral("T"), ultima}};
+            const QString in = listaParametri(QStringLiteral("D"), deschise, pt);
+            db.exec(QStringLiteral("UPDATE ") + c.TblNames().DispLivrare +
+                        QStringLiteral(" SET Livrat=:T WHERE Numar IN (") + in +
+                        QStringLiteral(") AND Livrat IS NULL"),
+                    pt);
             for (const TabelElemente& t : tabele)
-                db.exec(QStringLiteral("UPDATE ") + t.Nume + QStringLiteral(" SET DataLivrare=:T WHERE ") +
-                            filtru,
+                db.exec(QStringLiteral("UPDATE ") + t.Nume +
+                            QStringLiteral(" SET DataLivrare=:T WHERE NrDispLivrare IN (") + in + u')',
                         pt);
-        });
+            tr.commit();
+        }
     }
     std::sort(pendinte.begin(), pendinte.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -724,25 +898,27 @@ void TOrvellClientPachetMobile::PrelucreazaCodBare2(const QString& sBC, int& NrA
         if (sBC.startsWith(QLatin1String("PK"))) {
             TZRConnection& c = dm.ZRConn();
             DbConnection& db = c.ucDL();
-            qint64 randuri = 0;
-            inTranzactie(db, [&] {
-                for (const TBCScanat& e : std::as_const(FListaBC)) {
-                    SqlParams p{{QStringLiteral("Pachet"), sBC}};
-                    const QString where = e.Cheie.Where(QStringLiteral("K"), p);
-                    randuri += db.exec(QStringLiteral("UPDATE ") + e.Cheie.Tabel +
-                                           QStringLiteral(" SET Pachet=:Pachet, PachetData=") + c.SQL_NOW() +
-                                           QStringLiteral(" WHERE ") + where,
-                                       p);
-                }
-            });
-            if (!FListaBC.isEmpty() && randuri == 0) {
-                OutMsg = ts.rsCodBareNegasit;
+            qsizetype scrise = 0;
+            DbTransaction tr(db);
+            for (const TBCScanat& e : std::as_const(FListaBC)) {
+                SqlParams p{{QStringLiteral("Pachet"), sBC}};
+                const QString where = e.Cheie.Where(QStringLiteral("K"), p);
+                if (db.exec(QStringLiteral("UPDATE ") + e.Cheie.Tabel +
+                                QStringLiteral(" SET Pachet=:Pachet, PachetData=") + c.SQL_NOW() +
+                                QStringLiteral(" WHERE ") + where,
+                            p) > 0)
+                    ++scrise;
+            }
+            tr.commit();
+            // The answer tells what the package holds: an element gone meanwhile is counted out.
+            if (scrise < FListaBC.size()) {
+                OutMsg = Format(ts.rsPachetCreatCuXDinY, {scrise, FListaBC.size()});
                 OutMsgColor = 2;
             } else {
-                FListaBC.clear();
                 OutMsg = ts.rsOKPachetCreat;
                 OutMsgColor = 0;
             }
+            FListaBC.clear();
         } else if (!gasesteElement(dm, sBC)) {
             OutMsg = ts.rsCodBareNegasit;
             OutMsgColor = 2;

@@ -14,11 +14,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace zr {
 
 class TDataModuleOrvellClient;
+class TZRTrsStringsV2;
 class TZRQuery;
 
 // One element's row: a glazing unit by its bar code, anything else by order and element.
@@ -45,7 +47,12 @@ struct TBCScanat {
     int CodUnicOferta = 0;
 };
 
-// Location codes: each list is checked on its own; with both lists empty every code passes.
+// A step after a committed write: its failure is appended to AMsg as a warning, never raised,
+// so that the answer keeps telling what was written.
+void PasDupaScriere(const TZRTrsStringsV2& ATS, QString& AMsg, const std::function<void()>& APas);
+
+// Location codes: an empty list passes every code, and a code is valid when it passes the
+// prefixes or the suffixes; so with either list empty every non-empty code is valid.
 bool EstePrefixLocatie(const QStringList& APrefixe, const QString& ACod);
 bool EsteSufixLocatie(const QStringList& ASufixe, const QString& ACod);
 bool EsteLocatieValida(const QStringList& APrefixe, const QStringList& ASufixe, const QString& ACod);
@@ -111,8 +118,11 @@ private:
     void RefaOferte(int ANrDisp, int AGrupa);
     // "NrDispLivrare IN (:D0, ...)" over the selection's dispositions.
     QString FiltruDispozitii(SqlParams& AParams) const;
-    void IncarcaPachet(const QString& sBC, QString& OutMsg, int& OutMsgColor);
-    void CreeazaPachetLivrare(const QString& sBC, QString& OutMsg, int& OutMsgColor);
+    // Each of these answers the scan and is true when it committed a write.
+    bool IncarcaPachet(const QString& sBC, QString& OutMsg, int& OutMsgColor);
+    bool CreeazaPachetLivrare(const QString& sBC, QString& OutMsg, int& OutMsgColor);
+    bool IncarcaElement(const QString& sBC, QString& OutMsg, int& OutMsgColor, QString& OutObj,
+                        QString& OutIDUnicOf, int& OutCodUnicOf);
 
     TDataModuleOrvellClient& FdmOrvellC;
     int FNrDispLivrare = 0;

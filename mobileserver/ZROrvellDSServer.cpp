@@ -1,5 +1,6 @@
 #include "mobileserver/ZROrvellDSServer.h"
 
+#include "foundation/BugetConexiuni.h"
 #include "foundation/LimitareLogin.h"
 #include "foundation/MesajEroare.h"
 #include "foundation/TextIntrare.h"
@@ -10,8 +11,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include "platform/web/WebServer.h"
 
 namespace zr {
 
@@ -24,6 +24,7 @@ public:
         : Executant(std::move(AExecutant)) {}
     void opened(const WebRequest&, WebReply&) override {}
     void event(const WebEvent&, const WebRequest&, WebReply&) override {}
+    void tick(WebReply&) override { Executant->Tick(); }
 
     std::unique_ptr<TExecutantPendar> Executant;
 };
@@ -62,6 +63,18 @@ bool citesteBasic(const QByteArray& antet, QString& user, QString& parola) {
     user = QString::fromUtf8(dec.decoded.left(p));
     parola = QString::fromUtf8(dec.decoded.mid(p + 1));
     return true;
+}
+
+HttpResponse raspunsHttp(const TRaspunsPendar& r) {
+    HttpResponse res;
+    res.status = r.Status;
+    res.contentType = "application/json; charset=utf-8";
+    res.body = r.Corp;
+    if (!r.Sesiune.isEmpty())
+        res.addHeader(kAntetSesiunePendar, r.Sesiune);
+    if (r.Status == 401)
+        res.addHeader("WWW-Authenticate", "Basic realm=\"ZROrvellPendarSrv\"");
+    return res;
 }
 
 QString idSesiune(const QByteArray& antet) {
@@ -143,6 +156,12 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
     if (device.isEmpty())
         return eroare(401, QStringLiteral("Authentication failed: the device has no identifier"));
 
+    // A malformed call is the caller's fault and is refused before any session is touched.
+    QVariantList intrari;
+    QString motiv;
+    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
+        return eroare(400, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
+
     TRaspunsPendar raspuns;
     std::shared_ptr<WebSession> sesiune;
     if (!ACerere.Sesiune.trimmed().isEmpty()) {
@@ -176,11 +195,6 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
             FSesiuni->end(anterior, SessionEnd::LoggedOut);
         raspuns.Sesiune = (kPrefixSesiunePendar + id).toLatin1();
     }
-
-    QVariantList intrari;
-    QString motiv;
-    if (!IntrariPendarDinJson(*metoda, ACerere.Corp, intrari, motiv))
-        return eroare(500, QStringLiteral("Bad call of %1: %2").arg(metoda->Nume, motiv));
 
     const bool ecuson = metoda->Nume == u"LoginZROrvell";
     const QString cod = ecuson ? intrari.value(0).toString() : QString();
@@ -216,6 +230,10 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
             }
             try {
                 iesiri = executant.Apeleaza(*metoda, intrari);
+            } catch (const EServerOcupat& e) {
+                // A spent connection budget is no fault: the device may try again.
+                stare = 503;
+                greseala = e.message();
             } catch (...) {
                 greseala = TextEroareCurenta(FJurnal, traduce);
             }
@@ -269,49 +287,23 @@ bool TDataModuleDSServer::PermisDeLimitare(const QString& AAdresa, const QString
 // ---- HTTP ----------------------------------------------------------------------------------------
 
 TServerApiPendar::TServerApiPendar(const WebServerSettings& ASetari, TDataModuleDSServer& AModul)
-    : FSetari(ASetari), FModul(AModul) {
-    FSetari.keepAliveSeconds = clampKeepAliveSeconds(FSetari.keepAliveSeconds);
-    FTls = !FSetari.certificateFile.isEmpty() && !FSetari.keyFile.isEmpty();
-    if (FTls)
-        FServer = std::make_unique<httplib::SSLServer>(QFile::encodeName(FSetari.certificateFile).constData(),
-                                                       QFile::encodeName(FSetari.keyFile).constData());
-    else
-        FServer = std::make_unique<httplib::Server>();
-    httplib::Server& s = *FServer;
-    const int fire = std::max(2, FSetari.threads);
-    s.new_task_queue = [fire] { return new httplib::ThreadPool(static_cast<size_t>(fire)); };
-    s.set_keep_alive_timeout(FSetari.keepAliveSeconds);
-    s.set_keep_alive_max_count(static_cast<size_t>(std::max(1, FSetari.keepAliveMaxRequests)));
-    s.set_read_timeout(FSetari.readTimeoutSeconds);
-    s.set_write_timeout(FSetari.readTimeoutSeconds);
-    s.set_payload_max_length(FSetari.maxPayload);
-    s.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-    const auto trateaza = [this](const httplib::Request& req, httplib::Response& res) {
+    : FModul(AModul) {
+    HttpTransportSettings t = transportSettings(ASetari);
+    t.keepAliveSeconds = clampKeepAliveSeconds(ASetari.keepAliveSeconds);
+    t.defaultHeaders = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}};
+    // The app reads every refusal as {"error": text}, the transport's own ones too.
+    t.refusal = [](int status, const QString& text) { return raspunsHttp(eroare(status, text)); };
+    t.logger = [](const QString& text) { qWarning("%s", qUtf8Printable(text)); };
+    FTransport = std::make_unique<HttpTransport>(std::move(t), [this](const HttpRequest& req) {
+        if (req.method != "POST")
+            return raspunsHttp(eroare(405, QStringLiteral("Only POST calls are served")));
         TCererePendar c;
-        c.Cale = QString::fromStdString(req.path);
-        c.Autorizare = QByteArray::fromStdString(req.get_header_value("Authorization"));
-        c.Sesiune = QByteArray::fromStdString(req.get_header_value(kAntetSesiunePendar.constData()));
-        c.Corp = QByteArray::fromStdString(req.body);
-        c.Adresa = QString::fromStdString(req.remote_addr);
-        const TRaspunsPendar r = FModul.Trateaza(c);
-        res.status = r.Status;
-        if (!r.Sesiune.isEmpty())
-            res.set_header(kAntetSesiunePendar.constData(), r.Sesiune.toStdString());
-        if (r.Status == 401)
-            res.set_header("WWW-Authenticate", "Basic realm=\"ZROrvellPendarSrv\"");
-        res.set_content(r.Corp.toStdString(), "application/json; charset=utf-8");
-    };
-    s.Post(".*", trateaza);
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
-        QString text;
-        try {
-            std::rethrow_exception(e);
-        } catch (...) {
-            text = TextEroareCurenta({});
-        }
-        res.status = 500;
-        res.set_content(EroarePendarInJson(TextEroareServer(text)).toStdString(),
-                        "application/json; charset=utf-8");
+        c.Cale = QString::fromUtf8(req.path);
+        c.Autorizare = req.header("Authorization");
+        c.Sesiune = req.header(kAntetSesiunePendar);
+        c.Corp = req.body;
+        c.Adresa = req.remoteAddress;
+        return raspunsHttp(FModul.Trateaza(c));
     });
 }
 
@@ -320,39 +312,23 @@ TServerApiPendar::~TServerApiPendar() {
 }
 
 bool TServerApiPendar::start() {
-    if (FTls && !static_cast<httplib::SSLServer&>(*FServer).is_valid())
+    if (!FTransport->start()) {
+        qWarning("%s", qUtf8Printable(FTransport->error()));
         return false;
-    const std::string host = FSetari.bindAddress.toStdString();
-    // The library listens with a queue of 5 connections: a shift of scanners logging in at once
-    // would see refused or reset connections. The socket is kept to give it a longer queue.
-    int soclu = -1;
-    FServer->set_socket_options([&soclu](socket_t s) {
-        int da = 1;
-        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &da, sizeof(da));
-        soclu = s;
-    });
-    if (FSetari.port == 0) {
-        FPort = FServer->bind_to_any_port(host);
-        if (FPort <= 0)
-            return false;
-    } else {
-        if (!FServer->bind_to_port(host, FSetari.port))
-            return false;
-        FPort = FSetari.port;
     }
-    if (soclu >= 0)
-        ::listen(soclu, SOMAXCONN);
-    FFir = std::thread([this] { FServer->listen_after_bind(); });
-    while (!FServer->is_running())
-        std::this_thread::yield();
     return true;
 }
 
 void TServerApiPendar::stop() {
-    if (FFir.joinable()) {
-        FServer->stop();
-        FFir.join();
-    }
+    FTransport->stop();
+}
+
+int TServerApiPendar::port() const {
+    return FTransport->port();
+}
+
+bool TServerApiPendar::tls() const {
+    return FTransport->tls();
 }
 
 } // namespace zr

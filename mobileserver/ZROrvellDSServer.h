@@ -5,6 +5,7 @@
 // and the HTTP calls "POST /datasnap/rest/TDataSnapOrvellMobile/<Method>" reach it.
 
 #include "mobileserver/ExecutantPendar.h"
+#include "platform/web/HttpTransport.h"
 #include "platform/web/WebSettings.h"
 
 #include <QByteArray>
@@ -15,11 +16,6 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace zr {
 
@@ -80,7 +76,7 @@ private:
     QMap<QString, QString> FDispozitive; // session -> its device
 };
 
-// The HTTP side of the remote-method server: cpp-httplib, TLS when a certificate is set.
+// The HTTP side of the remote-method server: the kit's transport, TLS when a certificate is set.
 class TServerApiPendar {
 public:
     TServerApiPendar(const WebServerSettings& ASetari, TDataModuleDSServer& AModul);
@@ -88,19 +84,15 @@ public:
     TServerApiPendar(const TServerApiPendar&) = delete;
     TServerApiPendar& operator=(const TServerApiPendar&) = delete;
 
-    // Binds and serves on a thread of its own; false when the port cannot be bound.
+    // Binds and serves; false when the port cannot be bound.
     bool start();
     void stop();
-    int port() const { return FPort; }
-    bool tls() const { return FTls; }
+    int port() const;
+    bool tls() const;
 
 private:
-    WebServerSettings FSetari;
     TDataModuleDSServer& FModul;
-    std::unique_ptr<httplib::Server> FServer;
-    std::thread FFir;
-    int FPort = 0;
-    bool FTls = false;
+    std::unique_ptr<HttpTransport> FTransport;
 };
 
 } // namespace zr

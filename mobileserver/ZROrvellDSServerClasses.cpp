@@ -5,8 +5,13 @@
 #include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
+#include "platform/Format.h"
 #include "tracking/ConfigClientSrv.h"
+#include "tracking/CoreComun.h"
 #include "translation/TZRTrsEngineV2.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 namespace zr {
 
@@ -44,12 +49,52 @@ QString OptionSetToText(const TSetOfOptiuniPendar& AOptiuni) {
     return s;
 }
 
-TDataSnapOrvellMobile::TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni) : FOptiuni(AOptiuni) {
+TFabricaExecutantPendar FabricaSesiuniPendar(const TOptiuniCoreOrvell& AOptiuni, TComunPendar AComun) {
+    if (!AComun.CoreComun)
+        AComun.CoreComun = std::make_shared<TCoreComun>(AOptiuni);
+    if (!AComun.Buget)
+        AComun.Buget = std::make_shared<TBugetConexiuni>(kMaxConexiuniPendarSrv);
+    return [AOptiuni, AComun] { return std::make_unique<TDataSnapOrvellMobile>(AOptiuni, AComun); };
+}
+
+TDataSnapOrvellMobile::TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni, TComunPendar AComun)
+    : FOptiuni(AOptiuni), FComun(std::move(AComun)) {
+    if (!FComun.CoreComun)
+        FComun.CoreComun = std::make_shared<TCoreComun>(FOptiuni);
+    if (!FComun.Buget)
+        FComun.Buget = std::make_shared<TBugetConexiuni>(1);
+    const QString cale =
+        FOptiuni.CaleProgram.isEmpty() ? QCoreApplication::applicationDirPath() : FOptiuni.CaleProgram;
+    FTrs = std::make_unique<TZRTrsEngineV2>(QDir(cale).filePath(QStringLiteral("Translation")) + u'/',
+                                            QStringLiteral("English"));
+}
+
+TDataSnapOrvellMobile::~TDataSnapOrvellMobile() {
+    ElibereazaCore();
+}
+
+void TDataSnapOrvellMobile::CreeazaCore() {
+    if (FdmOrvellC)
+        return;
+    FLoc = FComun.Buget->Ia();
+    if (!FLoc)
+        throw EServerOcupat(TS().rsServerOcupat);
     // No dialog can be shown on a server: every question is answered no.
     const TFunctMsgDlg nu = [](const QString&, TMsgDlgType) { return false; };
-    FdmOrvellC = std::make_unique<TDataModuleOrvellClient>(TDataModuleOrvellClient::TProcIntarziereStart{},
-                                                           nu, FMesajeCreare, QString(), true, FOptiuni);
+    FdmOrvellC =
+        std::make_unique<TDataModuleOrvellClient>(TDataModuleOrvellClient::TProcIntarziereStart{}, nu,
+                                                  FMesajeCreare, FTrs->LangASCIIName(), true, FOptiuni);
+    if (!FMesajeCreare.isEmpty() || !FdmOrvellC->ZRConn().Connected()) {
+        const QString detalii = FMesajeCreare.join(QStringLiteral(" | "));
+        ElibereazaCore();
+        // The start-up messages name the database server: they go to the log, never to the device.
+        throw EDatabaseConnectionLost(detalii.isEmpty() ? TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta
+                                                        : detalii);
+    }
     FdmOrvellC->SetNrPost(1);
+    FUltimulApel = QDateTime::currentDateTimeUtc();
+    if (TConfigPendar* c = FdmOrvellC->ConfigPendar())
+        c->SetCodConfig(FCodConfig);
     TDataModuleOrvellClient& dm = *FdmOrvellC;
     FMobInregProdFinit = std::make_unique<TOrvellClientInregProdFinit>(dm);
     FMobLivrare = std::make_unique<TOrvellClientLivrare>(dm);
@@ -60,7 +105,7 @@ TDataSnapOrvellMobile::TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni)
     FMobGestRest = std::make_unique<TOrvellClientGestRest>(dm);
 }
 
-TDataSnapOrvellMobile::~TDataSnapOrvellMobile() {
+void TDataSnapOrvellMobile::ElibereazaCore() {
     FMobInregProdFinit.reset();
     FMobLivrare.reset();
     FMobPachetMobile.reset();
@@ -69,6 +114,36 @@ TDataSnapOrvellMobile::~TDataSnapOrvellMobile() {
     FMobLocatiiTocCcv.reset();
     FMobGestRest.reset();
     FdmOrvellC.reset();
+    FLoc.Elibereaza();
+}
+
+void TDataSnapOrvellMobile::Redeschide() {
+    if (!FdmOrvellC || FdmOrvellC->ZRConn().Connected())
+        return;
+    FLoc = FComun.Buget->Ia();
+    if (!FLoc)
+        throw EServerOcupat(TS().rsServerOcupat);
+    // The operator stays logged in: the connection only was given back.
+    FdmOrvellC->VerificaConectareaLaServer();
+}
+
+void TDataSnapOrvellMobile::Tick() {
+    if (FdmOrvellC && FdmOrvellC->ZRConn().Connected() &&
+        FUltimulApel.msecsTo(QDateTime::currentDateTimeUtc()) > FComun.MsInactivConexiune) {
+        FdmOrvellC->ZRConn().SetConnected(false);
+        FLoc.Elibereaza();
+    }
+}
+
+void TDataSnapOrvellMobile::CuCore(const std::function<void(TDataModuleOrvellClient&)>& AFunctie) {
+    if (FdmOrvellC)
+        AFunctie(*FdmOrvellC);
+    else
+        FComun.CoreComun->Cu([&](TDataModuleOrvellClient& c, const QStringList&) { AFunctie(c); });
+}
+
+TZRTrsStringsV2& TDataSnapOrvellMobile::TS() {
+    return FdmOrvellC ? FdmOrvellC->TS() : FTrs->TS();
 }
 
 QDateTime TDataSnapOrvellMobile::Acum() const {
@@ -89,31 +164,41 @@ void TDataSnapOrvellMobile::ScanareLogata(const QString& sBC, const QString& AAc
     QString obj, id;
     int cod = 0;
     AScanare(obj, id, cod);
-    LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, OutMsg, OutMsgColor);
+    const QString msg = OutMsg;
+    PasDupaScriere(FdmOrvellC->TS(), OutMsg,
+                   [&] { LogScanare(OutLogTime, cod, id, obj, sBC, AActiune, msg, OutMsgColor); });
 }
 
 bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
-    const QDateTime t = Acum();
+    const bool nou = !FdmOrvellC;
+    CreeazaCore();
+    // The core writes the login's one row; a badge is a password and is never logged.
     const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
-    // A badge is a secret: the log keeps only its first characters.
-    if (r)
-        FdmOrvellC->LogLocal(t, 0, QString(), QString(), CodAscuns(sCodBare), QStringLiteral("Login"),
-                             QString(), QString(), QString());
-    else
+    if (!r) {
         FdmOrvellC->LogLoginRefuzat(QStringLiteral("Login"), QStringLiteral("device"), sCodBare);
+        if (nou)
+            ElibereazaCore(); // a refused badge keeps nothing
+    }
     return r;
 }
 
 void TDataSnapOrvellMobile::LogOffZROrvell(QDateTime& OutLogTime) {
     OutLogTime = Acum();
+    if (!FdmOrvellC)
+        return;
     FdmOrvellC->LogLocal(OutLogTime, 0, QString(), QString(), QString(), QStringLiteral("Logout"), QString(),
                          QString(), QString());
     FdmOrvellC->LogOffZROrvell();
+    // Nobody is logged in: the connection goes back at once.
+    ElibereazaCore();
 }
 
 void TDataSnapOrvellMobile::SetLanguage(const QString& ALangASCII) {
-    TZRTrsEngineV2& e = FdmOrvellC->TrsEngV2();
-    e.SetLangASCIIName(ALangASCII, e.DatePath());
+    FTrs->SetLangASCIIName(ALangASCII);
+    if (FdmOrvellC) {
+        TZRTrsEngineV2& e = FdmOrvellC->TrsEngV2();
+        e.SetLangASCIIName(ALangASCII, e.DatePath());
+    }
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBare(const QString& sBC, QString& OutMsg,
@@ -146,11 +231,11 @@ void TDataSnapOrvellMobile::InregProdFinit_PrelucreazaCodBareRame(const QString&
 void TDataSnapOrvellMobile::InregProdFinit_SeteazaLocatiePrestabilita(const QString& sBC, QString& OutMsg,
                                                                       int& OutMsgColor,
                                                                       QDateTime& OutLogTime) {
-    OutLogTime = Acum();
-    OutMsg.clear();
-    FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
-    LogScanare(OutLogTime, 0, QString(), QString(), sBC,
-               QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor);
+    ScanareLogata(sBC, QStringLiteral("InregProdFinit_SeteazaLocatiePrestabilita"), OutMsg, OutMsgColor,
+                  OutLogTime, [&](QString&, QString&, int&) {
+                      OutMsg.clear();
+                      FMobInregProdFinit->SeteazaLocatiePrestabilita(sBC, OutMsg, OutMsgColor);
+                  });
 }
 
 void TDataSnapOrvellMobile::InregProdFinit_Reseteaza(QDateTime& OutLogTime) {
@@ -242,31 +327,64 @@ void TDataSnapOrvellMobile::GestRest_PrelucreazaCodBare(const QString& sBC, QStr
 }
 
 int TDataSnapOrvellMobile::CodUnicitatePendar() {
-    return static_cast<int>(FdmOrvellC->ZRConn().CodUnicitatePendar());
+    int cod = 0;
+    CuCore([&](TDataModuleOrvellClient& c) { cod = static_cast<int>(c.ZRConn().CodUnicitatePendar()); });
+    return cod;
 }
 
 QString TDataSnapOrvellMobile::ListaCodConfigPendar() {
-    TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    return c ? cuCRLF(c->ListaCoduri()) : QString();
+    QString l;
+    CuCore([&](TDataModuleOrvellClient& c) {
+        if (TConfigPendar* cfg = c.ConfigPendar())
+            l = cuCRLF(cfg->ListaCoduri());
+    });
+    return l;
 }
 
 QString TDataSnapOrvellMobile::ListaDenConfigPendar() {
-    TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    return c ? cuCRLF(c->ListaDenumiri()) : QString();
+    QString l;
+    CuCore([&](TDataModuleOrvellClient& c) {
+        if (TConfigPendar* cfg = c.ConfigPendar())
+            l = cuCRLF(cfg->ListaDenumiri());
+    });
+    return l;
 }
 
 void TDataSnapOrvellMobile::SetConfigPendar(const QString& ACod) {
-    if (TConfigPendar* c = FdmOrvellC->ConfigPendar())
-        c->SetCodConfig(ACod);
+    bool cunoscut = true;
+    CuCore([&](TDataModuleOrvellClient& c) {
+        TConfigPendar* cfg = c.ConfigPendar();
+        if (!cfg)
+            return;
+        const QString inainte = cfg->CodConfig();
+        cfg->SetCodConfig(ACod);
+        cunoscut = ACod.isEmpty() || !cfg->CodConfig().isEmpty();
+        if (!cunoscut)
+            cfg->SetCodConfig(inainte);
+    });
+    // An unknown or excluded code is refused: the device keeps the options it had.
+    if (!cunoscut)
+        throw EPendarRefuz(Format(TS().rsConfiguratieNecunoscutaX, {ACod}));
+    FCodConfig = ACod;
 }
 
 QString TDataSnapOrvellMobile::OptiuniPendar() {
-    TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    return c ? OptionSetToText(c->Optiuni()) : QString();
+    QString o;
+    CuCore([&](TDataModuleOrvellClient& c) {
+        TConfigPendar* cfg = c.ConfigPendar();
+        if (!cfg)
+            return;
+        // The shared core knows every configuration; the device's choice is its own.
+        if (&c != FdmOrvellC.get())
+            cfg->SetCodConfig(FCodConfig);
+        o = OptionSetToText(cfg->Optiuni());
+    });
+    return o;
 }
 
 bool TDataSnapOrvellMobile::EsteUserOrvellAdmin() {
-    return FdmOrvellC->ZRConn().UserNameOrvell().compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0;
+    return FdmOrvellC &&
+           FdmOrvellC->ZRConn().UserNameOrvell().compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0;
 }
 
 // ---- remote calls --------------------------------------------------------------------------------
@@ -274,21 +392,27 @@ bool TDataSnapOrvellMobile::EsteUserOrvellAdmin() {
 QString TDataSnapOrvellMobile::MotivRefuz(const TMetodaPendar& AMetoda) {
     if (!AMetoda.CereOperator)
         return QString();
-    if (FdmOrvellC->ZRConn().UserNameOrvell().isEmpty())
-        return FdmOrvellC->TS().rsAutentificatiVaCuEcusonulMaiIntai;
+    if (!FdmOrvellC || FdmOrvellC->ZRConn().UserNameOrvell().isEmpty())
+        return TS().rsAutentificatiVaCuEcusonulMaiIntai;
     TConfigPendar* c = FdmOrvellC->ConfigPendar();
-    const QList<int> oferite = c ? NumereOptiuniPendar(c->Optiuni()) : QList<int>();
+    // Without a chosen configuration the app shows the menu of every device: those work too.
+    const QList<int> oferite = !c                         ? QList<int>()
+                               : c->CodConfig().isEmpty() ? OptiuniFaraConfiguratiePendar()
+                                                          : NumereOptiuniPendar(c->Optiuni());
     for (int o : AMetoda.Optiuni)
         if (oferite.contains(o))
             return QString();
-    return FdmOrvellC->TS().rsOperatiaNuEsteInConfiguratiaAleasa;
+    return TS().rsOperatiaNuEsteInConfiguratiaAleasa;
 }
 
 QString TDataSnapOrvellMobile::Traduce(const QString& ARomana) {
-    return FdmOrvellC->TrsEngV2().TranslateText(ARomana);
+    // Before login there is no core: the session's own engine knows the language.
+    return (FdmOrvellC ? FdmOrvellC->TrsEngV2() : *FTrs).TranslateText(ARomana);
 }
 
 QVariantList TDataSnapOrvellMobile::Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) {
+    FUltimulApel = QDateTime::currentDateTimeUtc();
+    Redeschide();
     const QString motiv = MotivRefuz(AMetoda);
     if (motiv.isEmpty())
         return Executa(AMetoda, AIntrari);

@@ -1,9 +1,12 @@
 #pragma once
 
-// The remote-method API of the scanner app: one object per device session, owning the
-// session's business core object (and so its database connection) and the scan operations.
-// Used by one thread at a time: the session's worker.
+// The remote-method API of the scanner app: one object per device session. From an accepted
+// badge on it owns the session's business core (and so its database connection) and the scan
+// operations; before that it holds only the language and configuration the device chose, and
+// the configurations' lists come from the server's shared core. Used by one thread at a time:
+// the session's worker.
 
+#include "foundation/BugetConexiuni.h"
 #include "foundation/ZROrvellConst.h"
 #include "mobileserver/ExecutantPendar.h"
 #include "mobileserver/ZROrvellClientMobile.h"
@@ -19,7 +22,9 @@
 
 namespace zr {
 
+class TCoreComun;
 class TOrvellClientGestRest;
+class TZRTrsEngineV2;
 
 struct TMetodaPendar;
 
@@ -32,10 +37,22 @@ QString OptionSetToText(const TSetOfOptiuniPendar& AOptiuni);
 // configuration does not offer).
 ZR_DECLARE_EXCEPTION(EPendarRefuz, Exception)
 
+// What the device sessions of one server share.
+struct TComunPendar {
+    std::shared_ptr<TCoreComun> CoreComun;
+    std::shared_ptr<TBugetConexiuni> Buget;
+    int MsInactivConexiune = 10 * 60000; // a logged-in device idle so long gives its connection back
+};
+
+// The device sessions of one server: the shared parts missing from AComun are made here once
+// (a budget of kMaxConexiuniPendarSrv).
+TFabricaExecutantPendar FabricaSesiuniPendar(const TOptiuniCoreOrvell& AOptiuni, TComunPendar AComun = {});
+
 class TDataSnapOrvellMobile : public TExecutantPendar {
 public:
-    // AOptiuni: what a test puts in place of the machine (clocks, program folder).
-    explicit TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni = {});
+    // AOptiuni: what a test puts in place of the machine (clocks, program folder). Missing
+    // shared parts are the session's own (a budget of one connection).
+    explicit TDataSnapOrvellMobile(const TOptiuniCoreOrvell& AOptiuni = {}, TComunPendar AComun = {});
     ~TDataSnapOrvellMobile() override;
     TDataSnapOrvellMobile(const TDataSnapOrvellMobile&) = delete;
     TDataSnapOrvellMobile& operator=(const TDataSnapOrvellMobile&) = delete;
@@ -94,7 +111,10 @@ public:
     // raise EPendarRefuz.
     QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) override;
     QString Traduce(const QString& ARomana) override;
+    void Tick() override;
 
+    // The core exists while an operator is logged in.
+    bool AreCore() const { return FdmOrvellC != nullptr; }
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
     const QStringList& MesajeCreare() const { return FMesajeCreare; }
     TOrvellClientInregProdFinit& MobInregProdFinit() { return *FMobInregProdFinit; }
@@ -103,6 +123,14 @@ public:
 
 private:
     QDateTime Acum() const;
+    TZRTrsStringsV2& TS();
+    // The session's core and scan operations for a badge; raises EServerOcupat beyond the budget.
+    void CreeazaCore();
+    void ElibereazaCore();
+    // A call after an idle pause takes a place of the budget again.
+    void Redeschide();
+    // AFunctie with the session's core when it has one, else with the shared one.
+    void CuCore(const std::function<void(TDataModuleOrvellClient&)>& AFunctie);
     // The reason a scanning method is refused; empty when it may run.
     QString MotivRefuz(const TMetodaPendar& AMetoda);
     QVariantList Executa(const TMetodaPendar& AMetoda, const QVariantList& AIntrari);
@@ -113,7 +141,12 @@ private:
                        QDateTime& OutLogTime, const std::function<void(QString&, QString&, int&)>& AScanare);
 
     TOptiuniCoreOrvell FOptiuni;
+    TComunPendar FComun;
     QStringList FMesajeCreare;
+    std::unique_ptr<TZRTrsEngineV2> FTrs; // the session's language before a login
+    QString FCodConfig;
+    TLocBuget FLoc;
+    QDateTime FUltimulApel;
     std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
     std::unique_ptr<TOrvellClientInregProdFinit> FMobInregProdFinit;
     std::unique_ptr<TOrvellClientLivrare> FMobLivrare;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -152,6 +153,12 @@ private:
     int m_fd = -1;
 };
 
+// The user's shell-folders key answers "AppData" with the per-user data folder when nothing
+// is stored there, so programs keep their files per user instead of beside the executable.
+const QString kShellFoldersKey =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+const QString kAppDataName = QStringLiteral("AppData");
+
 QString configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
@@ -162,6 +169,18 @@ QString configHome() {
 } // namespace
 
 Registry::Registry(RegistryRoot root) : m_root(root) {}
+
+QString Registry::userDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool Registry::isShellFolders(const QString& path) const {
+    return m_root == RegistryRoot::CurrentUser && sameTextAscii(path, kShellFoldersKey);
+}
+
+bool Registry::isBuiltInValue(const QString& name) const {
+    return m_keyOpen && isShellFolders(m_currentPath) && sameTextAscii(name, kAppDataName);
+}
 
 QString Registry::fileName(RegistryRoot root) {
     const QString moved = qEnvironmentVariable("ZR_REGISTRY_ROOT");
@@ -252,15 +271,19 @@ bool Registry::OpenKey(const QString& key, bool canCreate) {
         IniFile ini = load();
         if (!ini.SectionExists(path)) {
             if (!canCreate)
-                return false;
+                return isShellFolders(path) && openAt(path);
             // An ini file keeps a section without values: add one and take it away again.
             ini.WriteString(path, QStringLiteral("x"), QString());
             ini.DeleteKey(path, QStringLiteral("x"));
             save(ini);
         }
     } catch (const Exception&) {
-        return false;
+        return isShellFolders(path) && !canCreate && openAt(path);
     }
+    return openAt(path);
+}
+
+bool Registry::openAt(const QString& path) {
     m_currentPath = path;
     m_keyOpen = true;
     return true;
@@ -279,6 +302,8 @@ bool Registry::KeyExists(const QString& key) const {
     const QString path = absolutePath(key);
     if (path.isEmpty())
         return false;
+    if (isShellFolders(path))
+        return true;
     QMutexLocker lock(&registryFileLock);
     try {
         for (const QString& section : load().ReadSections())
@@ -348,12 +373,16 @@ QStringList Registry::GetValueNames() const {
         } catch (const Exception&) {
         }
     }
+    if (isShellFolders(m_currentPath) && !names.contains(kAppDataName, Qt::CaseInsensitive))
+        names.append(kAppDataName);
     return names;
 }
 
 bool Registry::ValueExists(const QString& name) const {
     if (!m_keyOpen)
         return false;
+    if (isBuiltInValue(name))
+        return true;
     QMutexLocker lock(&registryFileLock);
     try {
         return load(isSecretName(name)).ValueExists(m_currentPath, name);
@@ -365,14 +394,15 @@ bool Registry::ValueExists(const QString& name) const {
 QString Registry::ReadString(const QString& name, const QString& defaultValue) const {
     if (!m_keyOpen)
         return defaultValue;
+    const QString missing = isBuiltInValue(name) ? userDataFolder() : defaultValue;
     QMutexLocker lock(&registryFileLock);
     try {
         const IniFile ini = load(isSecretName(name));
         if (!ini.ValueExists(m_currentPath, name))
-            return defaultValue;
+            return missing;
         return decodeValue(ini.ReadString(m_currentPath, name, QString()));
     } catch (const Exception&) {
-        return defaultValue;
+        return missing;
     }
 }
 

@@ -24,6 +24,10 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 // sibling file "registry-secrets.ini" that is readable by its owner only; the machine file
 // itself is readable by all, the user file and its folder by the user only.
 //
+// The user's "Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders" key always
+// opens for reading, and its "AppData" value, when none is stored, is the per-user data folder
+// (XDG: $XDG_DATA_HOME, else ~/.local/share), where programs keep their own files.
+//
 // One object is used by one thread; writes from several objects are serialised in-process,
 // and between programs by a lock on the file's folder.
 class Registry {
@@ -73,12 +77,17 @@ public:
     static QString fileName(RegistryRoot root);
     static QString secretFileName(RegistryRoot root);
     static bool isSecretName(const QString& name);
+    // The per-user data folder "AppData" answers with when nothing is stored.
+    static QString userDataFolder();
 
 private:
     QString absolutePath(const QString& key) const;
     IniFile load(bool secrets = false) const;
     void save(const IniFile& ini, bool secrets = false) const;
     void requireKey() const;
+    bool isShellFolders(const QString& path) const;
+    bool isBuiltInValue(const QString& name) const;
+    bool openAt(const QString& path);
 
     RegistryRoot m_root;
     QString m_currentPath;

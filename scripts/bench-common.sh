@@ -10,13 +10,16 @@
 #   ZR_BENCH_SERVERS "PostgreSQL MySQL" or one of them (each script has its default)
 #   ZR_BENCH_DB_ENV  the env.sh of servers already running, which are then neither started nor
 #                    stopped (bash scripts/dbservers.sh start <folder> writes one)
+#   ZR_DB_MY_BUFFER_POOL MariaDB's buffer pool when the script starts the servers (2G: the
+#                    factory-size demo fits, so the figures are not disk reads)
 
 # shellcheck shell=bash disable=SC2154 # root and bench_name come from the script
 # shellcheck source=scripts/dbservers.sh
 source "$root/scripts/dbservers.sh"
 
 # zr_bench_build <build folder or ""> <target>...: sets build to the given release build, or
-# configures build/bench (release, no sanitizers, benchmarks on) and builds the targets there.
+# configures build/bench (release with frame pointers for perf, no sanitizers, benchmarks on)
+# and builds the targets there.
 zr_bench_build() {
   local given=$1
   shift
@@ -26,7 +29,8 @@ zr_bench_build() {
   fi
   bash "$root/scripts/setup.sh"
   build=${ZR_BENCH_BUILD:-$root/build/bench}
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF -DZR_BENCHMARKS=ON >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF -DZR_BENCHMARKS=ON \
+    -DCMAKE_CXX_FLAGS=-fno-omit-frame-pointer -DCMAKE_C_FLAGS=-fno-omit-frame-pointer >/dev/null
   cmake --build "$build" -j "${ZR_BENCH_JOBS:-$(nproc)}" --target "$@"
 }
 
@@ -53,7 +57,7 @@ zr_bench_start() {
     source "$ZR_BENCH_DB_ENV"
   else
     trap zr_db_stop EXIT
-    zr_db_start "$work/db"
+    ZR_DB_MY_BUFFER_POOL=${ZR_DB_MY_BUFFER_POOL:-2G} zr_db_start "$work/db"
   fi
 }
 
@@ -85,6 +89,18 @@ zr_bench_demo() {
   "$build/tools/zr_schema" create --server "$server" --host "${!host_var}" --port "${!port_var}" \
     --user "${!user_var}" --password-env ZR_BENCH_PASSWORD --database "$1" --demo factory | tail -n 1
   echo "loaded in $(($(date +%s) - start)) s"
+  # Fresh statistics and visibility maps, as a database that has run a while has them: without
+  # them the first runs measure the planner's guesses and heap visits.
+  start=$(date +%s)
+  if [ "$server" = PostgreSQL ]; then
+    # The shared catalogs are the administrator's to vacuum: no warning for each.
+    PGPASSWORD=$ZR_BENCH_PASSWORD PGOPTIONS="-c client_min_messages=error" psql -h "${!host_var}" \
+      -p "${!port_var}" -U "${!user_var}" -d "$1" -qc "VACUUM ANALYZE"
+  else
+    MYSQL_PWD=$ZR_BENCH_PASSWORD mariadb-check --no-defaults --protocol=TCP -h "${!host_var}" -P "${!port_var}" \
+      -u "${!user_var}" --analyze --silent --databases "$1" >/dev/null
+  fi
+  echo "analyzed in $(($(date +%s) - start)) s"
 }
 
 # zr_bench_registry: a fresh settings registry of the current server's own in the working folder.

@@ -5,8 +5,9 @@
 #   bash scripts/bench-scan.sh [<release-build-dir>]
 # Without a build folder it builds build/bench (release, no sanitizers). ZR_BENCH_SCANS sets
 # the scans per side (1000); ZR_BENCH_SERVERS "PostgreSQL MySQL" (both) or one of them;
-# ZR_BENCH_STATIONS the numbers of stations scanning at once ("1 8 16 32", empty: none) and
-# ZR_BENCH_STATION_SCANS the scans of each (100).
+# ZR_BENCH_STATIONS the numbers of stations scanning at once ("1 8 16 32", empty: none),
+# ZR_BENCH_STATION_SCANS the windows of each (500) and ZR_BENCH_STATION_SECONDS how long they
+# scan them over and over (10, as long as pgbench's runs).
 # Loading the factory takes a few minutes per server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,8 @@ driver=$build/tools/zr_station_driver
 zr_bench_need "$schema" "$driver"
 scans=${ZR_BENCH_SCANS:-1000}
 stations=${ZR_BENCH_STATIONS:-1 8 16 32}
-station_scans=${ZR_BENCH_STATION_SCANS:-100}
+station_scans=${ZR_BENCH_STATION_SCANS:-500}
+station_seconds=${ZR_BENCH_STATION_SECONDS:-10}
 zr_bench_start bench-scan
 
 status=0
@@ -39,11 +41,12 @@ one_server() {
   # Many stations at once, each on windows of its own; on PostgreSQL pgbench's simple-update
   # transaction at the same number of clients, for the ratio.
   for n in $stations; do
-    echo "== $server: $n stations at once, $station_scans scans each"
-    "$driver" bench-stations --badge OP1111 --stations "$n" --scans "$station_scans" || status=1
+    echo "== $server: $n stations at once, $station_scans windows each for $station_seconds s"
+    "$driver" bench-stations --badge OP1111 --stations "$n" --scans "$station_scans" \
+      --seconds "$station_seconds" || status=1
     if [ "$server" = PostgreSQL ] && command -v pgbench >/dev/null; then
       PGPASSWORD=$ZR_BENCH_PASSWORD pgbench -h "${!host_var}" -p "${!port_var}" -U "${!user_var}" -N -n \
-        -c "$n" -j "$n" -T 10 zr_pgbench 2>&1 | grep -E '^(tps|latency average)' | sed 's/^/pgbench: /'
+        -c "$n" -j "$n" -T "$station_seconds" zr_pgbench 2>&1 | grep -E '^(tps|latency average)' | sed 's/^/pgbench: /'
     fi
   done
 }

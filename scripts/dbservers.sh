@@ -8,6 +8,8 @@
 # and writes the same lines to <dir>/env.sh so that a developer can source it later.
 # The distribution's own server instances are left alone.
 # Run by hand:  bash scripts/dbservers.sh start <dir>   /   bash scripts/dbservers.sh stop <dir>
+# ZR_DB_MY_BUFFER_POOL sizes MariaDB's buffer pool: 64M by default for the tests' small
+# databases; the benchmarks give it room for theirs.
 
 ZR_DB_PG_BIN=${ZR_DB_PG_BIN:-/usr/lib/postgresql/15/bin}
 ZR_DB_WAIT_SECONDS=${ZR_DB_WAIT_SECONDS:-60}
@@ -167,7 +169,7 @@ zr__db_start_my() {
   (cd "$dir/mariadb" && exec setsid /usr/sbin/mariadbd --no-defaults "${as_user[@]}" --datadir="$dir/mariadb/data" \
     --port="$port" --bind-address=127.0.0.1 --socket="$sock" --pid-file="$dir/mariadb/mariadbd.pid" \
     --log-error="$dir/mariadb/server.log" --skip-name-resolve --character-set-server=utf8mb4 \
-    --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=0 \
+    --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size="${ZR_DB_MY_BUFFER_POOL:-64M}" --innodb-flush-log-at-trx-commit=0 \
     --max-connections=300) </dev/null >/dev/null 2>&1 &
   # The administrator account is reached through the socket by the system user (socket
   # authentication); the test user gets a password and reaches the server over TCP.
@@ -245,7 +247,19 @@ zr_db_start() {
     done
   } >"$dir/env.sh"
   chmod 600 "$dir/env.sh"
-  zr__db_log "PostgreSQL on 127.0.0.1:$ZR_TEST_PG_PORT, MariaDB on 127.0.0.1:$ZR_TEST_MY_PORT (settings in $dir/env.sh)"
+  # ZR_DB_QUIET: the caller says where the servers are itself.
+  [ -n "${ZR_DB_QUIET:-}" ] ||
+    zr__db_log "PostgreSQL on 127.0.0.1:$ZR_TEST_PG_PORT, MariaDB on 127.0.0.1:$ZR_TEST_MY_PORT (settings in $dir/env.sh)"
+}
+
+# zr_demo_lock <dir> <name>: one demo a folder, since a second would wipe the first one's
+# servers and registry. The lock is held on descriptor 9 until the shell and what it started end.
+zr_demo_lock() {
+  exec 9>"$1/.lock"
+  if ! flock -n 9; then
+    echo "$2: a demo already runs from $1; stop it (Ctrl+C there) first" >&2
+    return 1
+  fi
 }
 
 # zr_db_stop [<dir>]: stops the servers of the last zr_db_start, or of the given folder.

@@ -9,6 +9,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: bash scripts/demo.sh <release-build-dir>}" && pwd)
+work=${ZR_DEMO_DIR:-$build/demo}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+# shellcheck source=scripts/dbservers.sh
+source "$root/scripts/dbservers.sh"
+zr_demo_lock "$work" demo || exit 1
 schema=$build/tools/zr_schema
 driver=$build/tools/zr_station_driver
 for exe in "$schema" "$driver"; do
@@ -17,14 +23,9 @@ for exe in "$schema" "$driver"; do
     exit 1
   fi
 done
-work=${ZR_DEMO_DIR:-$build/demo}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
 # Date-times are converted through the zone file once, not at every call.
 export TZ=${TZ:-:/etc/localtime}
 
-# shellcheck source=scripts/dbservers.sh
-source "$root/scripts/dbservers.sh"
 trap zr_db_stop EXIT
 echo "== private database servers"
 zr_db_start "$work/db"

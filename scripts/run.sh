@@ -11,8 +11,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_TESTS=OFF 
 cmake --build "$build" -j "$(nproc)"
 if [ "${1:-}" = "web" ]; then
   shift
+  # The station demo's servers stop when it ends: only the web demo says where its servers are.
   if [ -f scripts/demo.sh ]; then
-    bash scripts/demo.sh "$build" "$@"
+    ZR_DB_QUIET=1 bash scripts/demo.sh "$build" "$@"
   fi
   exec bash webstation/demo-web.sh "$build"
 fi

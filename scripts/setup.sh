@@ -10,7 +10,7 @@ PACKAGES=(
   unixodbc-dev tdsodbc
   postgresql postgresql-client mariadb-server mariadb-client
   zlib1g-dev libjpeg62-turbo-dev libpcre2-dev libminizip-dev libxlsxwriter-dev python3-openpyxl
-  libzxing-dev libemf2svg-dev libcpp-httplib-dev openssl
+  libzxing-dev libemf2svg-dev libcpp-httplib-dev openssl libboost-dev libssl-dev libpq-dev
   fonts-dejavu-core fontconfig xvfb chromium poppler-utils
 )
 # node and npm come with the machine's nodejs package; Debian's own npm package conflicts with

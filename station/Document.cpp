@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QIODevice>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,15 @@ TFormDocument::TFormDocument(TDataModuleOrvellClient& ACore, QWidget* AParent)
     FPreview = new TFormPreviewImg(nullptr);
     FPreview->pnlPrincipal->setParent(this);
     l->addWidget(FPreview->pnlPrincipal, 1);
+    lblNimic = new QLabel(QStringLiteral("Documentul nu este o imagine: nimic de afișat"), this);
+    lblNimic->setObjectName(QStringLiteral("lblNimic"));
+    lblNimic->setAlignment(Qt::AlignCenter);
+    lblNimic->setWordWrap(true);
+    QFont fn(QStringLiteral("Arial"));
+    fn.setPixelSize(20);
+    lblNimic->setFont(fn);
+    lblNimic->hide();
+    l->addWidget(lblNimic, 1);
 
     auto* Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -77,9 +87,10 @@ void TFormDocument::AfiseazaDocumentul(int AIndex) {
         return;
     }
     const QByteArray b = s->readAll();
-    const auto tip = b.isEmpty() ? 0 : static_cast<unsigned char>(b.at(0));
-    if (tip != 1 && tip != 137 && tip != 255) {
+    if (!TDataModuleOrvellClient::DocumentCuImagine(b)) {
+        // A document of another kind (a CAD text, say): said, not shown as an empty page.
         ReseteazaDoc();
+        lblNimic->show();
         return;
     }
     FPreview->LoadImage(b);
@@ -88,6 +99,7 @@ void TFormDocument::AfiseazaDocumentul(int AIndex) {
 }
 
 void TFormDocument::ReseteazaDoc() {
+    lblNimic->hide();
     FPreview->LoadImage(QByteArray());
     FIndexAfisat = -1;
 }

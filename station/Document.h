@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QLabel;
 class QToolButton;
 
 namespace zr {
@@ -32,6 +33,8 @@ public:
     int DocumentAfisat() const { return FIndexAfisat; }
     TFormPreviewImg* Preview() const { return FPreview; }
     std::array<QToolButton*, 10> sbtnDoc{};
+    // Shown instead of the preview for a document that is no picture.
+    QLabel* lblNimic = nullptr;
 
 private:
     TDataModuleOrvellClient& FCore;

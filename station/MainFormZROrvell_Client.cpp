@@ -19,6 +19,9 @@
 #include "translation/TrsLanguages.h"
 #include "translation/widgets/TrsQtForm.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +36,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
@@ -45,6 +50,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -75,6 +81,46 @@ void coloreaza(QWidget* AWidget, const QColor& ACuloare) {
     p.setColor(QPalette::Window, ACuloare);
     AWidget->setPalette(p);
     AWidget->setAutoFillBackground(true);
+}
+
+Q_LOGGING_CATEGORY(logStatie, "zr.station")
+
+QString textEroare(const std::exception& AEroare) {
+    const auto* zr = dynamic_cast<const Exception*>(&AEroare);
+    return zr ? zr->message() : QString::fromUtf8(AEroare.what());
+}
+
+// A failure that left the station without its server (closed, so the next try reconnects), as
+// opposed to a refused badge or a failing document, which keep the connection.
+bool EsteConexiunePierduta(const std::exception& AEroare, TZRConnection& AConn) {
+    bool pierduta = dynamic_cast<const EDatabaseConnectionLost*>(&AEroare) != nullptr;
+    try {
+        pierduta = pierduta || !AConn.Connected();
+        if (pierduta)
+            AConn.SetConnected(false);
+    } catch (const std::exception&) {
+        // closing a broken connection may fail as well
+        pierduta = true;
+    }
+    return pierduta;
+}
+
+// The translation engine reaches named controls only: a caption without a name of its own
+// (a form row's label, a plain label) is named after its Romanian text, the first one it has.
+void NumesteCaptiunile(QWidget* ARadacina) {
+    for (QWidget* w : ARadacina->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty())
+            continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        if (!text.trimmed().isEmpty())
+            w->setObjectName(QStringLiteral("trs_") + text.trimmed());
+    }
 }
 
 template <class W> W* numit(W* AWidget, const char* ANume) {
@@ -146,22 +192,33 @@ TFormZROrvell::TFormZROrvell(TServiciiStatie AServicii, TOptiuniCoreOrvell AOpti
     InstaleazaTraducereNumeCamp(
         [eng = &FCore->TrsEngV2()](const QString& ANume) { return eng->TranslateFieldName(ANume); });
 
-    FContorLogoff = std::make_unique<TContorLogoff>([this] { Delogare(); }, FServicii.MinutMs, this);
+    // A lost connection is never asked about in a dialog: a worker with only a scanner could not
+    // answer it. The window says so and tries again in the background.
+    FCore->ZRConn().MessageDlg = [](const QString&, TMsgDlgType) { return false; };
+    FContorLogoff = std::make_unique<TContorLogoff>([this] { Protejat([this] { Delogare(); }); },
+                                                    FServicii.MinutMs, this);
     FPortScaner = std::make_unique<TPortScaner>(
         [this](const QString& ACod) {
-            edtCititor->setText(ACod);
-            edtCititorEnter();
+            Protejat([this, ACod] {
+                edtCititor->setText(ACod);
+                edtCititorEnter();
+            });
         },
-        this);
+        this, FServicii.ReconectareMs);
+    FPortScaner->LaSchimbareStare = [this](bool AFunctioneaza) { StarePortScaner(AFunctioneaza); };
     TimerCititor.setSingleShot(true);
     TimerCititor.setInterval(FServicii.LinisteCititorMs);
-    connect(&TimerCititor, &QTimer::timeout, this, [this] { TimerCititorTimer(); });
+    connect(&TimerCititor, &QTimer::timeout, this, [this] { Protejat([this] { TimerCititorTimer(); }); });
     TimerFocusCititor.setInterval(1000);
-    connect(&TimerFocusCititor, &QTimer::timeout, this, [this] { TimerFocusCititorTimer(); });
+    connect(&TimerFocusCititor, &QTimer::timeout, this,
+            [this] { Protejat([this] { TimerFocusCititorTimer(); }); });
     TimerFocusCititor.start();
+    TimerReconectare.setInterval(FServicii.ReconectareMs);
+    connect(&TimerReconectare, &QTimer::timeout, this,
+            [this] { Protejat([this] { TimerReconectareTimer(); }); });
 
     if (!FCore->ZRConn().Connected())
-        FServicii.Dialog->Eroare(QStringLiteral("Eroare de conectare la server."));
+        SemnaleazaBazaIndisponibila();
     UmplePorturile();
     qApp->installEventFilter(this);
 }
@@ -179,6 +236,18 @@ void TFormZROrvell::ConstruiesteFereastra() {
     lc->setSpacing(0);
     ZonaFerestre = numit(new QMdiArea(central), "ZonaFerestre");
     lc->addWidget(ZonaFerestre, 1);
+    // What keeps the station from working as it should, in words a worker reads from afar.
+    lblStare = numit(new QLabel(central), "lblStare");
+    lblStare->setWordWrap(true);
+    lblStare->setAlignment(Qt::AlignCenter);
+    QFont fs(QStringLiteral("Arial"));
+    fs.setPixelSize(22);
+    fs.setBold(true);
+    lblStare->setFont(fs);
+    lblStare->setContentsMargins(8, 4, 8, 4);
+    coloreaza(lblStare, QColor(255, 214, 0));
+    lblStare->hide();
+    lc->addWidget(lblStare);
     Panel4 = numit(new QFrame(central), "Panel4");
     Panel4->setFixedHeight(45);
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -215,17 +284,19 @@ void TFormZROrvell::ConstruiesteFereastra() {
 
     auto* meniu = menuBar()->addMenu(QStringLiteral("Diverse"));
     meniu->setObjectName(QStringLiteral("Diverse1"));
-    QAction* a = meniu->addAction(QStringLiteral("Setări"), this, [this] { Setari1Click(); });
+    QAction* a =
+        meniu->addAction(QStringLiteral("Setări"), this, [this] { Protejat([this] { Setari1Click(); }); });
     a->setObjectName(QStringLiteral("Setari1"));
     a = meniu->addAction(QStringLiteral("Anulează înregistrarea"), this,
-                         [this] { Anuleazainregistrarea1Click(); });
+                         [this] { Protejat([this] { Anuleazainregistrarea1Click(); }); });
     a->setObjectName(QStringLiteral("Anuleazainregistrarea1"));
     menuBar()->addSeparator();
-    a = menuBar()->addAction(QStringLiteral("Cascadă"), this, [this] { Cascada1Click(); });
+    a = menuBar()->addAction(QStringLiteral("Cascadă"), this,
+                             [this] { Protejat([this] { Cascada1Click(); }); });
     a->setObjectName(QStringLiteral("Cascada1"));
 
-    connect(cbxManual, &QCheckBox::clicked, this, [this] { cbxManualClick(); });
-    connect(edtCititor, &QLineEdit::returnPressed, this, [this] { edtCititorEnter(); });
+    connect(cbxManual, &QCheckBox::clicked, this, [this] { Protejat([this] { cbxManualClick(); }); });
+    connect(edtCititor, &QLineEdit::returnPressed, this, [this] { Protejat([this] { edtCititorEnter(); }); });
     connect(edtCititor, &QLineEdit::textChanged, this, [this](const QString& t) {
         // A badge being typed is written in the background colour.
         QPalette p = edtCititor->palette();
@@ -255,7 +326,8 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     jos->addWidget(lblVer, 1);
     jos->addWidget(btnSalveazaSiInchide);
     lp->addLayout(jos);
-    connect(btnSalveazaSiInchide, &QPushButton::clicked, this, [this] { btnSalveazaSiInchideClick(); });
+    connect(btnSalveazaSiInchide, &QPushButton::clicked, this,
+            [this] { Protejat([this] { btnSalveazaSiInchideClick(); }); });
 
     auto grup = [&](const char* AName, const QString& ATitlu) {
         auto* g = numit(new QGroupBox(ATitlu, interior), AName);
@@ -490,7 +562,8 @@ void TFormZROrvell::ConstruiestePanouSetari() {
     const auto ferestre = CasuteFerestre();
     for (const auto& [cb, nume] : ferestre) {
         const QString n = QString::fromLatin1(nume);
-        connect(cb, &QCheckBox::toggled, this, [this, n](bool b) { ComutaFereastra(n, b); });
+        connect(cb, &QCheckBox::toggled, this,
+                [this, n](bool b) { Protejat([&] { ComutaFereastra(n, b); }); });
     }
     auto restart = [this] { FswSchimbareSetari = true; };
     connect(qkcboxInputPort, &QComboBox::currentIndexChanged, this, [this, restart] {
@@ -544,7 +617,8 @@ void TFormZROrvell::ConstruiestePanouSetari() {
         const QSignalBlocker b(edtCoefMulAfisCitiri);
         edtCoefMulAfisCitiri->setText(edtCoefMulAfisCitiri->property("ultimAcceptat").toString());
     });
-    connect(cbxLimba, &QComboBox::currentIndexChanged, this, [this] { cbxLimbaChange(); });
+    connect(cbxLimba, &QComboBox::currentIndexChanged, this,
+            [this] { Protejat([this] { cbxLimbaChange(); }); });
 }
 
 void TFormZROrvell::ConecteazaSloturile() {
@@ -605,10 +679,11 @@ void TFormZROrvell::showEvent(QShowEvent* AEvent) {
     FAfisat = true;
     try {
         FormShow();
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         // The start-up display stops here; nothing is written back at close unless the settings
         // page is saved meanwhile.
-        FServicii.Dialog->Eroare(e.message());
+        qCCritical(logStatie) << "start-up display:" << textEroare(e);
+        FServicii.Dialog->Eroare(textEroare(e));
     }
 }
 
@@ -830,7 +905,8 @@ void TFormZROrvell::DeschidePortulScaner() {
     cbxManual->setChecked(true);
     cbxManual->hide();
     cbxManualClick();
-    FPortScaner->Deschide(qkcboxInputPort->currentText());
+    // A scanner missing at start is waited for like one unplugged later.
+    FPortScaner->DeschideSiUrmareste(qkcboxInputPort->currentText());
 }
 
 std::vector<std::pair<QCheckBox*, const char*>> TFormZROrvell::CasuteFerestre() const {
@@ -865,7 +941,7 @@ void TFormZROrvell::ComutaFereastra(const QString& ANume, bool ABifat) {
         FCore->SetBufferFerIntrePosturi_Statie(edtBufferFerIntrePosturi_Statie->text());
     }
     if (FFerestre.Comuta(ANume, ABifat))
-        TranslateQtForm(FCore->TrsEngV2(), FFerestre.Fereastra(ANume));
+        TraduceFereastra(FFerestre.Fereastra(ANume));
 }
 
 void TFormZROrvell::cbxLimbaChange() {
@@ -874,12 +950,27 @@ void TFormZROrvell::cbxLimbaChange() {
     TraduceTot();
 }
 
+void TFormZROrvell::TraduceFereastra(QWidget* AFereastra) {
+    NumesteCaptiunile(AFereastra);
+    TranslateQtForm(FCore->TrsEngV2(), AFereastra);
+    // The window keeps its Romanian title; its frame in the window area shows it translated.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(AFereastra->parentWidget()))
+        sub->setWindowTitle(Tradu(AFereastra->windowTitle()));
+    if (auto* f = dynamic_cast<TFereastraCopil*>(AFereastra))
+        f->DupaTraducere();
+}
+
 void TFormZROrvell::TraduceTot() {
+    // The keyboard item is stored by its Romanian name and only shown translated.
+    if (qkcboxInputPort->count() > 0)
+        qkcboxInputPort->setItemText(0, Tradu(kTastatura));
+    NumesteCaptiunile(this);
     TranslateQtForm(FCore->TrsEngV2(), this);
     for (TFereastraCopil* f : FFerestre.Existente())
-        TranslateQtForm(FCore->TrsEngV2(), f);
+        TraduceFereastra(f);
     if (FFormSQL)
         TranslateQtForm(FCore->TrsEngV2(), FFormSQL);
+    AfiseazaStarile();
 }
 
 // ---- close -------------------------------------------------------------------------------------
@@ -910,16 +1001,43 @@ bool TFormZROrvell::eventFilter(QObject* AObject, QEvent* AEvent) {
     if (AEvent->type() == QEvent::KeyPress && isVisible()) {
         // Key preview: every key of the station's own windows passes here first.
         auto* w = qobject_cast<QWidget*>(AObject);
-        if (w && (w == this || isAncestorOf(w)) && w->window() == this)
-            return FormKeyDown(static_cast<QKeyEvent*>(AEvent));
+        if (w && (w == this || isAncestorOf(w)) && w->window() == this) {
+            bool consumat = false;
+            Protejat([&] { consumat = FormKeyDown(static_cast<QKeyEvent*>(AEvent)); });
+            return consumat;
+        }
     }
     return QMainWindow::eventFilter(AObject, AEvent);
 }
 
+bool TFormZROrvell::EditorCuFocus() const {
+    // Where a worker types: a key such a field accepts belongs to it, not to the wedge.
+    const QWidget* w = QApplication::focusWidget();
+    if (!w || w == edtCititor || !isAncestorOf(w))
+        return false;
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly() && e->isEnabled();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QComboBox*>(w))
+        return e->isEditable();
+    if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
+        return v->editTriggers().testFlag(QAbstractItemView::AnyKeyPressed);
+    return false;
+}
+
 bool TFormZROrvell::FormKeyDown(QKeyEvent* AEvent) {
-    TimerCititor.stop();
+    // A chord (Ctrl+A, Alt+F) is a command to the focused control, never part of a code.
+    const bool acord = AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool captura = !cbxManual->isChecked() && pnlSetari->isHidden() && !acord && !EditorCuFocus();
+    if (captura)
+        TimerCititor.stop();
     bool consumat = false;
-    if (!cbxManual->isChecked() && pnlSetari->isHidden()) {
+    if (captura) {
         if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
             const QString cod = FsCititor;
             FsCititor.clear();
@@ -1032,6 +1150,12 @@ QString TFormZROrvell::CheieElement() {
 
 void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
     TDataModuleOrvellClient& c = *FCore;
+    if (!ACod.isEmpty() && !FGolireCoada && (FBazaIndisponibila || !FCoduriInAsteptare.empty())) {
+        // Behind the codes already waiting, so they are recorded in the order they were read.
+        FCoduriInAsteptare.push_back(ACod);
+        SemnaleazaBazaIndisponibila();
+        return;
+    }
     lblCodCurent->clear();
     const QString elementInainte = CheieElement();
     bool pas10 = true;
@@ -1049,7 +1173,13 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
         } else if (EsteCodOprire(ACod)) {
             FServicii.Putere->OprireCalculator();
         } else if (c.ZRConn().UserNameOrvell().isEmpty()) {
+            // The only sign that the scan was ignored: the big message, readable from afar.
             lblCodCurent->setText(QStringLiteral("NO USER"));
+            lblMesajMare->setText(Tradu(QStringLiteral("NICIUN UTILIZATOR CONECTAT")));
+            coloreaza(pnlMesajMare, culoareMesaj(2, palette()));
+            c.pnlMesajMare.InParteaDeJos = false;
+            pnlMesajMare->show();
+            PozitioneazaMesajMare();
             pas10 = false;
         } else if (c.NrPost() < 1) {
             FServicii.Dialog->Mesaj(c.TS().rsSetatiNumarulPostului);
@@ -1070,20 +1200,25 @@ void TFormZROrvell::ProceseazaCitire(const QString& ACod) {
             AfiseazaMesajMare();
             lblNrFerAzi->setText(c.lblNrFerAziCaption(CoefMulDinTextAfisat(edtCoefMulAfisCitiri->text())));
         }
+        // A code went through: an earlier failure is no longer the news.
+        SeteazaStare(QStringLiteral("eroare"), QString());
     } catch (const std::exception& e) {
-        const auto* zr = dynamic_cast<const Exception*>(&e);
-        lblMesajMare->setText(zr ? zr->message() : QString::fromUtf8(e.what()));
-        coloreaza(pnlMesajMare, culoareMesaj(2, palette()));
-        c.pnlMesajMare.InParteaDeJos = false;
-        pnlMesajMare->show();
-        PozitioneazaMesajMare();
-        // Only a lost or failed connection is closed (the next code reconnects); a refused
-        // badge or a failing document keeps the connection open.
-        try {
-            if (dynamic_cast<const EDatabaseConnectionLost*>(&e) || !c.ZRConn().Connected())
-                c.ZRConn().SetConnected(false);
-        } catch (const std::exception&) {
-            // closing a broken connection may fail as well
+        if (EsteConexiunePierduta(e, c.ZRConn())) {
+            // The reading stays pending: it waits, in its place in the line, for the server.
+            if (!ACod.isEmpty()) {
+                if (FGolireCoada)
+                    FCoduriInAsteptare.push_front(ACod);
+                else
+                    FCoduriInAsteptare.push_back(ACod);
+            }
+            qCWarning(logStatie) << "database unreachable:" << textEroare(e);
+            SemnaleazaBazaIndisponibila();
+        } else {
+            lblMesajMare->setText(textEroare(e));
+            coloreaza(pnlMesajMare, culoareMesaj(2, palette()));
+            c.pnlMesajMare.InParteaDeJos = false;
+            pnlMesajMare->show();
+            PozitioneazaMesajMare();
         }
     }
     if (pas10)
@@ -1128,10 +1263,116 @@ void TFormZROrvell::DupaLogin() {
 
 void TFormZROrvell::Delogare() {
     FContorLogoff->Opreste();
-    FCore->LogOffZROrvell();
-    lblNumeUser->setText(FCore->TS().rsUtilizator + u':');
-    ReseteazaAfisari();
-    SeteazaCuloarePanel4(false);
+    // The operator is off even when the log row could not be written: the screen says so,
+    // then the failure goes on to be shown.
+    auto arataDelogat = [this] {
+        lblNumeUser->setText(FCore->TS().rsUtilizator + u':');
+        ReseteazaAfisari();
+        SeteazaCuloarePanel4(false);
+    };
+    try {
+        FCore->LogOffZROrvell();
+    } catch (...) {
+        arataDelogat();
+        throw;
+    }
+    arataDelogat();
+}
+
+// ---- failures outside a scan, the server's absence, the state strip -----------------------------
+
+void TFormZROrvell::Protejat(const std::function<void()>& APas) {
+    try {
+        APas();
+    } catch (const std::exception& e) {
+        TrateazaEroarea(e);
+    } catch (...) {
+        qCCritical(logStatie) << "unknown failure";
+        SeteazaStare(QStringLiteral("eroare"), QStringLiteral("Eroare: %1"), QStringLiteral("?"));
+    }
+}
+
+void TFormZROrvell::TrateazaEroarea(const std::exception& AEroare) {
+    const QString text = textEroare(AEroare);
+    if (FCore && EsteConexiunePierduta(AEroare, FCore->ZRConn())) {
+        qCWarning(logStatie) << "database unreachable:" << text;
+        SemnaleazaBazaIndisponibila();
+        return;
+    }
+    qCCritical(logStatie) << "failure:" << text;
+    SeteazaStare(QStringLiteral("eroare"), QStringLiteral("Eroare: %1"), text);
+}
+
+void TFormZROrvell::SemnaleazaBazaIndisponibila() {
+    FBazaIndisponibila = true;
+    SeteazaStare(QStringLiteral("baza"),
+                 QStringLiteral("Serverul bazei de date nu răspunde; se reîncearcă. Coduri în așteptare: %1"),
+                 QString::number(FCoduriInAsteptare.size()));
+    if (!TimerReconectare.isActive())
+        TimerReconectare.start();
+}
+
+void TFormZROrvell::TimerReconectareTimer() {
+    TDataModuleOrvellClient& c = *FCore;
+    try {
+        c.VerificaConectareaLaServer();
+    } catch (const std::exception& e) {
+        EsteConexiunePierduta(e, c.ZRConn());
+        SemnaleazaBazaIndisponibila();
+        return;
+    }
+    FBazaIndisponibila = false;
+    TimerReconectare.stop();
+    SeteazaStare(QStringLiteral("baza"), QString());
+    // The waiting codes in the order they were read; a new loss stops at the code it hit.
+    FGolireCoada = true;
+    while (!FCoduriInAsteptare.empty() && !FBazaIndisponibila) {
+        const QString cod = FCoduriInAsteptare.front();
+        FCoduriInAsteptare.pop_front();
+        ProceseazaCitire(cod);
+    }
+    FGolireCoada = false;
+}
+
+QString TFormZROrvell::Tradu(const QString& ARomana) const {
+    return FCore ? FCore->TrsEngV2().TranslateText(ARomana) : ARomana;
+}
+
+void TFormZROrvell::SeteazaStare(const QString& ACheie, const QString& ARomana, const QString& AArg) {
+    auto it = std::find_if(FStari.begin(), FStari.end(), [&](const TStare& s) { return s.Cheie == ACheie; });
+    if (ARomana.isEmpty()) {
+        if (it != FStari.end())
+            FStari.erase(it);
+    } else if (it != FStari.end()) {
+        it->Romana = ARomana;
+        it->Arg = AArg;
+    } else {
+        FStari.push_back({ACheie, ARomana, AArg});
+    }
+    AfiseazaStarile();
+}
+
+void TFormZROrvell::AfiseazaStarile() {
+    QStringList linii;
+    for (const TStare& s : FStari) {
+        const QString t = Tradu(s.Romana);
+        linii.append(s.Arg.isNull() ? t : t.arg(s.Arg));
+    }
+    lblStare->setText(linii.join(u'\n'));
+    lblStare->setVisible(!linii.isEmpty());
+}
+
+QString TFormZROrvell::TextStare() const {
+    return lblStare->isHidden() ? QString() : lblStare->text();
+}
+
+void TFormZROrvell::StarePortScaner(bool AFunctioneaza) {
+    if (AFunctioneaza)
+        SeteazaStare(QStringLiteral("port"), QString());
+    else
+        SeteazaStare(QStringLiteral("port"),
+                     QStringLiteral("Cititorul de pe portul %1 nu răspunde; se redeschide automat."),
+                     FPortScaner->Cale());
 }
 
 void TFormZROrvell::AfiseazaMesajMare() {
@@ -1225,10 +1466,7 @@ void TFormZROrvell::PrintDocNr(int AIndex) {
         return;
     const int nrBuc = FieldAsIntIfExists(c.uqFerAccTerm(), QStringLiteral("NrBucatiTotal"), 1);
     const QByteArray bytes = f->AsBytes();
-    if (bytes.isEmpty())
-        return;
-    const auto tip = static_cast<unsigned char>(bytes.at(0));
-    if (tip != 1 && tip != 137 && tip != 255)
+    if (!TDataModuleOrvellClient::DocumentCuImagine(bytes))
         return;
     const QString printer =
         AIndex >= 0 && AIndex < 3 ? cbxPrinterDoc[static_cast<size_t>(AIndex)]->currentText() : QString();

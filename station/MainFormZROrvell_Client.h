@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,6 +66,12 @@ public:
     TFormSQL* FormSQL() const { return FFormSQL; }
     QString TextMesajMare() const;
     QColor CuloareMesajMare() const;
+    // Codes read while the database server was away, oldest first; recorded when it is back.
+    const std::deque<QString>& CoduriInAsteptare() const { return FCoduriInAsteptare; }
+    bool BazaIndisponibila() const { return FBazaIndisponibila; }
+    // The state strip's text (server away, scanner lost, a failure outside a scan); empty when
+    // all is well.
+    QString TextStare() const;
 
     // Controls the tests and the settings rules reach.
     QFrame* pnlMesajMare;
@@ -72,6 +80,7 @@ public:
     QLabel* lblNumeUser;
     QLabel* lblNrFerAzi;
     QLabel* lblCodCurent;
+    QLabel* lblStare;
     QLineEdit* edtCititor;
     QCheckBox* cbxManual;
     QFrame* pnlSetari;
@@ -132,10 +141,25 @@ private:
     void CreeazaFerestreleBifate();
     void cbxLimbaChange();
     void TraduceTot();
+    void TraduceFereastra(QWidget* AFereastra);
     void ComutaFereastra(const QString& ANume, bool ABifat);
+
+    // Runs a step that does not start from a scan (timers, port signals, window events): a
+    // failure is shown on the window and logged, never let out to end the program.
+    void Protejat(const std::function<void()>& APas);
+    void TrateazaEroarea(const std::exception& AEroare);
+    void SemnaleazaBazaIndisponibila();
+    void TimerReconectareTimer();
+    // A state line of the strip: set, or taken away with an empty text.
+    // ARomana is the Romanian wording, translated when shown; %1 becomes AArg.
+    void SeteazaStare(const QString& ACheie, const QString& ARomana, const QString& AArg = QString());
+    void AfiseazaStarile();
+    QString Tradu(const QString& ARomana) const;
+    void StarePortScaner(bool AFunctioneaza);
 
     // scan input
     bool FormKeyDown(QKeyEvent* AEvent);
+    bool EditorCuFocus() const;
     void TimerCititorTimer();
     void edtCititorEnter();
     void cbxManualClick();
@@ -172,6 +196,14 @@ private:
     std::unique_ptr<DataSetModel> FModelTexteSup;
     QTimer TimerCititor;
     QTimer TimerFocusCititor;
+    QTimer TimerReconectare;
+    std::deque<QString> FCoduriInAsteptare;
+    bool FBazaIndisponibila = false;
+    bool FGolireCoada = false;
+    struct TStare {
+        QString Cheie, Romana, Arg;
+    };
+    std::vector<TStare> FStari;
     QString FsCititor;
     bool FswSchimbareSetari = false;
     bool FswSunetOK = false;

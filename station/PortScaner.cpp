@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace zr {
@@ -18,17 +19,70 @@ QStringList ListaPorturiSeriale(const QStringList& APorturiSuplimentare) {
     return r;
 }
 
-TPortScaner::TPortScaner(std::function<void(const QString&)> ALaCod, QObject* AParent)
+TPortScaner::TPortScaner(std::function<void(const QString&)> ALaCod, QObject* AParent, int AReincercareMs)
     : QObject(AParent), FLaCod(std::move(ALaCod)) {
     QObject::connect(&FPort, &QSerialPort::readyRead, this, [this] { Citeste(); });
+    QObject::connect(&FPort, &QSerialPort::errorOccurred, this,
+                     [this](QSerialPort::SerialPortError e) { LaEroare(e); });
+    FReincercare.setInterval(AReincercareMs);
+    QObject::connect(&FReincercare, &QTimer::timeout, this, [this] { Reincearca(); });
+    // A device whose path went away (an unplugged adapter, a udev link removed) may say nothing
+    // on the open port.
+    FVerificare.setInterval(AReincercareMs);
+    QObject::connect(&FVerificare, &QTimer::timeout, this, [this] {
+        if (FPort.isOpen() && !QFileInfo::exists(FCale))
+            LaEroare(QSerialPort::ResourceError);
+    });
 }
 
 TPortScaner::~TPortScaner() {
     Inchide();
 }
 
+void TPortScaner::DeschideSiUrmareste(const QString& ACale) {
+    try {
+        Deschide(ACale);
+    } catch (const EInOutError&) {
+        FReincercare.start();
+        if (LaSchimbareStare)
+            LaSchimbareStare(false);
+    }
+}
+
+void TPortScaner::LaEroare(QSerialPort::SerialPortError AEroare) {
+    // Only these mean the device went away; a line that refuses a modem setting still reads.
+    const bool pierdut = AEroare == QSerialPort::ResourceError || AEroare == QSerialPort::ReadError ||
+                         AEroare == QSerialPort::DeviceNotFoundError;
+    if (!pierdut || !FPort.isOpen())
+        return;
+    FPort.clearError();
+    // Closed later: the port is still inside its own signal.
+    QTimer::singleShot(0, this, [this] {
+        if (!FPort.isOpen())
+            return;
+        FPort.close();
+        FAsamblor.Goleste();
+        FVerificare.stop();
+        FReincercare.start();
+        if (LaSchimbareStare)
+            LaSchimbareStare(false);
+    });
+}
+
+void TPortScaner::Reincearca() {
+    try {
+        Deschide(FCale);
+    } catch (const EInOutError&) {
+        FReincercare.start();
+        return;
+    }
+    if (LaSchimbareStare)
+        LaSchimbareStare(true);
+}
+
 void TPortScaner::Deschide(const QString& ACale) {
     Inchide();
+    FReincercare.stop();
     FCale = ACale;
     FPort.setPortName(ACale);
     FPort.setBaudRate(QSerialPort::Baud9600);
@@ -45,9 +99,12 @@ void TPortScaner::Deschide(const QString& ACale) {
     FPort.setDataTerminalReady(true);
     FPort.setRequestToSend(true);
     FPort.clearError();
+    FVerificare.start();
 }
 
 void TPortScaner::Inchide() {
+    FReincercare.stop();
+    FVerificare.stop();
     if (FPort.isOpen())
         FPort.close();
     FAsamblor.Goleste();

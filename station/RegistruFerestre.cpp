@@ -19,6 +19,23 @@ QWidget* cadru(QWidget* AFereastra) {
 
 } // namespace
 
+QRect LocImplicitFereastra(int AIndex, const QSize& AMarime, const QSize& AZona) {
+    constexpr int kColoane = 3;
+    constexpr int kRanduri = 2;
+    const int celula = qMax(0, AIndex) % (kColoane * kRanduri);
+    const QPoint colt((celula % kColoane) * AZona.width() / kColoane,
+                      (celula / kColoane) * AZona.height() / kRanduri);
+    return LocPeZona(QRect(colt, AMarime), AZona, QSize());
+}
+
+QRect LocPeZona(const QRect& ALoc, const QSize& AZona, const QSize& AMinim) {
+    const int w = qMax(qMin(ALoc.width(), AZona.width()), AMinim.width());
+    const int h = qMax(qMin(ALoc.height(), AZona.height()), AMinim.height());
+    const int x = qMax(0, qMin(ALoc.x(), AZona.width() - w));
+    const int y = qMax(0, qMin(ALoc.y(), AZona.height() - h));
+    return QRect(x, y, w, h);
+}
+
 void CitestePozitiaFerestrei(Registry& AReg, QWidget* AFereastra) {
     if (!AFereastra || !AReg.OpenKeyReadOnly(kCheieRegistryVeche))
         return;
@@ -118,8 +135,16 @@ bool TRegistruFerestre::Comuta(const QString& ANume, bool ABifat) {
         const QSize marime = f->size();
         QMdiSubWindow* sub =
             Zona->addSubWindow(f, fl.testFlag(Qt::CustomizeWindowHint) ? fl : Qt::WindowFlags());
-        // The window's own size until a stored one is read.
-        sub->resize(marime.expandedTo(sub->minimumSizeHint()));
+        // The window's own size in its cell of the area until a stored place is read; a stored
+        // place from a larger screen comes back onto this one.
+        const QSize zona = Zona->viewport()->size();
+        const QSize minim = sub->minimumSizeHint();
+        sub->setGeometry(
+            LocImplicitFereastra(static_cast<int>(Nume().indexOf(ANume)), marime.expandedTo(minim), zona));
+        f->show();
+        CitestePozitiaFerestrei(reg, f);
+        sub->setGeometry(LocPeZona(sub->geometry(), zona, minim));
+        return true;
     }
     f->show();
     CitestePozitiaFerestrei(reg, f);

@@ -4,6 +4,7 @@
 // is ticked (the questionnaire when the station has questions), keeps its place and size in the
 // station's registry key, and is told about the scans through the hooks below.
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,7 +31,17 @@ public:
     virtual void DupaCod(bool AElementSchimbat) { (void)AElementSchimbat; }
     // The questionnaire: false while questions wait for their answers.
     virtual bool RaspunsuriComplete() const { return true; }
+    // The language changed: texts the window made itself (list items) are made again.
+    virtual void DupaTraducere() {}
 };
+
+// Where a window with no stored place opens in an area of size AZona: the area is cut into
+// three columns and two rows, one cell for each window in the order of the settings boxes; a
+// window keeps its own size where the area allows it.
+QRect LocImplicitFereastra(int AIndex, const QSize& AMarime, const QSize& AZona);
+// A place partly or wholly outside the area comes back onto it, smaller where it is larger than
+// the area (never below AMinim).
+QRect LocPeZona(const QRect& ALoc, const QSize& AZona, const QSize& AMinim);
 
 // "_Hieght" is the stored spelling of the height value; stations read what they wrote.
 void CitestePozitiaFerestrei(Registry& AReg, QWidget* AFereastra);

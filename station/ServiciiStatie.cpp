@@ -9,11 +9,13 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace zr {
@@ -21,19 +23,42 @@ namespace zr {
 namespace {
 
 class SunetQt : public IServiciuSunet {
+    static constexpr int kMsIncarcare = 5000;
+
 public:
     bool Deschide(const QString& AFisier, QString& AEroare) override {
         if (!QFileInfo(AFisier).isFile()) {
             AEroare = QStringLiteral("File not found: ") + AFisier;
             return false;
         }
+        // Qt's GStreamer backend crashes on creation where GStreamer's base plugins are missing;
+        // the FFmpeg one needs nothing beside Qt.
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         FIesire = std::make_unique<QAudioOutput>();
         FPlayer = std::make_unique<QMediaPlayer>();
         FPlayer->setAudioOutput(FIesire.get());
         FPlayer->setSource(QUrl::fromLocalFile(AFisier));
-        if (FPlayer->error() != QMediaPlayer::NoError) {
+        // The file loads in the background: its verdict comes after setSource has returned.
+        if (FPlayer->mediaStatus() == QMediaPlayer::LoadingMedia &&
+            FPlayer->error() == QMediaPlayer::NoError) {
+            QEventLoop bucla;
+            QTimer::singleShot(kMsIncarcare, &bucla, &QEventLoop::quit);
+            QObject::connect(FPlayer.get(), &QMediaPlayer::mediaStatusChanged, &bucla,
+                             [&bucla](QMediaPlayer::MediaStatus AStare) {
+                                 if (AStare != QMediaPlayer::LoadingMedia)
+                                     bucla.quit();
+                             });
+            QObject::connect(FPlayer.get(), &QMediaPlayer::errorOccurred, &bucla, &QEventLoop::quit);
+            bucla.exec();
+        }
+        if (FPlayer->error() != QMediaPlayer::NoError ||
+            FPlayer->mediaStatus() == QMediaPlayer::InvalidMedia) {
             AEroare = FPlayer->errorString();
+            if (AEroare.isEmpty())
+                AEroare = QStringLiteral("Unsupported sound file: ") + AFisier;
             FPlayer.reset();
+            FIesire.reset();
             return false;
         }
         return true;

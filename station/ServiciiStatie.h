@@ -80,6 +80,8 @@ struct TServiciiStatie {
     // The length of a minute of the automatic log-off and the wedge's silence (milliseconds).
     int MinutMs = 60000;
     int LinisteCititorMs = 100;
+    // How often an absent database server is tried again and a lost scanner port reopened.
+    int ReconectareMs = 4000;
     // Ports the system does not list (pseudo-terminals, udev links), offered after its own.
     QStringList PorturiSuplimentare;
 

@@ -261,6 +261,13 @@ TFormUrmarire::TFormUrmarire(const TContextFerestre& AContext, QWidget* AParent)
         }
     };
     dbgAccesorii->SetDataSet(&FWAtchBaza->vtAccesoriiCopy());
+    // The copies are filled again after every element: their columns get the stations' names
+    // and the shown set each time, not only when the details were first read.
+    for (TDBGrid* g : {dbgPosturiFer, dbgAccesorii})
+        connect(g->GridModel(), &QAbstractItemModel::modelReset, this, [this, g] {
+            if (g->DataSet() && g->DataSet()->Active())
+                ColoaneDetalii(*g);
+        });
 
     connect(btnRefresh_2, &QPushButton::clicked, this, [this] { btnRefresh_2Click(); });
     connect(cboxPerioadaOf, &QComboBox::currentIndexChanged, this, [this] { cboxPerioadaOfChange(); });
@@ -316,20 +323,34 @@ void TFormUrmarire::showEvent(QShowEvent* AEvent) {
 }
 
 void TFormUrmarire::FormShow() {
+    if (CompleteazaPerioadele() && cboxPerioadaOf->count() > 1) {
+        const QSignalBlocker b(cboxPerioadaOf);
+        cboxPerioadaOf->setCurrentIndex(1);
+    }
+}
+
+bool TFormUrmarire::CompleteazaPerioadele() {
     TDataModuleOrvellClient& c = *FContext.Core;
     if (!c.ZRConn().Connected())
-        return;
+        return false;
     QStringList perioade;
     try {
         c.CompleteazaPerioadeOferte(perioade, true);
     } catch (const Exception&) {
-        return;
+        return false;
     }
+    // The same period stays chosen, named in the current language.
+    const int ales = cboxPerioadaOf->currentIndex();
     const QSignalBlocker b(cboxPerioadaOf);
     cboxPerioadaOf->clear();
     cboxPerioadaOf->addItems(perioade);
-    if (cboxPerioadaOf->count() > 1)
-        cboxPerioadaOf->setCurrentIndex(1);
+    cboxPerioadaOf->setCurrentIndex(ales < cboxPerioadaOf->count() ? ales : -1);
+    return true;
+}
+
+void TFormUrmarire::DupaTraducere() {
+    if (cboxPerioadaOf->count() > 0)
+        CompleteazaPerioadele();
 }
 
 QDateTime TFormUrmarire::Data() const {
@@ -385,6 +406,33 @@ void TFormUrmarire::btnRefresh_2Click() {
     w.swRefresh_2 = false;
 }
 
+void TFormUrmarire::AsazaDesenele() {
+    // The panel's width: the grid itself is hidden while the details are read and has no width.
+    const int coloane = NrColoaneDesene(dgDesenFer->parentWidget()->width());
+    if (coloane == dgDesenFer->columnCount() &&
+        dgDesenFer->rowCount() == NrRanduriDesene(FNrFerestre, coloane))
+        return;
+    dgDesenFer->setColumnCount(coloane);
+    dgDesenFer->setRowCount(NrRanduriDesene(FNrFerestre, coloane));
+    dgDesenFer->viewport()->update();
+}
+
+void TFormUrmarire::resizeEvent(QResizeEvent* AEvent) {
+    TFereastraCopil::resizeEvent(AEvent);
+    AsazaDesenele();
+}
+
+void TFormUrmarire::ColoaneDetalii(TDBGrid& AGrid) {
+    SeteazaColoaneDBGridUrmarire(AGrid, *FWAtchBaza);
+    // A stored layout keeps the titles it was saved with; a station's column shows its name.
+    ClientDataSet* ds = AGrid.DataSet();
+    for (int i = 0; ds && i < ds->FieldCount(); ++i) {
+        const Field* f = ds->Fields(i);
+        if (TZROrvellWathBaza::NrPostDinNumeColoana(f->FieldName()) > 0)
+            AGrid.GridModel()->SetColumnTitle(i, f->DisplayLabel());
+    }
+}
+
 void TFormUrmarire::InainteDeDetalii() {
     dgDesenFer->hide();
     const QString ini = FContext.Core->FisierIni();
@@ -403,16 +451,15 @@ void TFormUrmarire::DupaDetalii(int ANrFerestre) {
     TZROrvellWathBaza& w = *FWAtchBaza;
     if (w.vtListaFerClona().Active()) {
         IncarcaColoaneDbGrid(dbgPosturiFer, kSectPosturi, ini);
-        SeteazaColoaneDBGridUrmarire(*dbgPosturiFer, w);
+        ColoaneDetalii(*dbgPosturiFer);
     }
-    const int coloane = NrColoaneDesene(dgDesenFer->width());
-    dgDesenFer->setColumnCount(coloane);
-    dgDesenFer->setRowCount(NrRanduriDesene(ANrFerestre, coloane));
+    FNrFerestre = ANrFerestre;
+    AsazaDesenele();
     dgDesenFer->setVisible(w.uqListaFer().Active() && !w.uqListaFer().IsEmpty());
     dgDesenFer->viewport()->update();
     if (w.vtAccesoriiCopy().Active()) {
         IncarcaColoaneDbGrid(dbgAccesorii, kSectAccesorii, ini);
-        SeteazaColoaneDBGridUrmarire(*dbgAccesorii, w);
+        ColoaneDetalii(*dbgAccesorii);
     }
 }
 

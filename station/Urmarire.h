@@ -68,7 +68,17 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
 
+public:
+    void DupaTraducere() override;
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+
 private:
+    void ColoaneDetalii(TDBGrid& AGrid);
+    void AsazaDesenele();
+    bool CompleteazaPerioadele();
+    int FNrFerestre = 0;
     void InainteDeDetalii();
     void DupaDetalii(int ANrFerestre);
     void InainteDeFiltrare(const QString& AFiltru, const QString& AFiltruCuParam,

@@ -589,10 +589,31 @@ QDateTime TDataModuleOrvellClient::DataDePeServer() {
     // One code is one moment: the lookup, the buffer and the counters of a scan share it.
     if (FInScanare) {
         if (!FAcumScanare.isValid())
-            FAcumScanare = FZRConn->DataDePeServer();
+            FAcumScanare = CeasServerEstimat();
         return FAcumScanare;
     }
     return FZRConn->DataDePeServer();
+}
+
+QDateTime TDataModuleOrvellClient::CeasServerEstimat() {
+    constexpr qint64 kCitireMs = 60 * 1000;
+    constexpr int kMargineZi = 5; // seconds around midnight when the day is asked of the server
+    if (FZRConn->CeasServer)
+        return FZRConn->DataDePeServer();
+    const auto citeste = [this] {
+        FCeasServerCitit = FZRConn->DataDePeServer();
+        FCeasServerDeLa.start();
+        FCeasServerConectare = FZRConn->NrConectari();
+        return FCeasServerCitit;
+    };
+    if (!FCeasServerCitit.isValid() || !FCeasServerDeLa.isValid() || FCeasServerDeLa.elapsed() >= kCitireMs ||
+        FCeasServerConectare != FZRConn->NrConectari())
+        return citeste();
+    const QDateTime t = FCeasServerCitit.addMSecs(FCeasServerDeLa.elapsed());
+    const int secunda = t.time().msecsSinceStartOfDay() / 1000;
+    if (secunda < kMargineZi || secunda >= 24 * 3600 - kMargineZi)
+        return citeste();
+    return t;
 }
 
 void TDataModuleOrvellClient::Perioada(const QString& ATextPerioada, QDateTime& ADataAnComplet,

@@ -10,6 +10,7 @@
 #include "translation/TZRTrsStringsV2.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -137,7 +138,8 @@ public:
     void DeschideTabeleleLaStart();
     // Reopens a dropped connection and the start tables.
     void VerificaConectareaLaServer();
-    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"), else AProgramDir.
+    // The per-user data folder ("AppData" + "Brendlor/ZROrvell_Client/"); AProgramDir only when
+    // the user has no data folder at all.
     static QString GetRootPath(const QString& AProgramDir);
     void InitializeazaCai();
     TZRTrsStringsV2& TS();
@@ -442,8 +444,9 @@ private:
     QString FMemoPosturiFinalFer, FMemoPosturiFinalAcc;
     QString FCodBare;
     TElementGasit FElement;
-    // The documents tables of the last hit: the next code most often comes from the same week.
-    QString FUltimProfile2, FUltimFerestre2;
+    // The documents tables of the last hits, the newest first: the next code most often comes
+    // from one of the weeks being worked on.
+    QStringList FUltimProfile2, FUltimFerestre2;
     QString FNumeStatie, FLocatie;
     QString FDefaultClientTheme = QStringLiteral("neptune");
     QString FDefaultClientLang = QStringLiteral("English");
@@ -474,8 +477,12 @@ private:
         int NrPost = 0;
         int Conectare = 0; // the connection's opening it was counted on
         TTipCitiri Tip = TTipCitiri::Fara;
-        QStringList Tabele; // the counted element tables (this year's and last year's)
+        QStringList Tabele;          // the counted element tables (this year's and last year's)
+        bool ToatePosturile = false; // every station counted, for the counters table
     };
+    // The kind of element a station counts, from the stations' list (the station recording
+    // may be another than the one whose settings are loaded, as on the mobile server).
+    TTipCitiri TipCitiriPost(int ANrPost);
     // The counted columns of the rows a write is about to change, and the server's time of it.
     struct TMiscareContor {
         struct Rand {
@@ -486,7 +493,7 @@ private:
         QDateTime Acum;
         bool Citire = true; // a reading (else a cancel)
     };
-    bool ContorValabil(const QDateTime& AMoment) const;
+    bool ContorValabil(const QDateTime& AMoment);
     // Inside the write's transaction, before its UPDATE: the rows of a counted table it names.
     void CitesteMiscareContor(const QString& ATabel, const QString& AWhere, const SqlParams& AParams,
                               TMiscareContor& AMiscare);
@@ -507,6 +514,12 @@ private:
     int FSecundeRenumarareContor = 60;
     bool FInScanare = false; // a code is being dispatched: the server's time is asked once
     QDateTime FAcumScanare;
+    // The server's clock as last read, carried on by this computer's monotonic clock: a scan
+    // asks the server only once a minute, near midnight and after a reconnection.
+    QDateTime FCeasServerCitit;
+    QElapsedTimer FCeasServerDeLa;
+    int FCeasServerConectare = -1;
+    QDateTime CeasServerEstimat();
     TQKVersion FZROrvellVersion;
     double FdevicePixelRatio = 1.0;
 
@@ -558,16 +571,26 @@ public:
     // What the code's statement reads besides the hit: the order's unique-profile row and the
     // window row with its documents, from the tables of the code's year.
     struct TCitireImpreuna {
-        QString ProfileUnice;        // empty: not read
-        QString Ferestre, Ferestre2; // windows and the window documents table expected
+        QString ProfileUnice;  // empty: not read
+        QString Ferestre;      // windows
+        QStringList Ferestre2; // the window documents tables expected
         QList<int> DocFer, TexteFer;
     };
     // The profile hit's select: columns of A (the yearly codes table) and of B (its documents).
     // With AImpreuna the columns of the hit (ANrColoaneHit of them) are followed by A's
     // NumeFisProfile2, then the marker ZrU and the unique-profile row U.* (when asked) and the
-    // marker ZrE and the window row E.* with its documents (when asked).
-    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost,
+    // marker ZrE and the window row E.* with its documents (when asked). With several documents
+    // tables expected, each is joined where the row names it and every column is the one of the
+    // table the row names (null when it is none of them).
+    static QString SqlProfilGasit(const QString& AProfile, const QStringList& AProfile2, const TPost& APost,
                                   const TCitireImpreuna* AImpreuna = nullptr, int* ANrColoaneHit = nullptr);
+    static QString SqlProfilGasit(const QString& AProfile, const QString& AProfile2, const TPost& APost,
+                                  const TCitireImpreuna* AImpreuna = nullptr, int* ANrColoaneHit = nullptr) {
+        return SqlProfilGasit(AProfile, AProfile2.isEmpty() ? QStringList() : QStringList{AProfile2}, APost,
+                              AImpreuna, ANrColoaneHit);
+    }
+    // How many documents tables of each kind the lookup expects: codes of a few weeks at once.
+    static constexpr int kDocumenteAsteptate = 3;
 
     // ---- recording a reading ----
     void InregistreazaCitirea(const TArrayOfString& ARaspunsuri);
@@ -611,8 +634,9 @@ private:
     // The one writer of a place: locks the rows the statement names (its keys plus ACheie),
     // checks the place against the column and carries each row's history on.
     // The updates in order, then the log rows: the last update and the rows in one statement
-    // where the server allows it.
-    void ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog);
+    // where the server allows it. With ACommit the last statement commits it, in one exchange.
+    void ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog,
+                    DbTransaction* ACommit = nullptr);
     // With AMiscare the lock also reads the rows' counted columns, and the place of a single
     // row goes into ACmd's SET for the caller's UPDATE of that row instead of its own.
     void ScrieLocatiaPeRanduri(TComandaSQL& ACmd, const QStringList& ACheie, const QString& ALocatie,
@@ -665,6 +689,9 @@ public:
     // ---- documents, pictures, texts and tables of the hit ----
     // Null when the hit has no such document.
     Field* BlobFieldDocument(int AIndexDoc);
+    // A document is shown and printed only when it is a picture: its first byte says metafile,
+    // PNG or JPEG; anything else has nothing to show.
+    static bool DocumentCuImagine(const QByteArray& ABytes);
     // A read stream over a copy of the blob, or null.
     std::unique_ptr<QIODevice> CreateBlobStreamDocument(int AIndexDoc);
     std::unique_ptr<QIODevice> CreateBlobStreamImagine(int AIndexImg);

@@ -89,6 +89,47 @@ QVariant intSauNull(ClientDataSet& q, QStringView coloana) {
     return f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
 }
 
+// A documents table just used goes first among those expected, the oldest beyond the limit out.
+void Asteptat(QStringList& AAsteptate, const QString& ATabel) {
+    AAsteptate.removeAll(ATabel);
+    AAsteptate.prepend(ATabel);
+    while (AAsteptate.size() > TDataModuleOrvellClient::kDocumenteAsteptate)
+        AAsteptate.removeLast();
+}
+
+// The alias of the i-th of n documents tables joined: the base alias alone for one.
+QString aliasDocumente(const QString& ABaza, qsizetype n, qsizetype i) {
+    return n == 1 ? ABaza : ABaza + QString::number(i);
+}
+
+// A documents column: of the one table joined, or of whichever of n the row names.
+QString coloanaDocumente(const QString& ABaza, qsizetype n, const QString& AColoana,
+                         const QString& ANume = {}) {
+    if (n == 1)
+        return ABaza + u'.' + AColoana +
+               (ANume.isEmpty() || ANume == AColoana ? QString() : QStringLiteral(" AS ") + ANume);
+    QString e = QStringLiteral("CASE");
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString a = aliasDocumente(ABaza, n, i);
+        // The key the table is joined by: present exactly when the row joined.
+        e += QStringLiteral(" WHEN ") + a +
+             (ABaza == u"B" ? QStringLiteral(".CodBare") : QStringLiteral(".IDUnicOferta")) +
+             QStringLiteral(" IS NOT NULL THEN ") + a + u'.' + AColoana;
+    }
+    return e + QStringLiteral(" END AS ") + (ANume.isEmpty() ? AColoana : ANume);
+}
+
+// With several documents tables joined, each joins only where the row names it (any case). The
+// name is a table of the product's catalog, a plain identifier: it goes into the text as such.
+QString numitDeRand(const QString& AColoanaNume, const QString& ATabel, qsizetype n) {
+    if (n == 1)
+        return QString();
+    const QString nume = ATabel.mid(ATabel.lastIndexOf(u'.') + 1).toLower();
+    if (!EsteIdentificatorSimplu(nume))
+        throw EDatabaseError(QStringLiteral("The documents table %1 has no plain name").arg(ATabel));
+    return QStringLiteral(" AND LOWER(TRIM(") + AColoanaNume + QStringLiteral("))='") + nume + u'\'';
+}
+
 } // namespace
 
 QString TDataModuleOrvellClient::TComandaSQL::Text() const {
@@ -142,7 +183,7 @@ QString TDataModuleOrvellClient::TabelDinRand(const QString& ANume, bool AObliga
     return TabelOrvellReal(FZRConn->SQL_DB_Orvell() + nume, AObligatoriu);
 }
 
-QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const QString& AProfile2,
+QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const QStringList& AProfile2,
                                                 const TPost& APost, const TCitireImpreuna* AImpreuna,
                                                 int* ANrColoaneHit) {
     QStringList c;
@@ -150,15 +191,18 @@ QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const Q
                           "IDUnicProfil", "CodBare"})
         c.append(QStringLiteral("A.") + QLatin1String(n));
     if (!AProfile2.isEmpty()) {
+        QStringList doc;
         for (int t : numere(APost.SListTextePr))
-            c.append(QStringLiteral("B.Text%1").arg(t));
+            doc.append(QStringLiteral("Text%1").arg(t));
         for (int i : numere(APost.SListImgPr))
-            c.append(QStringLiteral("B.Img%1").arg(i));
+            doc.append(QStringLiteral("Img%1").arg(i));
         const QList<int> tab = numere(APost.SListTabPr);
         for (int k : tab)
-            c.append(QStringLiteral("B.Tab%1").arg(k));
+            doc.append(QStringLiteral("Tab%1").arg(k));
         if (!tab.contains(10))
-            c.append(QStringLiteral("B.Tab10"));
+            doc.append(QStringLiteral("Tab10"));
+        for (const QString& d : doc)
+            c.append(coloanaDocumente(QStringLiteral("B"), AProfile2.size(), d, d));
     }
     if (ANrColoaneHit)
         *ANrColoaneHit = static_cast<int>(c.size());
@@ -180,23 +224,33 @@ QString TDataModuleOrvellClient::SqlProfilGasit(const QString& AProfile, const Q
                     QStringLiteral(
                         " AS E ON E.IDUnicOferta=A.IDUnicOferta AND E.CodUnicElement=A.CodUnicElement");
             if (!m.Ferestre2.isEmpty()) {
-                c.append(QStringLiteral("EB.Img1 AS Img1Baza"));
+                const qsizetype n = m.Ferestre2.size();
+                c.append(coloanaDocumente(QStringLiteral("EB"), n, QStringLiteral("Img1"),
+                                          QStringLiteral("Img1Baza")));
                 for (int d : m.DocFer)
-                    c.append(QStringLiteral("EB.Doc%1").arg(d));
+                    c.append(coloanaDocumente(QStringLiteral("EB"), n, QStringLiteral("Doc%1").arg(d)));
                 for (int t : m.TexteFer)
-                    c.append(QStringLiteral("EB.Text%1").arg(t));
-                join += QStringLiteral("\r\nLEFT OUTER JOIN ") + m.Ferestre2 +
-                        QStringLiteral(" AS EB ON E.IDUnicOferta=EB.IDUnicOferta AND "
-                                       "E.CodUnicElement=EB.CodUnicElement");
+                    c.append(coloanaDocumente(QStringLiteral("EB"), n, QStringLiteral("Text%1").arg(t)));
+                for (qsizetype i = 0; i < n; ++i) {
+                    const QString eb = aliasDocumente(QStringLiteral("EB"), n, i);
+                    join += QStringLiteral("\r\nLEFT OUTER JOIN ") + m.Ferestre2[i] + QStringLiteral(" AS ") +
+                            eb + QStringLiteral(" ON E.IDUnicOferta=") + eb +
+                            QStringLiteral(".IDUnicOferta AND E.CodUnicElement=") + eb +
+                            QStringLiteral(".CodUnicElement") +
+                            numitDeRand(QStringLiteral("E.NumeFisFerestre2"), m.Ferestre2[i], n);
+                }
             }
         }
     }
     QString s = QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QStringLiteral("\r\nFROM ") +
                 AProfile + QStringLiteral(" AS A");
     // A code whose documents row is missing still finds its element.
-    if (!AProfile2.isEmpty())
-        s += QStringLiteral("\r\nLEFT OUTER JOIN ") + AProfile2 +
-             QStringLiteral(" AS B ON A.CodBare=B.CodBare");
+    for (qsizetype i = 0; i < AProfile2.size(); ++i) {
+        const QString b = aliasDocumente(QStringLiteral("B"), AProfile2.size(), i);
+        s += QStringLiteral("\r\nLEFT OUTER JOIN ") + AProfile2[i] + QStringLiteral(" AS ") + b +
+             QStringLiteral(" ON A.CodBare=") + b + QStringLiteral(".CodBare") +
+             numitDeRand(QStringLiteral("A.NumeFisProfile2"), AProfile2[i], AProfile2.size());
+    }
     return s + join + QStringLiteral("\r\nWHERE A.CodBare=:CodBare");
 }
 
@@ -219,6 +273,15 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     const auto existent = [this](const QString& t) {
         return !t.isEmpty() && FZRConn->TableExists_Orvell(t, false) ? t : QString();
     };
+    // In a fixed order, so that the statement's text, prepared once, stays the same.
+    const auto existente = [&](const QStringList& l) {
+        QStringList e;
+        for (const QString& t : l)
+            if (!existent(t).isEmpty())
+                e.append(t);
+        e.sort();
+        return e;
+    };
     // The documents tables of the last hit are only expected: a statement that fails on them
     // is sent again without them, which inside the caller's transaction is not possible.
     const bool cuAsteptate = !db.inTransaction();
@@ -227,7 +290,8 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
 
     // This year first: the usual case costs one indexed lookup.
     QDateTime d = DataDePeServer();
-    QString tabel, profile2Citit;
+    QString tabel;
+    QStringList profile2Citit;
     TCitireImpreuna imp;
     int nrHit = 0;
     DbResult r;
@@ -244,9 +308,9 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
         }
         profile2Citit.clear();
         if (cuAsteptate) {
-            profile2Citit = existent(FUltimProfile2);
+            profile2Citit = existente(FUltimProfile2);
             if (!imp.Ferestre.isEmpty())
-                imp.Ferestre2 = existent(FUltimFerestre2);
+                imp.Ferestre2 = existente(FUltimFerestre2);
         }
         const SqlParams p{{QStringLiteral("CodBare"), sCodBare}};
         try {
@@ -260,7 +324,7 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
             FUltimFerestre2.clear();
             profile2Citit.clear();
             imp.Ferestre2.clear();
-            r = db.query(SqlProfilGasit(t, QString(), Post, &imp, &nrHit), p);
+            r = db.query(SqlProfilGasit(t, QStringList(), Post, &imp, &nrHit), p);
         }
         if (r.rowCount() > 0) {
             tabel = t;
@@ -282,7 +346,7 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     e.Termopane = e.TabelAn(n.termopane);
     e.Oferte = e.TabelAn(QStringLiteral("Oferte"));
     if (!e.Profile2.isEmpty())
-        FUltimProfile2 = e.Profile2;
+        Asteptat(FUltimProfile2, e.Profile2);
 
     TZRQuery& q = *FuqProfil;
     q.ClearSQL();
@@ -291,7 +355,10 @@ bool TDataModuleOrvellClient::CautaCodBareExact(const QString& sCodBare) {
     // A unique-profile or window row joined to each code row could repeat them; one row is the
     // usual case.
     const bool unRand = r.rowCount() == 1;
-    if (profile2Citit == e.Profile2 && (unRand || (imp.Ferestre.isEmpty() && imp.ProfileUnice.isEmpty())))
+    // The hit's columns read are those of the documents table the row names, or none.
+    const bool profile2Potrivit =
+        e.Profile2.isEmpty() ? profile2Citit.isEmpty() : profile2Citit.contains(e.Profile2);
+    if (profile2Potrivit && (unRand || (imp.Ferestre.isEmpty() && imp.ProfileUnice.isEmpty())))
         loadDbResult(coloaneRezultat(r, 0, nrHit), q);
     else
         q.Open();
@@ -434,7 +501,7 @@ bool TDataModuleOrvellClient::CautaFerestreAccesoriiSauTermopane() {
             e.Fel = TFelElement::Fereastra;
             e.Ferestre2 = TabelDinRand(numeFis.toString(), true);
             if (!e.Ferestre2.isEmpty())
-                FUltimFerestre2 = e.Ferestre2;
+                Asteptat(FUltimFerestre2, e.Ferestre2);
             e.Accesorii.clear();
             IncarcaDocumenteFereastra();
         } else {
@@ -539,7 +606,8 @@ void TDataModuleOrvellClient::IncarcaDocumenteFereastra() {
     q.SQL().append(s);
     q.Params() = p;
     std::optional<DbResult> citit = std::exchange(FElement.Impreuna.Fereastra, std::nullopt);
-    if (citit && FElement.Impreuna.Ferestre2 == e.Ferestre2)
+    const QStringList& asteptate = FElement.Impreuna.Ferestre2;
+    if (citit && (e.Ferestre2.isEmpty() ? asteptate.isEmpty() : asteptate.contains(e.Ferestre2)))
         loadDbResult(*citit, q);
     else
         q.Open();

@@ -255,12 +255,23 @@ void TDataModuleOrvellClient::CalculeazaNrCitiriPost(int ANrPost, TNrCitiriPost&
     R.CititeLunaSec = rotunjesteO(R.CititeLunaSec);
 }
 
-bool TDataModuleOrvellClient::ContorValabil(const QDateTime& AMoment) const {
+TTipCitiri TDataModuleOrvellClient::TipCitiriPost(int ANrPost) {
+    TZRQuery& p = *FuqPosturi;
+    return p.Active() && p.Locate(QStringLiteral("Cod"), ANrPost) && p.FindField(u"TipCitiri") &&
+                   !p.FieldByName(u"TipCitiri")->IsNull()
+               ? TipCitiriDinInt(p.FieldByName(u"TipCitiri")->AsInteger())
+               : TTipCitiri::Fara;
+}
+
+bool TDataModuleOrvellClient::ContorValabil(const QDateTime& AMoment) {
     const TStareContor& c = FContor;
-    return c.Valid && !FormTabContorCitiriVizibil && c.NrPost == FNrPost && c.Zi == AMoment.date() &&
-           c.Conectare == FZRConn->NrConectari() && c.Tip == Post.TipCitiri &&
-           c.User == FZRConn->UserNameOrvell() && c.UserSec == FZRConn->UserNameOrvellSecundar() &&
-           c.NumeStatie == FNumeStatie && c.PerStatie == FVerificaPerStatieLaContorCitiri &&
+    // The counters table shows every station: counted once a minute too, this station's moved
+    // by each reading in between.
+    return c.Valid && (!FormTabContorCitiriVizibil || c.ToatePosturile) && c.NrPost == FNrPost &&
+           c.Zi == AMoment.date() && c.Conectare == FZRConn->NrConectari() &&
+           c.Tip == TipCitiriPost(FNrPost) && c.User == FZRConn->UserNameOrvell() &&
+           c.UserSec == FZRConn->UserNameOrvellSecundar() && c.NumeStatie == FNumeStatie &&
+           c.PerStatie == FVerificaPerStatieLaContorCitiri &&
            c.SiSec == FVerificaSiPostSecundarLaContorCitiri &&
            FVerificaContorCitiri_TipTotal == TTipTotalCitiri::Numar && c.Numarat.isValid() &&
            c.Numarat.secsTo(AMoment) >= 0 && c.Numarat.secsTo(AMoment) < FSecundeRenumarareContor;
@@ -360,6 +371,8 @@ void TDataModuleOrvellClient::AplicaMiscareContor(const TMiscareContor& AMiscare
     r.CititeLuna = rotunjesteO(r.CititeLuna);
     r.CititeAziSec = rotunjesteO(r.CititeAziSec);
     r.CititeLunaSec = rotunjesteO(r.CititeLunaSec);
+    if (FormTabContorCitiriVizibil && FcdsTabContorCitiri)
+        CompleteazaTabContorCitiri();
 }
 
 void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
@@ -384,10 +397,7 @@ void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
         CompleteazaTabContorCitiri();
     // Only the plain count of a logged-in operator can be moved row by row; hours and prices
     // hang on the consumption tables.
-    const TTipCitiri tip = p.Active() && p.Locate(QStringLiteral("Cod"), FNrPost) &&
-                                   p.FindField(u"TipCitiri") && !p.FieldByName(u"TipCitiri")->IsNull()
-                               ? TipCitiriDinInt(p.FieldByName(u"TipCitiri")->AsInteger())
-                               : TTipCitiri::Fara;
+    const TTipCitiri tip = TipCitiriPost(FNrPost);
     if (FVerificaContorCitiri_TipTotal != TTipTotalCitiri::Numar || tip == TTipCitiri::Fara ||
         FZRConn->UserNameOrvell().isEmpty() || FNrPost < 1 || FNrPost > maxim)
         return;
@@ -403,6 +413,7 @@ void TDataModuleOrvellClient::ActualizeazaNrCitiriPosturi() {
     c.Conectare = FZRConn->NrConectari();
     c.Tip = tip;
     c.Tabele = QStringList{NumeTabelTipCitiri(tip, moment), NumeTabelTipCitiri(tip, moment.addMonths(-12))};
+    c.ToatePosturile = FormTabContorCitiriVizibil;
     c.Valid = true;
 }
 

@@ -68,6 +68,13 @@ QString TDataModuleOrvellClient::NumeColoanaDocument(const TPost& APost, int AIn
     return QString();
 }
 
+bool TDataModuleOrvellClient::DocumentCuImagine(const QByteArray& ABytes) {
+    if (ABytes.isEmpty())
+        return false;
+    const auto tip = static_cast<unsigned char>(ABytes.at(0));
+    return tip == 1 || tip == 137 || tip == 255;
+}
+
 Field* TDataModuleOrvellClient::BlobFieldDocument(int AIndexDoc) {
     return blobPlin(*FuqFerAccTerm, NumeColoanaDocument(Post, AIndexDoc));
 }

@@ -45,9 +45,10 @@ struct TElementGasit {
         std::optional<DbResult> ProfilUnic; // its row, when it has one
         std::optional<bool> AreFereastra;
         QVariant NumeFisFerestre2;
-        // The window row with its documents, as read with the documents table Ferestre2.
+        // The window row with its documents, as read with the documents tables Ferestre2 (the
+        // one the row names, when it is among them).
         std::optional<DbResult> Fereastra;
-        QString Ferestre2;
+        QStringList Ferestre2;
     } Impreuna;
 
     bool Gasit() const { return !Profile.isEmpty(); }

@@ -212,7 +212,8 @@ void TDataModuleOrvellClient::ScrieLocatiaPeRanduri(TComandaSQL& ACmd, const QSt
     }
 }
 
-void TDataModuleOrvellClient::ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog) {
+void TDataModuleOrvellClient::ScrieCuLog(const QList<TComandaSQL>& AComenzi, const QList<TRandLog>& ALog,
+                                         DbTransaction* ACommit) {
     DbConnection& db = FZRConn->ucDL();
     // Rows of one table and kind go in one insert.
     QList<std::pair<QString, SqlParams>> inserturi;
@@ -228,6 +229,7 @@ void TDataModuleOrvellClient::ScrieCuLog(const QList<TComandaSQL>& AComenzi, con
             {SqlLogLocal(ALog[i].Tabel, ALog[i].CuTimp, FZRConn->SQL_NOW(), static_cast<int>(j - i)), p});
         i = j;
     }
+    QList<std::pair<QString, SqlParams>> pasi;
     for (qsizetype i = 0; i < AComenzi.size(); ++i) {
         const TComandaSQL& c = AComenzi[i];
         const bool ultima = i + 1 == AComenzi.size();
@@ -235,17 +237,24 @@ void TDataModuleOrvellClient::ScrieCuLog(const QList<TComandaSQL>& AComenzi, con
                                      ? SqlUpdateCuLog(db.serverType(), c.Text(), inserturi.first().first)
                                      : QString();
         if (impreuna.isEmpty()) {
-            db.exec(c.Text(), c.TotiParametrii());
+            pasi.append({c.Text(), c.TotiParametrii()});
             continue;
         }
         SqlParams p = c.TotiParametrii();
         for (const QString& n : inserturi.first().second.names())
             p.set(n, *inserturi.first().second.find(n));
-        db.exec(impreuna, p);
+        pasi.append({impreuna, p});
         inserturi.removeFirst();
     }
-    for (const auto& [sqlLog, p] : inserturi)
-        db.exec(sqlLog, p);
+    pasi.append(inserturi);
+    for (qsizetype i = 0; i < pasi.size(); ++i) {
+        if (ACommit && i + 1 == pasi.size())
+            ACommit->execAndCommit(pasi[i].first, pasi[i].second);
+        else
+            db.exec(pasi[i].first, pasi[i].second);
+    }
+    if (ACommit && pasi.isEmpty())
+        ACommit->commit();
 }
 
 void TDataModuleOrvellClient::ScrieBarcodeTXT() {
@@ -344,12 +353,11 @@ void TDataModuleOrvellClient::InregistreazaCitirea(const TArrayOfString& ARaspun
                          TextStatie());
             }
         }
-        ScrieCuLog(comenzi, log);
         try {
+            // The last statement carries the commit, unless a test stands in for the commit.
+            ScrieCuLog(comenzi, log, FOptiuni.CommitCitire ? nullptr : &tranzactie);
             if (FOptiuni.CommitCitire)
                 FOptiuni.CommitCitire(tranzactie);
-            else
-                tranzactie.commit();
         } catch (const EDatabaseCommitOutcomeUnknown&) {
             const std::exception_ptr comitere = std::current_exception();
             bool inregistrata = false;

@@ -45,9 +45,12 @@ QString TDataModuleOrvellClient::SqlLogLocal(const QString& ATabel, bool ACuTimp
 
 QString TDataModuleOrvellClient::SqlUpdateCuLog(ServerType ATip, const QString& AUpdate,
                                                 const QString& AInsertLog) {
-    // PostgreSQL runs an UPDATE inside WITH even when nothing reads it.
+    // PostgreSQL runs an UPDATE inside WITH even when nothing reads it; MariaDB takes both
+    // statements in one text, as the connection sends it there.
     if (ATip == ServerType::PostgreSQL)
         return QStringLiteral("WITH u AS (") + AUpdate + QStringLiteral(")\r\n") + AInsertLog;
+    if (ATip == ServerType::MySQL)
+        return AUpdate + QStringLiteral(";\r\n") + AInsertLog;
     return QString();
 }
 

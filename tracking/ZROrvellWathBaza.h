@@ -121,6 +121,9 @@ public:
     void IncarcaFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa, int ANrMax);
     // Windows not read at station APost, with their state at every station.
     void IncarcaFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost, int ANrMax);
+    // The same statements without running them, for a caller that runs them elsewhere.
+    void PregatesteFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa, int ANrMax);
+    void PregatesteFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost, int ANrMax);
     // The windows of a year with their delivery rack.
     void IncarcaRasteleLivrare(TZRQuery& AQuery, int AAn, int ANrMax);
     void ScrieRastelLivrare(int AAn, const QString& AIDUnicOferta, int ACodUnicElement,

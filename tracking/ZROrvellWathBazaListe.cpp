@@ -30,6 +30,12 @@ QStringList TZROrvellWathBaza::SqlListaLimitata(ServerType ATip, const QStringLi
 
 void TZROrvellWathBaza::IncarcaFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa,
                                          int ANrMax) {
+    PregatesteFerCuTerm(AQuery, AAcum, ADeLa, ANrMax);
+    AQuery.Open();
+}
+
+void TZROrvellWathBaza::PregatesteFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcum, const QDateTime& ADeLa,
+                                            int ANrMax) {
     TZRConnection& c = FdmOrvellC.ZRConn();
     QStringList parti;
     SqlParams par;
@@ -53,10 +59,15 @@ void TZROrvellWathBaza::IncarcaFerCuTerm(TZRQuery& AQuery, const QDateTime& AAcu
     AQuery.SQL() = SqlListaLimitata(c.ucDL().serverType(), parti,
                                     QStringLiteral("IDUnicOferta, CodUnicElement, TermCodBare"), ANrMax);
     AQuery.Params() = par;
-    AQuery.Open();
 }
 
 void TZROrvellWathBaza::IncarcaFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost, int ANrMax) {
+    PregatesteFerNescanate(AQuery, AAcum, APost, ANrMax);
+    AQuery.Open();
+}
+
+void TZROrvellWathBaza::PregatesteFerNescanate(TZRQuery& AQuery, const QDateTime& AAcum, int APost,
+                                               int ANrMax) {
     if (APost < 1 || APost > NrMaxPosturi.load())
         throw EArgumentOutOfRange(QStringLiteral("Station %1 does not exist").arg(APost));
     TZRConnection& c = FdmOrvellC.ZRConn();
@@ -80,7 +91,6 @@ void TZROrvellWathBaza::IncarcaFerNescanate(TZRQuery& AQuery, const QDateTime& A
     AQuery.ClearSQL();
     AQuery.SQL() = SqlListaLimitata(c.ucDL().serverType(), parti,
                                     QStringLiteral("IDUnicOferta, CodUnicElement"), ANrMax);
-    AQuery.Open();
 }
 
 void TZROrvellWathBaza::IncarcaRasteleLivrare(TZRQuery& AQuery, int AAn, int ANrMax) {

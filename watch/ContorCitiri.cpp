@@ -1,12 +1,16 @@
 #include "watch/ContorCitiri.h"
 
+#include "foundation/QKClientDataSet.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbDataSet.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "watch/WatchReguli.h"
 
 #include <QPointer>
+
+#include <chrono>
 
 namespace zr {
 
@@ -24,7 +28,6 @@ std::vector<TPlanCitiri> PregatesteCitiri(TZROrvellWathBaza& AW, const TOptiuniC
     TDataModuleOrvellClient& core = AW.dmOrvellC();
     core.SetVerificaSiPostSecundarLaContorCitiri(AO.SiSecundar);
     core.SetVerificaPerStatieLaContorCitiri(false);
-    AW.Reset_uqTemp();
     std::vector<TPlanCitiri> planuri;
     const int nrInterogari = NrMaxPosturi.load();
     const QList<int> ani = AniCitiri(AO.Start.date(), AO.End.date());
@@ -45,7 +48,7 @@ std::vector<TPlanCitiri> PregatesteCitiri(TZROrvellWathBaza& AW, const TOptiuniC
         plan.NrPost = p.Cod;
         plan.OreDinMinute = AO.Ore && !cuCoduri;
         plan.MinuteManopera = p.MinuteManopera;
-        TZRQuery& q = AW.GetUqTemp(i);
+        TZRQuery q(&core.ZRConn().ucDL(), QStringLiteral("uqTemp%1").arg(i));
         const QString tara = AO.Tip == TTipCitiri::Ferestre ? AO.TaraLivrare : QString();
         for (const int an : ani)
             core.AdaugaLaSQLCitiri(q, QDateTime(QDate(an, 1, 1), QTime(0, 0)), AO.Tip, p.CoduriManopere,
@@ -78,44 +81,119 @@ void AdunaCitiri(ClientDataSet& ATabel, const TPlanCitiri& APlan, ClientDataSet&
     }
 }
 
+QString SqlIdSesiune(ServerType ATip) {
+    switch (ATip) {
+    case ServerType::PostgreSQL:
+        return QStringLiteral("SELECT pg_backend_pid()");
+    case ServerType::SQLServer:
+        return QStringLiteral("SELECT @@SPID");
+    default:
+        return QStringLiteral("SELECT CONNECTION_ID()");
+    }
+}
+
+QString SqlAnuleazaSesiune(ServerType ATip, qint64 AId) {
+    // The id is a number the server gave: it goes into the text, where KILL wants it.
+    switch (ATip) {
+    case ServerType::PostgreSQL:
+        return QStringLiteral("SELECT pg_cancel_backend(%1)").arg(AId);
+    case ServerType::SQLServer:
+        return QStringLiteral("KILL %1").arg(AId);
+    default:
+        return QStringLiteral("KILL QUERY %1").arg(AId);
+    }
+}
+
 TRulareCitiri::TRulareCitiri(QObject* AParent) : QObject(AParent) {}
 
 TRulareCitiri::~TRulareCitiri() {
-    if (FFir.joinable())
-        FFir.join();
+    Anuleaza();
+}
+
+void TRulareCitiri::AnuleazaPeServer() {
+    const qint64 id = FIdSesiune.load();
+    if (id <= 0)
+        return;
+    try {
+        ConnectionSettings s = FSetari;
+        s.connectTimeoutSeconds = 5;
+        s.readTimeoutSeconds = 10;
+        DbConnection c(s);
+        c.open();
+        c.exec(SqlAnuleazaSesiune(s.serverType, id));
+    } catch (const Exception&) {
+        // The statement then ends by itself; the wait below is bounded by it.
+    }
+}
+
+void TRulareCitiri::Anuleaza() {
+    if (!FFir.joinable())
+        return;
+    FAnulat = true;
+    // A cancel that reaches the server between two statements finds nothing to stop: it is sent
+    // again until the worker has seen the flag.
+    for (int i = 0; i < 50 && !FTerminat.load(); ++i) {
+        AnuleazaPeServer();
+        for (int k = 0; k < 10 && !FTerminat.load(); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FFir.join();
+    FOcupat = false;
 }
 
 bool TRulareCitiri::Porneste(const ConnectionSettings& ASetari, std::vector<TPlanCitiri> APlanuri,
-                             TGata AGata) {
+                             TGata AGata, TProgres AProgres) {
     if (FOcupat)
         return false;
     if (FFir.joinable())
         FFir.join();
     FOcupat = true;
+    FAnulat = false;
+    FTerminat = false;
+    FIdSesiune = 0;
+    FSetari = ASetari;
     QPointer<TRulareCitiri> self(this);
-    FFir = std::thread([this, self, ASetari, planuri = std::move(APlanuri), gata = std::move(AGata)]() {
-        std::vector<DbResult> rezultate;
+    FFir = std::thread([this, self, ASetari, planuri = std::move(APlanuri), gata = std::move(AGata),
+                        progres = std::move(AProgres)]() {
+        TTabele rezultate;
         QString eroare;
         try {
             DbConnection c(ASetari);
             c.open();
+            FIdSesiune = c.scalar(SqlIdSesiune(ASetari.serverType)).toLongLong();
             for (const TPlanCitiri& p : planuri) {
+                if (FAnulat)
+                    break;
                 // A station without a yearly table has no statement: opening it fails as the
                 // core's query does.
                 if (p.Sql.trimmed().isEmpty())
                     throw EDatabaseError(QStringLiteral("SQL: empty statement"));
-                rezultate.push_back(c.query(p.Sql, p.Params));
+                auto t = std::make_shared<TQKClientDataSet>(QStringLiteral("uqTemp%1").arg(p.Index));
+                loadDbResult(c.query(p.Sql, p.Params), *t);
+                rezultate.push_back(std::move(t));
+                if (progres)
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, self, progres, n = static_cast<int>(rezultate.size()),
+                         total = static_cast<int>(planuri.size())]() {
+                            if (self && !FAnulat)
+                                progres(n, total);
+                        },
+                        Qt::QueuedConnection);
             }
         } catch (const Exception& e) {
             eroare = e.message();
         } catch (const std::exception& e) {
             eroare = QString::fromLocal8Bit(e.what());
         }
+        FTerminat = true;
+        if (FAnulat)
+            return;
         // The destructor joins this thread, so the object outlives the queued call's posting.
         QMetaObject::invokeMethod(
             this,
             [this, self, gata, rezultate = std::move(rezultate), eroare]() {
-                if (!self)
+                if (!self || FAnulat)
                     return;
                 FOcupat = false;
                 gata(rezultate, eroare);

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -20,6 +21,7 @@
 namespace zr {
 
 class ClientDataSet;
+class TQKClientDataSet;
 class TZROrvellWathBaza;
 
 struct TOptiuniContor {
@@ -33,7 +35,7 @@ struct TOptiuniContor {
 
 // One station's count.
 struct TPlanCitiri {
-    int Index = 0; // the station's place in the list, also its temporary query
+    int Index = 0; // the station's place in the list
     int NrPost = 0;
     bool OreDinMinute = false;
     double MinuteManopera = 0;
@@ -44,29 +46,53 @@ struct TPlanCitiri {
 // "User", then a float "Post<n>" for every station 1..ANrPosturi.
 void DefinesteTabelCitiri(ClientDataSet& ATabel, int ANrPosturi);
 
-// Builds the counting statement of every station of the list that counts this kind into its
-// temporary query. Stations past the temporary queries are left out.
+// Builds the counting statement of every station of the list that counts this kind, each in a
+// query of its own: a count shares nothing with another one running. Stations past the
+// number of stations are left out.
 std::vector<TPlanCitiri> PregatesteCitiri(TZROrvellWathBaza& AW, const TOptiuniContor& AO);
 
 // Adds one station's reading rows to the users' totals (ATabel indexed on "User").
 void AdunaCitiri(ClientDataSet& ATabel, const TPlanCitiri& APlan, ClientDataSet& ARanduri);
 
-// Runs the statements of a count in a worker thread on a connection of its own.
+// Runs statements (a count's, or a long list's) in a worker thread on a connection of its own
+// and loads their rows into tables there, so the window stays responsive whatever their size.
+// Destroying it cancels the statement running on the server and waits for the thread.
 class TRulareCitiri : public QObject {
     Q_OBJECT
 public:
-    using TGata = std::function<void(const std::vector<DbResult>& ARezultate, const QString& AEroare)>;
+    using TTabele = std::vector<std::shared_ptr<TQKClientDataSet>>;
+    // One table per statement that ran; the error ends the run early.
+    using TGata = std::function<void(const TTabele& ARezultate, const QString& AEroare)>;
+    // Statements done of all, on the window's thread.
+    using TProgres = std::function<void(int AGata, int ATotal)>;
 
     explicit TRulareCitiri(QObject* AParent = nullptr);
     ~TRulareCitiri() override;
 
-    // False (and nothing started) while a count runs.
-    bool Porneste(const ConnectionSettings& ASetari, std::vector<TPlanCitiri> APlanuri, TGata AGata);
+    // False (and nothing started) while a run is busy.
+    bool Porneste(const ConnectionSettings& ASetari, std::vector<TPlanCitiri> APlanuri, TGata AGata,
+                  TProgres AProgres = {});
     bool Ocupat() const { return FOcupat; }
+    // Stops the count: no further statement starts, the running one is cancelled on the server
+    // through a connection of the caller's, and the finished call never comes. Waits for the
+    // thread.
+    void Anuleaza();
 
 private:
+    // Asks the server, on a new connection, to cancel what the worker's connection runs.
+    void AnuleazaPeServer();
+
     std::thread FFir;
     bool FOcupat = false;
+    ConnectionSettings FSetari;
+    std::atomic<bool> FAnulat{false};
+    std::atomic<bool> FTerminat{true};
+    std::atomic<qint64> FIdSesiune{0}; // the worker connection's id on the server; 0: none yet
 };
+
+// The statement that gives this connection's id on the server, and the one that cancels the
+// statement running on the connection with that id.
+QString SqlIdSesiune(ServerType ATip);
+QString SqlAnuleazaSesiune(ServerType ATip, qint64 AId);
 
 } // namespace zr

@@ -47,8 +47,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -202,13 +204,14 @@ void TFormZROrvell_Watch::ConstruiesteFereastra() {
     TabFerNescanate = numit(new QWidget, "TabFerNescanate");
     TabRasteleLivrare = numit(new QWidget, "TabRasteleLivrare");
     ConstruiesteTabLista(TabFerCuTerm, "Date în lucru de:", cboxPerioadaFerCuTerm, "cboxPerioadaFerCuTerm",
-                         dbgfFerCuTerm, "dbgfFerCuTerm", 2000000, &TFormZROrvell_Watch::RefreshFerCuTerm);
+                         dbgfFerCuTerm, "dbgfFerCuTerm", 2000000, &TFormZROrvell_Watch::RefreshFerCuTerm,
+                         &FLucruFerCuTerm);
     ConstruiesteTabLista(TabFerNescanate, "Post:", cboxPostFerNescanate, "cboxPostFerNescanate",
                          dbgfFerNescanate, "dbgfFerNescanate", 2000000,
-                         &TFormZROrvell_Watch::RefreshFerNescanate);
+                         &TFormZROrvell_Watch::RefreshFerNescanate, &FLucruFerNescanate);
     ConstruiesteTabLista(TabRasteleLivrare, "An:", cboxAnRasteleLivrare, "cboxAnRasteleLivrare",
                          dbgfRasteleLivrare, "dbgfRasteleLivrare", 10000,
-                         &TFormZROrvell_Watch::RefreshRasteleLivrare);
+                         &TFormZROrvell_Watch::RefreshRasteleLivrare, nullptr);
     TabCentrComenzi = numit(new QWidget, "TabCentrComenzi");
     TabCentrCicluriProd = numit(new QWidget, "TabCentrCicluriProd");
     PageControlUrmarire->addTab(TabFerCuTerm, QStringLiteral("Ferestre cu Termopane"));
@@ -242,11 +245,13 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabSetari() {
     edtParola = numit(new QLineEdit, "edtParola");
     edtParola->setEchoMode(QLineEdit::Password);
     edtPort = numit(new QLineEdit, "edtPort");
-    f->addRow(QStringLiteral("Server"), edtNumeServer);
-    f->addRow(QString::fromUtf8("Bază de date Tavermo"), edtBazaDateTavermo);
-    f->addRow(QStringLiteral("Utilizator"), edtUser);
-    f->addRow(QString::fromUtf8("Parolă"), edtParola);
-    f->addRow(QStringLiteral("Port (0 pentru implicit)"), edtPort);
+    // Named labels: the translation reaches only named controls.
+    f->addRow(numit(new QLabel(QStringLiteral("Server")), "lblNumeServer"), edtNumeServer);
+    f->addRow(numit(new QLabel(QString::fromUtf8("Bază de date Tavermo")), "lblBazaDateTavermo"),
+              edtBazaDateTavermo);
+    f->addRow(numit(new QLabel(QStringLiteral("Utilizator")), "lblUser"), edtUser);
+    f->addRow(numit(new QLabel(QString::fromUtf8("Parolă")), "lblParola"), edtParola);
+    f->addRow(numit(new QLabel(QStringLiteral("Port (0 pentru implicit)")), "lblPort"), edtPort);
     f->addRow(numit(new QLabel(QStringLiteral("Mai multe porturi separate prin virgulă: port knocking")),
                     "lblPortKnocking"));
     lblVer = numit(new QLabel(QStringLiteral("ver ...")), "lblVer");
@@ -262,7 +267,8 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabSetari() {
     auto* pl = new QVBoxLayout(p);
     const auto adauga = [&](const char* AEticheta, QPlainTextEdit*& AMemo, const char* ANume,
                             QCheckBox** ABox, const char* ANumeBox) {
-        pl->addWidget(new QLabel(QString::fromUtf8(AEticheta)));
+        pl->addWidget(
+            numit(new QLabel(QString::fromUtf8(AEticheta)), (QByteArray("lbl") + ANume).constData()));
         AMemo = memo(ANume);
         pl->addWidget(AMemo);
         connect(AMemo, &QPlainTextEdit::textChanged, this, [this] { MemoPosturiFinalFerExit(); });
@@ -318,7 +324,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
 
     auto* split = new QSplitter(Qt::Vertical);
     dbgfOferte = numit(new TDBGridFilter, "dbgfOferte");
-    dbgfOferte->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    dbgfOferte->SetButtonFilterText(QString::fromUtf8("Filtrează"));
     dbgfOferte->SetArticoleMaxText(QStringLiteral("Max."));
     dbgfOferte->SetInstantFilter(false);
     dbgfOferte->SetOnlySimpleFilter(false);
@@ -331,7 +337,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     ferestre->setObjectName(QStringLiteral("PageControlFer2"));
     dbgPosturiFer = grilaDetaliu("dbgPosturiFer", nullptr);
     dbgListaFer = grilaDetaliu("dbgListaFer", nullptr);
-    auto* imagini = new QWidget;
+    auto* imagini = numit(new QWidget, "TabListaImagini");
     auto* li = new QVBoxLayout(imagini);
     dgDesenFer = numit(new QTableWidget, "dgDesenFer");
     dgDesenFer->horizontalHeader()->hide();
@@ -348,7 +354,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     ferestre->addTab(imagini, QString::fromUtf8("Listă cu imagini"));
     connect(dgDesenFer, &QTableWidget::cellClicked, this,
             [this](int r, int c) { dgDesenFerSelectCell(r, c); });
-    auto* simpla = new QWidget;
+    auto* simpla = numit(new QWidget, "TabListaSimpla");
     auto* ls = new QHBoxLayout(simpla);
     ls->addWidget(dbgListaFer, 1);
     auto* dreapta = new QWidget;
@@ -381,7 +387,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabOferte() {
     dbgTermopane = grilaDetaliu("dbgTermopane", nullptr);
     dbgRame = grilaDetaliu("dbgRame", nullptr);
     dbgProfileUnice = grilaDetaliu("dbgProfileUnice", nullptr);
-    auto* acc = new QWidget;
+    auto* acc = numit(new QWidget, "TabAccesoriiCom");
     auto* la = new QHBoxLayout(acc);
     la->addWidget(dbgAccesorii, 1);
     btnDocAcc = numit(new QPushButton(QStringLiteral("Documente")), "btnDocAcc");
@@ -475,20 +481,26 @@ void TFormZROrvell_Watch::btnDocAccClick() {
 QWidget* TFormZROrvell_Watch::ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
                                                    const char* ANumeCombo, TDBGridFilter*& AGrila,
                                                    const char* ANumeGrila, int ANrMax,
-                                                   void (TFormZROrvell_Watch::*ARefresh)()) {
+                                                   void (TFormZROrvell_Watch::*ARefresh)(),
+                                                   RulareTab* ALucru) {
     auto* l = new QVBoxLayout(ATab);
     auto* bara = new QHBoxLayout;
-    bara->addWidget(new QLabel(QString::fromUtf8(AEticheta)));
+    bara->addWidget(
+        numit(new QLabel(QString::fromUtf8(AEticheta)), (QByteArray("lbl") + ANumeCombo).constData()));
     ACombo = numit(new QComboBox, ANumeCombo);
     ACombo->setMaxVisibleItems(20);
     bara->addWidget(ACombo);
     auto* b = new QPushButton(QString::fromUtf8("Reîmprospătare"));
     b->setObjectName(QStringLiteral("btnRefresh") + QLatin1String(ANumeGrila).mid(4));
     bara->addWidget(b);
+    if (ALucru) {
+        ALucru->btnRefresh = b;
+        AdaugaProgres(*ALucru, bara, QLatin1String(ANumeGrila).mid(4));
+    }
     bara->addStretch();
     l->addLayout(bara);
     AGrila = numit(new TDBGridFilter, ANumeGrila);
-    AGrila->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    AGrila->SetButtonFilterText(QString::fromUtf8("Filtrează"));
     AGrila->SetArticoleMaxText(QStringLiteral("Max."));
     AGrila->SetInstantFilter(false);
     AGrila->SetOnlySimpleFilter(false);
@@ -516,7 +528,7 @@ QWidget* TFormZROrvell_Watch::ConstruiesteTabLista(QWidget* ATab, const char* AE
 }
 
 void TFormZROrvell_Watch::RefreshFerCuTerm() {
-    if (!Conectat())
+    if (!Conectat() || FLucruFerCuTerm.Rulare->Ocupat())
         return;
     Executa([this] {
         const QDateTime acum = dmOrvellC->DataDePeServer();
@@ -525,29 +537,84 @@ void TFormZROrvell_Watch::RefreshFerCuTerm() {
         const QDateTime deLa =
             i == 0 ? acum.addDays(-7) : acum.addMonths(-QList<int>{1, 1, 3, 6, 12}.value(i, 1));
         dbgfFerCuTerm->SetCDS(nullptr);
-        FWatchBaza->IncarcaFerCuTerm(*FuqFerCuTerm, acum, deLa, dbgfFerCuTerm->NrArticoleMax());
-        dbgfFerCuTerm->SetCDS(FuqFerCuTerm.get());
-        dbgfFerCuTerm->Open2(true);
-        dbgfFerCuTerm->VerificaArticoleMax();
-        dbgfFerCuTerm->SetFilterVisible(true);
+        FuqFerCuTerm->Close();
+        FWatchBaza->PregatesteFerCuTerm(*FuqFerCuTerm, acum, deLa, dbgfFerCuTerm->NrArticoleMax());
+        PornesteLista(FLucruFerCuTerm, *FuqFerCuTerm, [this] {
+            dbgfFerCuTerm->SetCDS(FuqFerCuTerm.get());
+            dbgfFerCuTerm->Open2(true);
+            dbgfFerCuTerm->VerificaArticoleMax();
+            dbgfFerCuTerm->SetFilterVisible(true);
+        });
     });
 }
 
 void TFormZROrvell_Watch::RefreshFerNescanate() {
-    if (!Conectat())
+    if (!Conectat() || FLucruFerNescanate.Rulare->Ocupat())
         return;
     Executa([this] {
         SalveazaSetariDBGridFilter(dbgfFerNescanate, QString(), FFisierIni);
         dbgfFerNescanate->SetCDS(nullptr);
-        FWatchBaza->IncarcaFerNescanate(*FuqFerNescanate, dmOrvellC->DataDePeServer(),
-                                        cboxPostFerNescanate->currentText().toInt(),
-                                        dbgfFerNescanate->NrArticoleMax());
-        dbgfFerNescanate->SetCDS(FuqFerNescanate.get());
-        dbgfFerNescanate->Open2(true);
-        dbgfFerNescanate->VerificaArticoleMax();
-        dbgfFerNescanate->SetFilterVisible(true);
-        IncarcaSetariDBGridFilter(dbgfFerNescanate, QString(), FFisierIni);
+        FuqFerNescanate->Close();
+        FWatchBaza->PregatesteFerNescanate(*FuqFerNescanate, dmOrvellC->DataDePeServer(),
+                                           cboxPostFerNescanate->currentText().toInt(),
+                                           dbgfFerNescanate->NrArticoleMax());
+        PornesteLista(FLucruFerNescanate, *FuqFerNescanate, [this] {
+            dbgfFerNescanate->SetCDS(FuqFerNescanate.get());
+            dbgfFerNescanate->Open2(true);
+            dbgfFerNescanate->VerificaArticoleMax();
+            dbgfFerNescanate->SetFilterVisible(true);
+            IncarcaSetariDBGridFilter(dbgfFerNescanate, QString(), FFisierIni);
+        });
     });
+}
+
+void TFormZROrvell_Watch::AdaugaProgres(RulareTab& R, QHBoxLayout* ABara, const QString& ANume) {
+    R.Progres = new QProgressBar;
+    R.Progres->setObjectName(QStringLiteral("prg") + ANume);
+    R.Progres->setMaximumWidth(220);
+    R.Progres->hide();
+    R.btnAnuleaza = new QPushButton(QString::fromUtf8("Anulează"));
+    R.btnAnuleaza->setObjectName(QStringLiteral("btnAnuleaza") + ANume);
+    R.btnAnuleaza->hide();
+    ABara->addWidget(R.Progres);
+    ABara->addWidget(R.btnAnuleaza);
+    R.Rulare = std::make_unique<TRulareCitiri>();
+    RulareTab* p = &R;
+    connect(R.btnAnuleaza, &QPushButton::clicked, this, [this, p] {
+        p->Rulare->Anuleaza();
+        ArataRulare(*p, false);
+    });
+}
+
+void TFormZROrvell_Watch::ArataRulare(RulareTab& R, bool AOcupat) {
+    R.btnRefresh->setEnabled(!AOcupat);
+    R.Progres->setVisible(AOcupat);
+    R.btnAnuleaza->setVisible(AOcupat);
+    // Until a first statement ends the bar only says that the work goes on.
+    R.Progres->setRange(0, 0);
+}
+
+void TFormZROrvell_Watch::PornesteLista(RulareTab& R, TZRQuery& AQuery, std::function<void()> ADupa) {
+    TPlanCitiri plan;
+    plan.Sql = AQuery.SQLText();
+    plan.Params = AQuery.Params();
+    ArataRulare(R, true);
+    RulareTab* p = &R;
+    TZRQuery* q = &AQuery;
+    R.Rulare->Porneste(
+        dmOrvellC->ZRConn().ucDL().settings(), {plan},
+        [this, p, q, dupa = std::move(ADupa)](const TRulareCitiri::TTabele& T, const QString& E) {
+            ArataRulare(*p, false);
+            if (!E.isEmpty() || T.empty()) {
+                Mesaj(E);
+                return;
+            }
+            Executa([&] {
+                // The rows read on the worker become the query's, without a copy.
+                q->CloneCursor(*T.front(), true);
+                dupa();
+            });
+        });
 }
 
 void TFormZROrvell_Watch::RefreshRasteleLivrare() {
@@ -593,7 +660,7 @@ void TFormZROrvell_Watch::ConstruiestePaginaCentr(PaginaCentr& P, QWidget* ATab)
     ls->addWidget(P.pnlAdd);
     P.dbgf = new TDBGridFilter;
     P.dbgf->setObjectName(comenzi ? QStringLiteral("dbgfComenziCentr") : QStringLiteral("dbgfCicluriCentr"));
-    P.dbgf->SetButtonFilterText(QStringLiteral("Filtreaza"));
+    P.dbgf->SetButtonFilterText(QString::fromUtf8("Filtrează"));
     P.dbgf->SetArticoleMaxText(QStringLiteral("Max."));
     P.dbgf->SetInstantFilter(false);
     P.dbgf->SetOpenWithColumnsRebuild(true);
@@ -791,13 +858,16 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     auto* r2 = new QHBoxLayout;
     r2->addWidget(T.dtpSfarsit);
     r2->addWidget(T.dtpSfarsitTIME);
-    date->addRow(QStringLiteral("Perioada:"), r1);
+    auto* perioada = new QLabel(QStringLiteral("Perioada:"));
+    perioada->setObjectName(n("lblPerioada"));
+    date->addRow(perioada, r1);
     date->addRow(QString(), r2);
     panou->addLayout(date);
     T.cbxVerificaSiPostSec = new QCheckBox(QString::fromUtf8("Verifică și utilizator secundar"));
     T.cbxVerificaSiPostSec->setObjectName(n("cbxVerificaSiPostSec"));
     panou->addWidget(T.cbxVerificaSiPostSec);
     auto* grup = new QGroupBox(QStringLiteral("Contorizare"));
+    grup->setObjectName(n("gbContorizare"));
     auto* gl = new QVBoxLayout(grup);
     T.rbtnNrCitiri = new QRadioButton(QString::fromUtf8("Număr de citiri"));
     T.rbtnNrCitiri->setObjectName(n("rbtnNrCitiri"));
@@ -811,13 +881,14 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     gl->addWidget(T.rbtnPretManopera);
     panou->addWidget(grup);
     if (T.Tip == TTipCitiri::Ferestre) {
-        panou->addWidget(new QLabel(QString::fromUtf8("Țară livrare:")));
+        panou->addWidget(numit(new QLabel(QString::fromUtf8("Țară livrare:")), "lblTaraLivrareFer"));
         T.edtTaraLivrare = numit(new QLineEdit, "edtTaraLivrareFer");
         panou->addWidget(T.edtTaraLivrare);
     }
     T.btnRefresh = new QPushButton(QString::fromUtf8("Reîmprospătare"));
     T.btnRefresh->setObjectName(QStringLiteral("btnRefresh%1Citite").arg(T.Nume));
     panou->addWidget(T.btnRefresh);
+    AdaugaProgres(T, panou, T.Nume + QStringLiteral("Citite"));
     panou->addStretch();
     l->addLayout(panou);
     T.cxg = new TcxGrid;
@@ -828,7 +899,6 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
     T.View->ApplyOptions();
     l->addWidget(T.cxg, 1);
     T.cds = std::make_unique<TQKClientDataSet>(QStringLiteral("cds%1Citite").arg(T.Nume));
-    T.Rulare = std::make_unique<TRulareCitiri>();
     TabCitiri* p = &T;
     connect(T.btnRefresh, &QPushButton::clicked, this, [this, p] { btnRefreshCititeClick(*p); });
     connect(T.dtpInceput, &QDateEdit::dateChanged, this, [this, p] { dtpInceputChange(*p); });
@@ -839,7 +909,7 @@ void TFormZROrvell_Watch::ConstruiesteTabCitiri(TabCitiri& T) {
         Executa([this, p] { ExportDataSet2Excel(*p->cds, p->cds->Name(), QString(), this); });
     });
     meniu->addAction(QStringLiteral("Exportă în format Excel detaliat per post"), this,
-                     [this] { ExportCititePerPost(); });
+                     [this, p] { ExportCititePerPost(*p); });
     // The windows grid also has the header and footer menus; it shows the export menu on its rows.
     if (T.Tip == TTipCitiri::Ferestre) {
         cxGridPopupMenu1 = new TcxGridPopupMenu(T.View, meniu);
@@ -866,23 +936,32 @@ void TFormZROrvell_Watch::FormCreate() {
     FWatchBaza = std::make_unique<TZROrvellWathBaza>(*dmOrvellC);
     FWatchBazaPtr = FWatchBaza.get();
     FWatchBaza->SetFiltruPerFerDetaliiCom(cbxFiltruPerFerDetaliiCom->isChecked());
+    // Built before the language is applied: the translation knows the controls of its first pass.
+    FPagComenzi.Tip = TTipCentr::Comezi;
+    FPagCicluri.Tip = TTipCentr::Cicluri;
+    ConstruiestePaginaCentr(FPagCicluri, TabCentrCicluriProd);
+    ConstruiestePaginaCentr(FPagComenzi, TabCentrComenzi);
+    FCentrCicluri = FPagCicluri.Frame;
+    FCentrComenzi = FPagComenzi.Frame;
 
-    QString root = FOptiuni.FolderDate.isEmpty() ? dmOrvellC->RootPath() : FOptiuni.FolderDate;
-    if (!root.isEmpty() && !root.endsWith(u'/'))
-        root += u'/';
+    // The admin tool's folder and file: the two programs share language, position and layouts.
+    const QString root = FolderSetariBirou(FOptiuni.FolderDate);
     SeteazaFolderRadacinaSetari(root);
     CaleSetariGriduri = root;
-    FFisierIni = root + kFisierSetariBirou;
-    FFisierIniXML = root + QStringLiteral("ZROrvell_Admin.XML");
+    if (!root.isEmpty()) {
+        FFisierIni = root + kFisierSetariBirou;
+        FFisierIniXML = root + QStringLiteral("ZROrvell_Admin.XML");
+    }
 
     TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
     InstaleazaTraducereNumeCamp([e = &eng](const QString& ANume) { return e->TranslateFieldName(ANume); });
-    Executa([&] {
-        const QString lang =
-            IniFile(FFisierIni).ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString());
-        if (!lang.isEmpty())
-            eng.SetLangASCIIName(lang);
-    });
+    if (!FFisierIni.isEmpty())
+        Executa([&] {
+            const QString lang =
+                IniFile(FFisierIni).ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString());
+            if (!lang.isEmpty())
+                eng.SetLangASCIIName(lang);
+        });
     {
         const QSignalBlocker b(cbxLimba);
         cbxLimba->addItems(dmOrvellC->LimbiUnicodeV2());
@@ -891,19 +970,12 @@ void TFormZROrvell_Watch::FormCreate() {
     const int i = cbxLimba->findText(eng.LangUnicodeName());
     cbxLimba->setCurrentIndex(i >= 0 ? i : (cbxLimba->count() ? 0 : -1));
     if (cbxLimba->count() == 0)
-        TranslateQtForm(eng, this);
+        TraduceFereastra();
 
     const QFileInfo prog(QCoreApplication::applicationFilePath());
     if (prog.exists())
         lblVer->setText(dmOrvellC->TS().rsVersiune + u' ' +
                         prog.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-
-    FPagComenzi.Tip = TTipCentr::Comezi;
-    FPagCicluri.Tip = TTipCentr::Cicluri;
-    ConstruiestePaginaCentr(FPagCicluri, TabCentrCicluriProd);
-    ConstruiestePaginaCentr(FPagComenzi, TabCentrComenzi);
-    FCentrCicluri = FPagCicluri.Frame;
-    FCentrComenzi = FPagComenzi.Frame;
 
     TZRConnection& c = dmOrvellC->ZRConn();
     rbtnDateServerMySQL->setChecked(c.ServerType() == QLatin1String("MySQL"));
@@ -1006,6 +1078,14 @@ void TFormZROrvell_Watch::FormCreate() {
     PageControlBaza->setCurrentIndex(0);
 }
 
+void TFormZROrvell_Watch::TraduceFereastra() {
+    TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
+    TranslateQtForm(eng, this);
+    // The filter bars' own buttons have no name for the form translation.
+    for (TDBGridFilter* g : findChildren<TDBGridFilter*>())
+        g->SetButtonFilterText(eng.TranslateAnyText(QString::fromUtf8("Filtrează")));
+}
+
 void TFormZROrvell_Watch::MigreazaSetariAdmin() {
     Registry nou(RegistryRoot::CurrentUser);
     if (!nou.OpenKey(sIni, true))
@@ -1088,6 +1168,14 @@ bool TFormZROrvell_Watch::FormShow() {
     }
     MemoPosturiFinalFerExit();
     if (Conectat()) {
+        // Without the key no stored password matches: the dialog would only come back.
+        if (FCheieLogin != TCheieLoginLaStart::Incarcata || !CheieLoginZRSetata()) {
+            const TCheieLoginLaStart stare = FCheieLogin == TCheieLoginLaStart::Invalida
+                                                 ? TCheieLoginLaStart::Invalida
+                                                 : TCheieLoginLaStart::Lipsa;
+            Mesaj(dmOrvellC->TrsEngV2().TranslateAnyText(TextCheieLoginLaStart(stare)));
+            return false;
+        }
         if (!LoginUtilizator())
             return false;
         TZRConnection& c = dmOrvellC->ZRConn();
@@ -1114,8 +1202,11 @@ bool TFormZROrvell_Watch::FormShow() {
 
 void TFormZROrvell_Watch::FormDestroy() {
     FormClose();
+    // Leaving cancels what still runs on the server instead of waiting for it.
     for (TabCitiri& t : FCitiri)
         t.Rulare.reset();
+    FLucruFerCuTerm.Rulare.reset();
+    FLucruFerNescanate.Rulare.reset();
     if (dmOrvellC && FStartOK) {
         TZRConnection& c = dmOrvellC->ZRConn();
         // Settings that cannot be used are not written over the working ones.
@@ -1214,7 +1305,7 @@ void TFormZROrvell_Watch::SchimbaLimba(const QString& ANumeNativ) {
         if (!cbxLimba->currentText().isEmpty())
             eng.SetLangUnicodeName(cbxLimba->currentText());
     });
-    TranslateQtForm(eng, this);
+    TraduceFereastra();
     if (!FFisierIni.isEmpty() && !FolderRadacinaSetari().isEmpty()) {
         IniFile ini(FFisierIni);
         ini.WriteString(QStringLiteral("Main"), QStringLiteral("Lang"), eng.LangASCIIName());
@@ -1293,6 +1384,11 @@ void TFormZROrvell_Watch::TitluriColoaneFinale() {
     if (!o.Active())
         return;
     TDBGrid* g = dbgfOferte->DBGrid();
+    // A final column gets room for its title unless the user's saved layout sized it.
+    QSet<QString> memorate;
+    for (const TColPtSalvare& c : ColoaneMemorateDbGrid(g, QStringLiteral("dbgfOferte_2"), FFisierIni))
+        memorate.insert(c.Name.toUpper());
+    const QFontMetrics fm(g->horizontalHeader()->font());
     for (int i = 0; i < o.FieldCount(); ++i) {
         Field* f = o.Fields(i);
         const QString titlu =
@@ -1301,6 +1397,11 @@ void TFormZROrvell_Watch::TitluriColoaneFinale() {
             continue;
         f->SetDisplayLabel(titlu);
         g->GridModel()->SetColumnTitle(f->Index(), titlu);
+        const int p = g->ColumnPosition(f->FieldName());
+        if (p >= 0 && !memorate.contains(f->FieldName().toUpper()))
+            g->SetColumnWidth(
+                p, std::max(g->ColumnWidth(p), fm.horizontalAdvance(titlu) + 2 * fm.averageCharWidth() +
+                                                   g->style()->pixelMetric(QStyle::PM_HeaderMargin) * 2));
     }
     g->viewport()->update();
     g->horizontalHeader()->viewport()->update();
@@ -1521,12 +1622,6 @@ void TFormZROrvell_Watch::PageControlUrmarireChange() {
         DeschidePaginaCentr(FPagComenzi);
     else if (PageControlUrmarire->currentWidget() == TabCentrCicluriProd)
         DeschidePaginaCentr(FPagCicluri);
-    // A count still running keeps its queries until it has delivered.
-    bool ocupat = false;
-    for (TabCitiri& t : FCitiri)
-        ocupat = ocupat || t.Rulare->Ocupat();
-    if (!ocupat)
-        FWatchBaza->Reset_uqTemp();
 }
 
 void TFormZROrvell_Watch::PrimaVizitaCitiri(TabCitiri& T) {
@@ -1546,12 +1641,13 @@ void TFormZROrvell_Watch::PrimaVizitaCitiri(TabCitiri& T) {
             T.LatimiAuto[camp] = T.View->Column(i).Width;
     }
     PotrivesteLatimiCitiri(T);
-    const QDate azi = QDate::currentDate();
+    // Today's readings: a period from today 00:00 to today 00:00 would count nothing.
+    const auto [start, end] = PerioadaImplicitaCitiri(QDate::currentDate());
     const QSignalBlocker b1(T.dtpInceput), b2(T.dtpSfarsit);
-    T.dtpInceput->setDate(azi);
-    T.dtpSfarsit->setDate(azi);
-    T.dtpInceputTIME->setTime(QTime(0, 0));
-    T.dtpSfarsitTIME->setTime(QTime(0, 0));
+    T.dtpInceput->setDate(start.date());
+    T.dtpSfarsit->setDate(end.date());
+    T.dtpInceputTIME->setTime(start.time());
+    T.dtpSfarsitTIME->setTime(end.time());
 }
 
 void TFormZROrvell_Watch::PotrivesteLatimiCitiri(TabCitiri& T) {
@@ -1605,28 +1701,34 @@ void TFormZROrvell_Watch::btnRefreshCititeClick(TabCitiri& T) {
                                 : T.Tip == TTipCitiri::ProfileUnice ? dmOrvellC->TS().rsProfile
                                 : T.Tip == TTipCitiri::Termopane    ? dmOrvellC->TS().rsTermopane
                                                                     : dmOrvellC->TS().rsAccesorii;
-        FWatchBaza->PerioadaSiSursaCitiriInUqTemp =
-            o.Start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'-' +
-            o.End.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'-' + numeTip;
-        T.btnRefresh->setEnabled(false);
+        const QString perioada = o.Start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'-' +
+                                 o.End.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'-' + numeTip;
+        ArataRulare(T, true);
         TabCitiri* p = &T;
         const std::vector<TPlanCitiri> copie = planuri;
-        T.Rulare->Porneste(dmOrvellC->ZRConn().ucDL().settings(), std::move(planuri),
-                           [this, p, copie](const std::vector<DbResult>& R, const QString& E) {
-                               DupaCitiri(*p, copie, R, E);
-                           });
+        T.Rulare->Porneste(
+            dmOrvellC->ZRConn().ucDL().settings(), std::move(planuri),
+            [this, p, copie, perioada](const TRulareCitiri::TTabele& R, const QString& E) {
+                p->PerioadaSiSursa = perioada;
+                DupaCitiri(*p, copie, R, E);
+            },
+            [p](int AGata, int ATotal) {
+                p->Progres->setRange(0, ATotal);
+                p->Progres->setValue(AGata);
+            });
     });
 }
 
-void TFormZROrvell_Watch::DupaCitiri(TabCitiri& T, const std::vector<TPlanCitiri>& APlanuri,
-                                     const std::vector<DbResult>& ARezultate, const QString& AEroare) {
-    T.btnRefresh->setEnabled(true);
+void TFormZROrvell_Watch::DupaCitiri(TabCitiri& T, std::vector<TPlanCitiri> APlanuri,
+                                     const TRulareCitiri::TTabele& ARezultate, const QString& AEroare) {
+    ArataRulare(T, false);
+    // The tab keeps what this count read, station by station: its export shows nothing else.
+    APlanuri.resize(std::min(APlanuri.size(), ARezultate.size()));
+    T.Planuri = std::move(APlanuri);
+    T.Randuri = ARezultate;
     Executa([&] {
-        for (size_t i = 0; i < ARezultate.size() && i < APlanuri.size(); ++i) {
-            TZRQuery& q = FWatchBaza->GetUqTemp(APlanuri[i].Index);
-            loadDbResult(ARezultate[i], q);
-            AdunaCitiri(*T.cds, APlanuri[i], q);
-        }
+        for (size_t i = 0; i < T.Randuri.size(); ++i)
+            AdunaCitiri(*T.cds, T.Planuri[i], *T.Randuri[i]);
         T.cds->First();
     });
     T.View->ApplyColumns();
@@ -1635,20 +1737,19 @@ void TFormZROrvell_Watch::DupaCitiri(TabCitiri& T, const std::vector<TPlanCitiri
         Mesaj(AEroare);
 }
 
-void TFormZROrvell_Watch::ExportCititePerPost() {
-    Executa([this] {
-        for (int i = 0; i <= FWatchBaza->Posturi_High() && i < NrMaxPosturi.load(); ++i) {
-            TZRQuery& q = FWatchBaza->GetUqTemp(i);
+void TFormZROrvell_Watch::ExportCititePerPost(TabCitiri& T) {
+    Executa([&] {
+        for (size_t i = 0; i < T.Randuri.size() && i < T.Planuri.size(); ++i) {
+            TQKClientDataSet& q = *T.Randuri[i];
             if (!q.Active())
                 continue;
             q.SetIndexFieldNames(q.FindField(u"Cod_Mag") ? QStringLiteral("PostX;Cod_Mag")
                                                          : QStringLiteral("PostX"));
-            const TPostWatch p = FWatchBaza->GetPost(i);
+            const TPostWatch p = FWatchBaza->PostNr(T.Planuri[i].NrPost);
             if (Field* f = q.FindField(u"PostX"))
                 f->SetDisplayLabel(QString::number(p.Cod) + u'-' + p.Denumire);
-            ExportDataSet2Excel(
-                q, q.Name(),
-                NumeFisierExportPost(FWatchBaza->PerioadaSiSursaCitiriInUqTemp, p.Cod, p.Denumire), this);
+            ExportDataSet2Excel(q, q.Name(), NumeFisierExportPost(T.PerioadaSiSursa, p.Cod, p.Denumire),
+                                this);
         }
     });
 }
@@ -1661,6 +1762,16 @@ void TFormZROrvell_Watch::dtpInceputChange(TabCitiri& T) {
 void TFormZROrvell_Watch::dtpSfarsitChange(TabCitiri& T) {
     const QSignalBlocker b(T.dtpInceput);
     T.dtpInceput->setDate(MutaInAnul(T.dtpInceput->date(), T.dtpSfarsit->date().year()));
+}
+
+std::unique_ptr<TFormZROrvell_Watch> PornesteWatch(OptiuniWatch AOptiuni) {
+    const TCheieLoginLaStart cheie = IncarcaCheieLoginZRLaStart();
+    auto w = std::make_unique<TFormZROrvell_Watch>(std::move(AOptiuni));
+    w->SetCheieLogin(cheie);
+    if (!w->FormShow())
+        return nullptr;
+    w->show();
+    return w;
 }
 
 } // namespace zr

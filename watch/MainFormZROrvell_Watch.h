@@ -5,6 +5,7 @@
 // settings page. The data and SQL belong to the tracking summaries; the window binds and drives.
 #include "desktop/AcordConsola.h"
 #include "foundation/DefinitiiGeneraleZR.h"
+#include "foundation/VerificaLoginZR.h"
 #include "platform/dataset/DataSetModel.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "watch/ContorCitiri.h"
@@ -21,10 +22,12 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -76,8 +79,17 @@ struct PaginaCentr {
     std::unique_ptr<TZRQuery> uq;
 };
 
-// One counters tab: its controls, its table and its running count.
-struct TabCitiri {
+// A run on a worker for one tab: its refresh button, progress and cancel.
+struct RulareTab {
+    QPushButton* btnRefresh = nullptr;
+    QProgressBar* Progres = nullptr;
+    QPushButton* btnAnuleaza = nullptr;
+    std::unique_ptr<TRulareCitiri> Rulare;
+};
+
+// One counters tab: its controls, its table and its running count, with the rows of each
+// station that its last count read (the detailed export's source).
+struct TabCitiri : RulareTab {
     TTipCitiri Tip = TTipCitiri::Ferestre;
     QString Nume; // "Fer", "Rame", ... as the controls are named
     QWidget* Tab = nullptr;
@@ -89,12 +101,13 @@ struct TabCitiri {
     QRadioButton* rbtnNrCitiri = nullptr;
     QRadioButton* rbtnTotalOreManopera = nullptr;
     QRadioButton* rbtnPretManopera = nullptr;
-    QPushButton* btnRefresh = nullptr;
     QLineEdit* edtTaraLivrare = nullptr; // windows only
     TcxGrid* cxg = nullptr;
     TcxGridDBTableView* View = nullptr;
     std::unique_ptr<TQKClientDataSet> cds;
-    std::unique_ptr<TRulareCitiri> Rulare;
+    std::vector<TPlanCitiri> Planuri;
+    TRulareCitiri::TTabele Randuri;
+    QString PerioadaSiSursa; // period and kind of the last count, for the export's file names
     // Columns whose width the window fits to their text, with the width it gave them.
     std::map<QString, int> LatimiAuto;
 };
@@ -105,9 +118,11 @@ public:
     explicit TFormZROrvell_Watch(OptiuniWatch AOptiuni = {}, QWidget* parent = nullptr);
     ~TFormZROrvell_Watch() override;
 
-    // The showing steps: settings, login, position. False: the user gave up the login and the
-    // program ends.
+    // The showing steps: settings, login, position. False: the user gave up the login, or
+    // nobody can log in (the login key is not loaded), and the program ends.
     bool FormShow();
+    // What the program's start found for the login key (see PornesteWatch).
+    void SetCheieLogin(TCheieLoginLaStart AStare) { FCheieLogin = AStare; }
 
     TDataModuleOrvellClient& Core() { return *dmOrvellC; }
     TZROrvellWathBaza& WatchBaza() { return *FWatchBaza; }
@@ -151,7 +166,8 @@ public:
     TabCitiri& Citiri(TTipCitiri ATip);
     void PageControlUrmarireChange();
     void btnRefreshCititeClick(TabCitiri& ATab);
-    void ExportCititePerPost();
+    // One file per station of the tab's last count.
+    void ExportCititePerPost(TabCitiri& ATab);
     void dtpInceputChange(TabCitiri& ATab);
     void dtpSfarsitChange(TabCitiri& ATab);
 
@@ -212,6 +228,7 @@ public:
     TDBMemo* DBMemo1 = nullptr;
     QPushButton* btnDocAcc = nullptr;
     // windows lists
+    RulareTab FLucruFerCuTerm, FLucruFerNescanate;
     QComboBox* cboxPerioadaFerCuTerm = nullptr;
     QComboBox* cboxPostFerNescanate = nullptr;
     QComboBox* cboxAnRasteleLivrare = nullptr;
@@ -236,9 +253,16 @@ private:
     void ConstruiesteTabCitiri(TabCitiri& ATab);
     QWidget* ConstruiesteTabLista(QWidget* ATab, const char* AEticheta, QComboBox*& ACombo,
                                   const char* ANumeCombo, TDBGridFilter*& AGrila, const char* ANumeGrila,
-                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)());
+                                  int ANrMax, void (TFormZROrvell_Watch::*ARefresh)(), RulareTab* ALucru);
+    // The progress bar and cancel button of a run, after its refresh button on ABara.
+    void AdaugaProgres(RulareTab& AR, QHBoxLayout* ABara, const QString& ANume);
+    void ArataRulare(RulareTab& AR, bool AOcupat);
+    // Runs the query's statement on a worker; its rows then go into the query and ADupa runs.
+    void PornesteLista(RulareTab& AR, TZRQuery& AQuery, std::function<void()> ADupa);
     void FormCreate();
     void FormDestroy();
+    // The window's captions in the engine's language.
+    void TraduceFereastra();
     void MigreazaSetariAdmin();
     void CitesteRegistru();
     void ScrieRegistru();
@@ -252,8 +276,8 @@ private:
     void PotrivesteLatimiCitiri(TabCitiri& ATab);
     void ConstruiestePaginaCentr(PaginaCentr& APag, QWidget* ATab);
     void DeschidePaginaCentr(PaginaCentr& APag);
-    void DupaCitiri(TabCitiri& ATab, const std::vector<TPlanCitiri>& APlanuri,
-                    const std::vector<DbResult>& ARezultate, const QString& AEroare);
+    void DupaCitiri(TabCitiri& ATab, std::vector<TPlanCitiri> APlanuri,
+                    const TRulareCitiri::TTabele& ARezultate, const QString& AEroare);
     void Mesaj(const QString& AText);
     bool ConfirmaMesaj(const QString& AText, TMsgDlgType ATip);
     template <typename F> void Executa(F&& AFunctie);
@@ -276,6 +300,11 @@ private:
     int FInaltimeDetalii = 230;
     int FLatimeListaCom = 420;
     bool FStartOK = false;
+    TCheieLoginLaStart FCheieLogin = TCheieLoginLaStart::Incarcata;
 };
+
+// The program's start as main runs it: the login key from the environment, the window, its
+// settings and login, shown. Null: the program ends.
+std::unique_ptr<TFormZROrvell_Watch> PornesteWatch(OptiuniWatch AOptiuni = {});
 
 } // namespace zr

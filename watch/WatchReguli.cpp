@@ -31,6 +31,13 @@ QDate MutaInAnul(const QDate& AData, int AAn) {
     return QDate(AAn, AData.month(), zi);
 }
 
+std::pair<QDateTime, QDateTime> PerioadaImplicitaCitiri(const QDate& AAzi) {
+    const QDate maine = AAzi.addDays(1);
+    const QDateTime sfarsit =
+        maine.year() == AAzi.year() ? QDateTime(maine, QTime(0, 0)) : QDateTime(AAzi, QTime(23, 59, 59));
+    return {QDateTime(AAzi, QTime(0, 0)), sfarsit};
+}
+
 bool LimitaDinText(const QString& AText, int& ALimita) {
     bool ok = false;
     const int n = AText.trimmed().toInt(&ok);

@@ -2,10 +2,12 @@
 
 // Rules of the watch window that need no screen and no database.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace zr {
 
@@ -16,6 +18,10 @@ QString TitluColoanaFinal(const QString& AFieldName, const std::function<QString
 
 // The same month and day in year AAn; 29 February becomes 28 February in a common year.
 QDate MutaInAnul(const QDate& AData, int AAn);
+
+// The counters' period when a tab opens: today from 00:00 to tomorrow 00:00, or to 23:59:59 on
+// the last day of a year, so that the period stays in one year as the date pickers keep it.
+std::pair<QDateTime, QDateTime> PerioadaImplicitaCitiri(const QDate& AAzi);
 
 // A row limit typed by the user: a whole number of 0 or more.
 bool LimitaDinText(const QString& AText, int& ALimita);

@@ -7,9 +7,8 @@ int main(int argc, char** argv) {
     qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZROrvell_Watch"));
-    zr::TFormZROrvell_Watch w;
-    if (!w.FormShow())
+    const auto w = zr::PornesteWatch();
+    if (!w)
         return 1;
-    w.show();
     return QApplication::exec();
 }

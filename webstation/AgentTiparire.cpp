@@ -3,6 +3,11 @@
 #include "foundation/FunctiiGenerale.h"
 #include "platform/AsciiText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <utility>
+
 namespace zr {
 
 QString HexOcteti(const QByteArray& AOcteti) {
@@ -40,13 +45,21 @@ QStringList ImprimanteDinHex(const QString& APrnList) {
     return nume;
 }
 
-QJsonObject ComandaTiparireJson(const TComandaTiparire& AComanda) {
-    return {{QStringLiteral("action"), QStringLiteral("print")},
-            {QStringLiteral("docIndex"), AComanda.DocIndex},
-            {QStringLiteral("NrBucatiTotal"), AComanda.NrBucatiTotal},
-            {QStringLiteral("PrnName"), ImprimantaInHex(AComanda.Imprimanta)},
-            {QStringLiteral("doc"), HexOcteti(AComanda.Document)},
-            {QStringLiteral("cdsTexteSup"), AComanda.TexteSupHex}};
+QByteArray ComandaTiparireJson(const TComandaTiparire& AComanda) {
+    // The agent is a peer that may read the keys in order: a JSON object of Qt would sort them.
+    const std::pair<const char*, QJsonValue> chei[] = {
+        {"action", QStringLiteral("print")},       {"docIndex", AComanda.DocIndex},
+        {"NrBucatiTotal", AComanda.NrBucatiTotal}, {"PrnName", ImprimantaInHex(AComanda.Imprimanta)},
+        {"doc", HexOcteti(AComanda.Document)},     {"cdsTexteSup", AComanda.TexteSupHex},
+    };
+    QByteArray out("{");
+    for (const auto& [cheie, valoare] : chei) {
+        if (out.size() > 1)
+            out.append(',');
+        const QByteArray v = QJsonDocument(QJsonArray{valoare}).toJson(QJsonDocument::Compact);
+        out.append('"').append(cheie).append("\":").append(v.mid(1, v.size() - 2));
+    }
+    return out.append('}');
 }
 
 } // namespace zr

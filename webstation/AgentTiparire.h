@@ -3,7 +3,6 @@
 // The messages of the print agent, the program on the browser's computer that prints on its
 // printers. Every byte string travels as upper-case hex text.
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +29,7 @@ struct TComandaTiparire {
     QString TexteSupHex; // the extra-texts table already in hex, empty when there is none
 };
 
-// The print order the page sends to the agent.
-QJsonObject ComandaTiparireJson(const TComandaTiparire& AComanda);
+// The print order the page sends to the agent: JSON text with its keys in the agent's order.
+QByteArray ComandaTiparireJson(const TComandaTiparire& AComanda);
 
 } // namespace zr

@@ -30,24 +30,14 @@ int intreg(const TZRXMLNode& N, const QString& AAtribut) {
     return *v;
 }
 
-void citesteSetari(const TZRXMLNode& E, TZRPanelProp& P, QMap<QString, QString>* ASetari) {
+// A panel's named settings feed the preview; the editor does not write them back.
+void citesteSetari(const TZRXMLNode& E, int AID, QMap<QString, QString>& ASetari) {
     for (int n = 1;; ++n) {
         const TZRXMLNode* s = E.FindNode(QStringLiteral("Settings") + QString::number(n));
         if (!s)
             return;
-        const QString nume = s->GetAttribute(QStringLiteral("Name"));
-        const QString valoare = s->GetAttribute(QStringLiteral("Value"));
-        P.Setari.append({nume, valoare});
-        if (ASetari)
-            ASetari->insert(QString::number(P.ID) + nume, valoare);
-    }
-}
-
-void scrieSetari(TZRXMLNode& E, const TZRPanelProp& P) {
-    for (int i = 0; i < P.Setari.size(); ++i) {
-        TZRXMLNode* s = E.AddChild(QStringLiteral("Settings") + QString::number(i + 1));
-        s->SetAttribute(QStringLiteral("Name"), P.Setari.at(i).first);
-        s->SetAttribute(QStringLiteral("Value"), P.Setari.at(i).second);
+        ASetari.insert(QString::number(AID) + s->GetAttribute(QStringLiteral("Name")),
+                       s->GetAttribute(QStringLiteral("Value")));
     }
 }
 
@@ -72,7 +62,6 @@ void scrieNodXML(TZRXMLNode& AParinte, const TNodForma& N) {
         scrieNodXML(*e, *N.Side);
         scrieNodXML(*e, *N.Center);
     }
-    scrieSetari(*e, p);
 }
 
 // "50%" or "" -> ("50", "%"); anything else is pixels as typed.
@@ -160,8 +149,8 @@ void TfrmEditareForma::SetXMLForma(const QString& AText) {
     FRadacina.reset();
     FSetariForma.clear();
     FLastID = 0;
-    // Only a blank text is no layout: the shortest valid one ("<Base ID=\"1\"/>") is a layout.
-    if (AText.trimmed().isEmpty()) {
+    // A text too short for a split, or a blank one, is no layout.
+    if (AText.size() <= kMaxCaractereFaraForma || AText.trimmed().isEmpty()) {
         UniTreeView1Change(0);
         return;
     }
@@ -173,8 +162,6 @@ void TfrmEditareForma::SetXMLForma(const QString& AText) {
     radacina->Text = QStringLiteral("Base");
     radacina->Prop.ID = IDNou(intreg(base, QStringLiteral("ID")));
     radacina->Prop.PanelType = intreg(base, QStringLiteral("PanelType"));
-    // As on the station screen, the root's own settings are kept but not read.
-    citesteSetari(base, radacina->Prop, nullptr);
     CitesteNodXML(base, *radacina);
     FRadacina = std::move(radacina);
     UniTreeView1Change(FRadacina->Prop.ID);
@@ -199,14 +186,14 @@ void TfrmEditareForma::CitesteNodXML(const TZRXMLNode& E, TNodForma& N) {
     s.Prop.Height = side->GetAttribute(QStringLiteral("Height"));
     s.Prop.PanelType = intreg(*side, QStringLiteral("PanelType"));
     s.Prop.ID = IDNou(intreg(*side, QStringLiteral("ID")));
-    citesteSetari(*side, s.Prop, &FSetariForma);
+    citesteSetari(*side, s.Prop.ID, FSetariForma);
     s.Imagine = orizontal(s.Prop.Region) ? 0 : 1;
     c.Text = QStringLiteral("CenterPanel");
     c.Parinte = &N;
     c.Prop.Region = QStringLiteral("center");
     c.Prop.PanelType = intreg(*center, QStringLiteral("PanelType"));
     c.Prop.ID = IDNou(intreg(*center, QStringLiteral("ID")));
-    citesteSetari(*center, c.Prop, &FSetariForma);
+    citesteSetari(*center, c.Prop.ID, FSetariForma);
     c.Imagine = s.Imagine;
     CitesteNodXML(*side, s);
     CitesteNodXML(*center, c);
@@ -225,7 +212,6 @@ QString TfrmEditareForma::XMLForma() const {
         scrieNodXML(*base, *FRadacina->Side);
         scrieNodXML(*base, *FRadacina->Center);
     }
-    scrieSetari(*base, FRadacina->Prop);
     return doc.SaveToString(true);
 }
 

@@ -21,8 +21,6 @@ struct TZRPanelProp {
     QString Height;
     int PanelType = 0;
     int ID = 0;
-    // The panel's named settings (Name, Value), written back as they were read.
-    QList<QPair<QString, QString>> Setari;
 };
 
 struct TNodForma {
@@ -59,9 +57,12 @@ class TfrmEditareForma {
 public:
     explicit TfrmEditareForma(TTraducere ATr);
 
-    // Loads a layout; only an empty text is no layout. Raises the XML reader's error.
+    // A text of at most this many characters is no layout: the editor starts with an empty tree.
+    static constexpr qsizetype kMaxCaractereFaraForma = 19;
+
+    // Loads a layout; a short or blank text is no layout. Raises the XML reader's error.
     void SetXMLForma(const QString& AText);
-    // The layout of the tree; empty for an empty tree.
+    // The layout of the tree, without the panels' named settings; empty for an empty tree.
     QString XMLForma() const;
 
     void btnImparteClick();

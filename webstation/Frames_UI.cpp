@@ -305,13 +305,41 @@ void TFrameGrila::AfiseazaDataSet(ClientDataSet* ADataSet, const QString& ALayou
         InchideTabel(A);
         return;
     }
+    FDataSet = ADataSet;
+    FLayout = ALayout;
     TZRTrsEngineV2* trs = FContext.Modul ? &FContext.Modul->TrsEngV2() : nullptr;
-    const QJsonArray coloane =
-        gridColumns(*ADataSet, [trs](const QString& n) { return trs ? trs->TranslateFieldName(n) : n; });
-    A.grid(C(FGrila.toLatin1().constData()), coloane, gridRows(*ADataSet), ALayout);
+    QJsonArray sortare;
+    for (const QString& camp : splitFieldNames(ADataSet->IndexFieldNames()))
+        sortare.append(camp);
+    A.add(QStringLiteral("grid"),
+          {{QStringLiteral("control"), C(FGrila.toLatin1().constData())},
+           {QStringLiteral("columns"),
+            gridColumns(*ADataSet, [trs](const QString& n) { return trs ? trs->TranslateFieldName(n) : n; })},
+           {QStringLiteral("rows"), gridRows(*ADataSet)},
+           {QStringLiteral("layout"), ALayout},
+           {QStringLiteral("sort"), sortare},
+           {QStringLiteral("sortable"), Sortabil()}});
+}
+
+bool TFrameGrila::Eveniment(const WebEvent& AEvent, WebActions& A) {
+    if (AEvent.event != u"sort" || AEvent.control != C(FGrila.toLatin1().constData()))
+        return false;
+    const Field* f =
+        FDataSet && FDataSet->Active() ? FDataSet->FindField(AEvent.param(QStringLiteral("field"))) : nullptr;
+    // Only a field the table has and can order by; anything else leaves the order as it was.
+    if (!Sortabil() || !f || isBlobType(f->DataType()))
+        return true;
+    Sorteaza(*FDataSet, f->FieldName());
+    AfiseazaDataSet(FDataSet, FLayout, A);
+    return true;
+}
+
+void TFrameGrila::Sorteaza(ClientDataSet& ADataSet, const QString& ACamp) {
+    ADataSet.SetIndexFieldNames(ACamp);
 }
 
 void TFrameGrila::InchideTabel(WebActions& A) {
+    FDataSet = nullptr;
     // The page saves the column layout as the grid goes.
     A.grid(C(FGrila.toLatin1().constData()), QJsonArray(), QJsonArray(), QString());
 }
@@ -323,6 +351,10 @@ void TFrameTab::AfiseazaTabelul(int AIndex, WebActions& A) {
     TTabeleAfisate& t = FdmOrvellC.TabeleAfisate();
     t.SetIndexTabel(AIndex);
     AfiseazaDataSet(t.dsTabel(), QStringLiteral("dbgTabel") + t.NrTabel(), A);
+}
+
+void TFrameTab::Sorteaza(ClientDataSet&, const QString& ACamp) {
+    FdmOrvellC.TabeleAfisate().SetCampSortareTabel(ACamp);
 }
 
 TFrameTab3Acc::TFrameTab3Acc(const TContextFrame& AContext)
@@ -339,6 +371,10 @@ void TFrameTabTermFer::Afiseaza(WebActions& A) {
     AfiseazaDataSet(FdmOrvellC.TabeleAfisate().dsTabelTermFer(), QStringLiteral("dbgTabelTermFer"), A);
 }
 
+void TFrameTabTermFer::Sorteaza(ClientDataSet&, const QString& ACamp) {
+    FdmOrvellC.TabeleAfisate().SetCampSortareTabelTermFer(ACamp);
+}
+
 TFrameTabBuffer::TFrameTabBuffer(const TContextFrame& AContext)
     : TFrameGrila(AContext, QStringLiteral("FrameTabBuffer"), 6, "dbgTabBuffer") {}
 
@@ -352,6 +388,8 @@ void TFrameTabBuffer::Afiseaza(WebActions& A) {
 }
 
 bool TFrameTabBuffer::Eveniment(const WebEvent& AEvent, WebActions& A) {
+    if (TFrameGrila::Eveniment(AEvent, A))
+        return true;
     if (AEvent.event != u"click")
         return false;
     if (AEvent.control == C("btnRefresh")) {

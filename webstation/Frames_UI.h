@@ -181,11 +181,22 @@ class TFrameGrila : public TFrameWeb {
 public:
     void Clear(WebActions& A) override { InchideTabel(A); }
     void InchideTabel(WebActions& A);
+    // A column title clicked in the page: the table is ordered by that column on the server and
+    // sent again; the order stays for the tables that follow.
+    bool Eveniment(const WebEvent& AEvent, WebActions& A) override;
 
 protected:
     TFrameGrila(const TContextFrame& AContext, const QString& ANume, int APanelType, const char* AGrila);
+    // Rows go in the table's order, which the page also shows as its grid's sort.
     void AfiseazaDataSet(ClientDataSet* ADataSet, const QString& ALayout, WebActions& A);
+    virtual bool Sortabil() const { return true; }
+    // Orders the shown table by one of its fields; the core keeps the order of its own tables.
+    virtual void Sorteaza(ClientDataSet& ADataSet, const QString& ACamp);
     QString FGrila;
+
+private:
+    ClientDataSet* FDataSet = nullptr;
+    QString FLayout;
 };
 
 class TFrameTab : public TFrameGrila {
@@ -193,18 +204,27 @@ public:
     explicit TFrameTab(const TContextFrame& AContext);
     void Afiseaza(WebActions& A) override { AfiseazaTabelul(0, A); }
     void AfiseazaTabelul(int AIndex, WebActions& A);
+
+protected:
+    void Sorteaza(ClientDataSet& ADataSet, const QString& ACamp) override;
 };
 
 class TFrameTab3Acc : public TFrameGrila {
 public:
     explicit TFrameTab3Acc(const TContextFrame& AContext);
     void Afiseaza(WebActions& A) override;
+
+protected:
+    bool Sortabil() const override { return false; }
 };
 
 class TFrameTabTermFer : public TFrameGrila {
 public:
     explicit TFrameTabTermFer(const TContextFrame& AContext);
     void Afiseaza(WebActions& A) override;
+
+protected:
+    void Sorteaza(ClientDataSet& ADataSet, const QString& ACamp) override;
 };
 
 class TFrameTabBuffer : public TFrameGrila {

@@ -3,6 +3,7 @@
 #include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/ConfigClientSrv.h"
+#include "tracking/CoreComun.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "translation/TrsLanguages.h"
@@ -34,11 +35,11 @@ QString NumeStatieDinAdresa(const QString& AAdresa) {
     return QStringLiteral("~:") + nume;
 }
 
-TLoginForm::TLoginForm(TUniMainModule& AModul) : FModul(AModul), FdmOrvellC(AModul.dmOrvellC()) {}
+TLoginForm::TLoginForm(TUniMainModule& AModul) : FModul(AModul) {}
 
 QStringList TLoginForm::LimbiASCII() const {
     QStringList l;
-    for (const QString& nativ : FdmOrvellC.LimbiUnicodeV2())
+    for (const QString& nativ : FLimbi)
         l.append(NumeLimbaASCII(nativ));
     return l;
 }
@@ -54,22 +55,50 @@ void TLoginForm::Traduce(WebReply& AReply) {
 }
 
 void TLoginForm::ArataConfig(WebReply& AReply) {
-    TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
-    const QStringList nume = cfg ? cfg->ListaDenumiri() : QStringList();
-    AReply.actions.setOptions(QStringLiteral("cbxDenConfig"), QStringList{QString()} + nume,
-                              cfg ? cfg->DenConfig() : QString());
+    QStringList nume;
+    FModul.CoreComun().Cu([&](TDataModuleOrvellClient& c, const QStringList&) {
+        if (TConfigClientSrv* cfg = c.ConfigClient())
+            nume = cfg->ListaDenumiri();
+    });
+    AReply.actions.setOptions(QStringLiteral("cbxDenConfig"), QStringList{QString()} + nume, FDenConfig);
+}
+
+void TLoginForm::SelecteazaConfig(const QString& AValoare, bool AEsteCod) {
+    FCodConfig.clear();
+    FDenConfig.clear();
+    FModul.CoreComun().Cu([&](TDataModuleOrvellClient& c, const QStringList&) {
+        TConfigClientSrv* cfg = c.ConfigClient();
+        if (!cfg)
+            return;
+        if (AEsteCod)
+            cfg->SetCodConfig(AValoare);
+        else
+            cfg->SetDenConfig(AValoare);
+        FCodConfig = cfg->CodConfig();
+        FDenConfig = cfg->DenConfig();
+    });
 }
 
 void TLoginForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     const auto cookie = [&](const char* s) {
         return TUniMainModule::CitesteCookie(ARequest, QLatin1String(s));
     };
+    QString temaImplicita, limbaImplicita;
+    QStringList mesajeCreare;
+    bool conectat = false;
+    FModul.CoreComun().Cu([&](TDataModuleOrvellClient& c, const QStringList& AMesaje) {
+        FLimbi = c.LimbiUnicodeV2();
+        temaImplicita = c.DefaultClientTheme();
+        limbaImplicita = c.DefaultClientLang();
+        mesajeCreare = AMesaje;
+        conectat = c.ZRConn().Connected();
+    });
     // Outside values are used only when they name something this server has.
     QString tema = cookie("Theme");
     if (!FModul.Optiuni().Teme.contains(tema))
         tema.clear();
     if (tema.isEmpty())
-        tema = FdmOrvellC.DefaultClientTheme();
+        tema = temaImplicita;
     if (!FModul.Optiuni().Teme.contains(tema))
         tema = FModul.Optiuni().Teme.value(0);
     FTema = tema;
@@ -78,7 +107,7 @@ void TLoginForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     if (!limbi.contains(limba))
         limba.clear();
     if (limba.isEmpty())
-        limba = FdmOrvellC.DefaultClientLang();
+        limba = limbaImplicita;
     const QString codConfig = cookie("CodConfig");
     const QString fullScr = cookie("FullScr");
     const QString statie = cookie("Statie");
@@ -106,53 +135,55 @@ void TLoginForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     TZRTrsEngineV2& eng = FModul.TrsEngV2();
     if (limbi.contains(limba))
         eng.SetLangASCIIName(limba, eng.DatePath());
-    a.setOptions(QStringLiteral("cbxLimba"), FdmOrvellC.LimbiUnicodeV2(),
-                 NumeLimbaNativ(eng.LangASCIIName()));
+    a.setOptions(QStringLiteral("cbxLimba"), FLimbi, NumeLimbaNativ(eng.LangASCIIName()));
     Traduce(AReply);
 
     // The start-up messages name the database server: before a login they reach only the log.
-    if (!FModul.MesajeCreare().isEmpty() || !FdmOrvellC.ZRConn().Connected())
-        throw EDatabaseConnectionLost(FModul.MesajeCreare().join(QStringLiteral("\r\n")));
+    if (!mesajeCreare.isEmpty() || !conectat)
+        throw EDatabaseConnectionLost(mesajeCreare.join(QStringLiteral("\r\n")));
 
-    if (TConfigClientSrv* cfg = FdmOrvellC.ConfigClient())
-        cfg->SetCodConfig(codConfig);
+    SelecteazaConfig(codConfig, true);
     ArataConfig(AReply);
     FEcranComplet = fullScr != u"no";
     a.setValue(QStringLiteral("cbxFullScreen"), FEcranComplet);
     a.setText(QStringLiteral("lblMesaj"), QString());
     a.setVisible(QStringLiteral("lblMesaj"), false);
 
-    FdmOrvellC.SetNumeStatie(statie.isEmpty() ? NumeStatieDinAdresa(ARequest.remoteAddress) : statie);
-    FdmOrvellC.SetLocatie(locatie);
+    FNumeStatie = statie.isEmpty() ? NumeStatieDinAdresa(ARequest.remoteAddress) : statie;
+    FLocatie = locatie;
     a.focus(QStringLiteral("edtInput"));
 }
 
-void TLoginForm::SelecteazaConfigDupaNume(const QString& ADenumire, WebReply& AReply) {
-    TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
-    if (!cfg)
-        return;
-    cfg->SetDenConfig(ADenumire);
-    ArataConfig(AReply);
-    AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("CodConfig"), cfg->CodConfig()));
+void TLoginForm::ArataRefuz(const QString& AText, WebReply& AReply) {
+    AReply.actions.setColor(QStringLiteral("edtInput"), kCuloareRosu);
+    AReply.actions.setText(QStringLiteral("edtInput"), QString());
+    AReply.actions.setText(QStringLiteral("lblMesaj"), AText);
+    AReply.actions.setVisible(QStringLiteral("lblMesaj"), !AText.isEmpty());
 }
 
 bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
-    if (!FdmOrvellC.ZRConn().Connected())
+    // A guess the throttle refuses costs no connection: it is checked before the core exists.
+    if (!FModul.PermiteEcuson(ACod, FNumeStatie)) {
+        ArataRefuz(FModul.Tr(kMesajPreaMulteIncercari), AReply);
         return false;
-    QString mesaj;
-    if (!FModul.PermiteEcuson(ACod)) {
-        mesaj = FModul.Tr(kMesajPreaMulteIncercari);
-    } else if (FdmOrvellC.LoginZROrvell(ACod, true)) {
-        FModul.EcusonAcceptat();
-        return true;
-    } else {
-        FModul.EcusonRefuzat(ACod);
-        mesaj = FdmOrvellC.pnlMesajMare.Text;
     }
-    AReply.actions.setColor(QStringLiteral("edtInput"), kCuloareRosu);
-    AReply.actions.setText(QStringLiteral("edtInput"), QString());
-    AReply.actions.setText(QStringLiteral("lblMesaj"), mesaj);
-    AReply.actions.setVisible(QStringLiteral("lblMesaj"), !mesaj.isEmpty());
+    // The session's core and connection exist from here on, and only while a badge is accepted.
+    QString motiv;
+    if (!FModul.CreeazaCore(FCodConfig, FNumeStatie, FLocatie, motiv)) {
+        ArataRefuz(motiv, AReply);
+        return false;
+    }
+    TDataModuleOrvellClient& c = FModul.dmOrvellC();
+    if (c.LoginZROrvell(ACod, true)) {
+        FModul.EcusonAcceptat(FNumeStatie);
+        return true;
+    }
+    FModul.EcusonRefuzat(ACod);
+    // A code that is nobody's badge leaves the core silent: the page says so itself.
+    const QString text =
+        c.pnlMesajMare.Text.isEmpty() ? FModul.Tr(QStringLiteral("Ecuson necunoscut")) : c.pnlMesajMare.Text;
+    FModul.ElibereazaCore();
+    ArataRefuz(text, AReply);
     return false;
 }
 
@@ -162,11 +193,9 @@ bool TLoginForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, W
     if (AEvent.event == u"newbarcode") {
         const QString cod = AEvent.param(QStringLiteral("barcode"));
         if (cod.startsWith(QLatin1String("CONF:"))) {
-            TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
-            if (cfg) {
-                cfg->SetCodConfig(cod.mid(5));
-                SelecteazaConfigDupaNume(cfg->DenConfig(), AReply);
-            }
+            SelecteazaConfig(cod.mid(5), true);
+            ArataConfig(AReply);
+            AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("CodConfig"), FCodConfig));
             AReply.actions.setText(QStringLiteral("edtInput"), QString());
             AReply.actions.setColor(QStringLiteral("edtInput"), QString());
             return false;
@@ -195,7 +224,9 @@ bool TLoginForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, W
         AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("Lang"), eng.LangASCIIName()));
         Traduce(AReply);
     } else if (AEvent.control == u"cbxDenConfig") {
-        SelecteazaConfigDupaNume(valoare, AReply);
+        SelecteazaConfig(valoare, false);
+        ArataConfig(AReply);
+        AReply.cookies.append(TUniMainModule::Cookie(QStringLiteral("CodConfig"), FCodConfig));
     } else if (AEvent.control == u"cbxFullScreen") {
         FEcranComplet = valoare == u"1";
         AReply.cookies.append(TUniMainModule::Cookie(

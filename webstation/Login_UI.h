@@ -7,7 +7,6 @@
 
 namespace zr {
 
-class TDataModuleOrvellClient;
 class TUniMainModule;
 
 // The station name of a browser without a "Statie" cookie: its address, kept whole when it
@@ -18,8 +17,8 @@ class TLoginForm {
 public:
     explicit TLoginForm(TUniMainModule& AModul);
 
-    // Reads and renews the cookies and fills the page; raises the session's start-up messages
-    // or the missing connection, and the page does not open.
+    // Reads and renews the cookies and fills the page from the server's shared core; raises its
+    // start-up messages or the missing connection, and the page does not open.
     void Creeaza(const WebRequest& ARequest, WebReply& AReply);
     // True once a badge was accepted.
     bool Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply);
@@ -28,13 +27,16 @@ public:
 private:
     void Traduce(WebReply& AReply);
     void ArataConfig(WebReply& AReply);
-    void SelecteazaConfigDupaNume(const QString& ADenumire, WebReply& AReply);
+    // Selects by code (AEsteCod) or by name, as the shared configurations know them.
+    void SelecteazaConfig(const QString& AValoare, bool AEsteCod);
     bool LoginCuCod(const QString& ACod, WebReply& AReply);
+    void ArataRefuz(const QString& AText, WebReply& AReply);
     QStringList LimbiASCII() const;
 
     TUniMainModule& FModul;
-    TDataModuleOrvellClient& FdmOrvellC;
-    QString FTema;
+    // The page's state until a badge is accepted: all that the session holds.
+    QStringList FLimbi; // native names
+    QString FTema, FCodConfig, FDenConfig, FNumeStatie, FLocatie;
     bool FEcranComplet = true;
 };
 

@@ -153,7 +153,7 @@ void TMainForm::PrintDoc(int AIndex) {
     // Without an agent the page says so instead of dropping the order unseen.
     FRaspuns->actions.add(
         QStringLiteral("print"),
-        {{QStringLiteral("order"), ComandaTiparireJson(comanda)},
+        {{QStringLiteral("order"), QString::fromUtf8(ComandaTiparireJson(comanda))},
          {QStringLiteral("offline"),
           FModul.Tr(QStringLiteral("Imprimanta este offline: agentul de tipărire nu răspunde!"))}});
 }
@@ -164,6 +164,7 @@ void TMainForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     a.showPage(QStringLiteral("main"));
     // The page cannot read its cookies: it is told where its print agent is.
     a.state(QStringLiteral("printerSrv"), GazdaAgentTiparire(ARequest));
+    a.state(QStringLiteral("printAgent"), AgentTiparireAles(ARequest));
     a.setText(QStringLiteral("btnSetari"), FModul.TS().rsSetari);
     a.setText(QStringLiteral("btnLogout"), QStringLiteral("Logout"));
     FMinRamaseLogoff = FdmOrvellC.Post.MinuteLogout;
@@ -286,12 +287,12 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
             }
             // Codes of a badge's form pass the throttle; the others are the station's work.
             const bool ecuson = c.PoateFiCodLogin(ACod);
-            if (ecuson && !FModul.PermiteEcuson(ACod)) {
+            if (ecuson && !FModul.PermiteEcuson(ACod, c.NumeStatie())) {
                 a.setColor(QStringLiteral("edtInput"), kRosu);
                 a.message(FModul.Tr(kMesajPreaMulteIncercari));
             } else if (c.LoginZROrvell(ACod, false)) {
                 if (ecuson)
-                    FModul.EcusonAcceptat();
+                    FModul.EcusonAcceptat(c.NumeStatie());
                 a.setText(QStringLiteral("edtInput"), QString());
                 a.setColor(QStringLiteral("edtInput"), kVerde);
                 DupaLoginWeb();

@@ -4,25 +4,34 @@
 #include "foundation/MesajEroare.h"
 #include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
+#include "tracking/ConfigClientSrv.h"
+#include "tracking/CoreComun.h"
 #include "translation/TZRTrsEngineV2.h"
 #include "webstation/Login_UI.h"
 #include "webstation/MainForm_UI.h"
 #include "webstation/ServerModule.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace zr {
+
+WebSessionFactory FabricaSesiuniClientSrv(TOptiuniSesiuneClientSrv AOptiuni) {
+    if (!AOptiuni.CoreComun)
+        AOptiuni.CoreComun = std::make_shared<TCoreComun>(AOptiuni.OptiuniCore);
+    if (!AOptiuni.Buget)
+        AOptiuni.Buget = std::make_shared<TBugetConexiuni>(kMaxConexiuniClientSrv);
+    return
+        [AOptiuni](const WebSessionInfo& AInfo) { return std::make_unique<TUniMainModule>(AInfo, AOptiuni); };
+}
 
 TUniMainModule::TUniMainModule(const WebSessionInfo& AInfo, const TOptiuniSesiuneClientSrv& AOptiuni)
     : FOptiuni(AOptiuni), FSessionFolderName(AInfo.folderName), FSessionFolder(AInfo.folder) {
-    // Nobody to ask in a browser session: every question of the core is answered "no".
-    const TFunctMsgDlg RaspunsMesajWeb = [](const QString&, TMsgDlgType) { return false; };
-    FdmOrvellC = std::make_unique<TDataModuleOrvellClient>(TDataModuleOrvellClient::TProcIntarziereStart{},
-                                                           RaspunsMesajWeb, FMesajeCreare, QString(), true,
-                                                           FOptiuni.OptiuniCore);
-    for (const QString& m : FMesajeCreare)
-        Jurnal(QStringLiteral("session %1: %2").arg(FSessionFolderName, m));
-    // The configuration chosen at login sets the real station.
-    FdmOrvellC->SetNrPost(1);
-    FTrsEngV2 = &FdmOrvellC->TrsEngV2();
+    const QString cale = FOptiuni.OptiuniCore.CaleProgram.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    : FOptiuni.OptiuniCore.CaleProgram;
+    FTrsLogin = std::make_unique<TZRTrsEngineV2>(QDir(cale).filePath(QStringLiteral("Translation")) + u'/',
+                                                 QStringLiteral("English"));
+    FTrsEngV2 = FTrsLogin.get();
 }
 
 TUniMainModule::~TUniMainModule() {
@@ -33,12 +42,65 @@ TUniMainModule::~TUniMainModule() {
     FdmOrvellC.reset();
 }
 
+bool TUniMainModule::CreeazaCore(const QString& ACodConfig, const QString& ANumeStatie,
+                                 const QString& ALocatie, QString& AMotiv) {
+    ElibereazaCore();
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AMotiv = FTrsEngV2->TS().rsServerOcupat;
+        return false;
+    }
+    // Nobody to ask in a browser session: every question of the core is answered "no".
+    const TFunctMsgDlg RaspunsMesajWeb = [](const QString&, TMsgDlgType) { return false; };
+    FdmOrvellC = std::make_unique<TDataModuleOrvellClient>(
+        TDataModuleOrvellClient::TProcIntarziereStart{}, RaspunsMesajWeb, FMesajeCreare,
+        FTrsEngV2->LangASCIIName(), true, FOptiuni.OptiuniCore);
+    for (const QString& m : FMesajeCreare)
+        Jurnal(QStringLiteral("session %1: %2").arg(FSessionFolderName, m));
+    if (!FMesajeCreare.isEmpty() || !FdmOrvellC->ZRConn().Connected()) {
+        AMotiv = FTrsEngV2->TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta;
+        ElibereazaCore();
+        return false;
+    }
+    // The configuration chosen at login sets the real station.
+    FdmOrvellC->SetNrPost(1);
+    if (TConfigClientSrv* cfg = FdmOrvellC->ConfigClient())
+        cfg->SetCodConfig(ACodConfig);
+    FdmOrvellC->SetNumeStatie(ANumeStatie);
+    FdmOrvellC->SetLocatie(ALocatie);
+    FTrsEngV2 = &FdmOrvellC->TrsEngV2();
+    return true;
+}
+
+void TUniMainModule::ElibereazaCore() {
+    FTrsEngV2 = FTrsLogin.get();
+    FdmOrvellC.reset();
+    FLoc.Elibereaza();
+}
+
+bool TUniMainModule::ConexiuneDeschisa() const {
+    return FdmOrvellC && FdmOrvellC->ZRConn().Connected();
+}
+
+bool TUniMainModule::Redeschide(WebReply& AReply) {
+    if (!FdmOrvellC || FdmOrvellC->ZRConn().Connected())
+        return true;
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AReply.actions.message(TS().rsServerOcupat);
+        return false;
+    }
+    // The operators stay logged in: the connection only was given back.
+    FdmOrvellC->VerificaConectareaLaServer();
+    return true;
+}
+
 QString TUniMainModule::SQL_DB() const {
     return FdmOrvellC->ZRConn().SQL_DB_Orvell();
 }
 
 TZRTrsStringsV2& TUniMainModule::TS() {
-    return FdmOrvellC->TS();
+    return FTrsEngV2->TS();
 }
 
 QString TUniMainModule::Tr(const QString& ARomana) {
@@ -61,8 +123,8 @@ void TUniMainModule::Jurnal(const QString& AText) const {
 }
 
 // A badge's account is the station it is typed at: the web station has no user before it.
-bool TUniMainModule::PermiteEcuson(const QString& ACod) {
-    if (!FOptiuni.Limitare || FOptiuni.Limitare->Incearca(FAdresa, FdmOrvellC->NumeStatie()).Permis)
+bool TUniMainModule::PermiteEcuson(const QString& ACod, const QString& AStatie) {
+    if (!FOptiuni.Limitare || FOptiuni.Limitare->Incearca(FAdresa, AStatie).Permis)
         return true;
     Jurnal(TextLoginRefuzat(QStringLiteral("web station badge (throttled)"), FAdresa, ACod));
     return false;
@@ -73,9 +135,9 @@ void TUniMainModule::EcusonRefuzat(const QString& ACod) {
     FdmOrvellC->LogLoginRefuzat(QStringLiteral("Login"), FAdresa, ACod);
 }
 
-void TUniMainModule::EcusonAcceptat() {
+void TUniMainModule::EcusonAcceptat(const QString& AStatie) {
     if (FOptiuni.Limitare)
-        FOptiuni.Limitare->Succes(FAdresa, FdmOrvellC->NumeStatie());
+        FOptiuni.Limitare->Succes(FAdresa, AStatie);
 }
 
 QString TUniMainModule::TextEroare(const std::exception& AEroare) {
@@ -121,8 +183,10 @@ void TUniMainModule::event(const WebEvent& AEvent, const WebRequest& ARequest, W
         AReply.actions.message(motiv);
         return;
     }
+    FUltimulEveniment = std::chrono::steady_clock::now();
     if (FMain) {
-        FMain->Eveniment(AEvent, ARequest, AReply);
+        if (Redeschide(AReply))
+            FMain->Eveniment(AEvent, ARequest, AReply);
         return;
     }
     if (!FLogin)
@@ -139,8 +203,15 @@ void TUniMainModule::event(const WebEvent& AEvent, const WebRequest& ARequest, W
 }
 
 void TUniMainModule::tick(WebReply& AReply) {
-    if (FMain)
-        FMain->Tick(AReply);
+    if (!FMain)
+        return;
+    FMain->Tick(AReply);
+    // A station nobody scans at gives its connection back; its operators stay.
+    if (ConexiuneDeschisa() && std::chrono::steady_clock::now() - FUltimulEveniment >
+                                   std::chrono::milliseconds(FOptiuni.MsInactivConexiune)) {
+        FdmOrvellC->ZRConn().SetConnected(false);
+        FLoc.Elibereaza();
+    }
 }
 
 void TUniMainModule::ended(SessionEnd AWhy) {
@@ -149,6 +220,8 @@ void TUniMainModule::ended(SessionEnd AWhy) {
     if (!FdmOrvellC || FdmOrvellC->ZRConn().UserNameOrvell().isEmpty())
         return;
     try {
+        // An idle session reopens for this one row, within the budget or not: the row must not be lost.
+        FdmOrvellC->VerificaConectareaLaServer();
         FdmOrvellC->LogOffZROrvell();
     } catch (const std::exception& e) {
         Jurnal(QStringLiteral("session %1: logout: %2").arg(FSessionFolderName, QString::fromUtf8(e.what())));

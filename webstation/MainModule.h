@@ -1,19 +1,21 @@
 #pragma once
 
-// One browser session of the web station: its business core object, its messages, its folder,
-// and the page it shows (login, then the station screen).
+// One browser session of the web station: the page it shows (login, then the station screen),
+// its folder, and from an accepted badge on its business core with its own database connection.
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSessionStore.h"
 #include "tracking/DataModuleOrvellClient.h"
 
 #include <QStringList>
 
+#include <chrono>
 #include <exception>
-
 #include <memory>
 
 namespace zr {
 
 class TLimitareLogin;
+class TCoreComun;
 class TLoginForm;
 class TMainForm;
 class TZRTrsEngineV2;
@@ -28,7 +30,15 @@ struct TOptiuniSesiuneClientSrv {
     WebLogger Jurnal;                   // the core's warnings and the sessions' errors
     TLimitareLogin* Limitare = nullptr; // badges typed on the pages; shared by all sessions, not owned
     QString FolderFisiere; // the sounds' folder the browser reaches as "files/"; empty: beside the program
+    // Shared by every session of the server: what the login page shows, and the connections'
+    // budget. FabricaSesiuniClientSrv makes them when missing.
+    std::shared_ptr<TCoreComun> CoreComun;
+    std::shared_ptr<TBugetConexiuni> Buget;
+    int MsInactivConexiune = 10 * 60000; // a logged-in session idle so long gives its connection back
 };
+
+// The sessions of one server; the shared parts of AOptiuni are made here when missing.
+WebSessionFactory FabricaSesiuniClientSrv(TOptiuniSesiuneClientSrv AOptiuni);
 
 class TUniMainModule : public WebSessionHandler {
 public:
@@ -41,7 +51,19 @@ public:
     void ended(SessionEnd AWhy) override;
     QString failureMessage(const QString& AReferinta) override;
 
+    // The core exists from an accepted badge on.
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
+    bool AreCore() const { return FdmOrvellC != nullptr; }
+    TCoreComun& CoreComun() { return *FOptiuni.CoreComun; }
+    // Makes the session's core for a badge: the language, station, location and configuration
+    // chosen on the login page go with it. False, with the reason in the session's language,
+    // when the budget is spent or the database cannot be reached.
+    bool CreeazaCore(const QString& ACodConfig, const QString& ANumeStatie, const QString& ALocatie,
+                     QString& AMotiv);
+    // Gives a refused badge's core back.
+    void ElibereazaCore();
+    // Whether the logged-in session holds its connection (it gives it back while idle).
+    bool ConexiuneDeschisa() const;
     const QStringList& MesajeCreare() const { return FMesajeCreare; }
     TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
     const QString& SessionFolderName() const { return FSessionFolderName; }
@@ -60,18 +82,24 @@ public:
     // in the session's language with a reference to the server log's details.
     QString TextEroare(const std::exception& AEroare);
 
-    // A badge typed on the page passes the server's throttle first: false (and the message
-    // shown in lblMesaj's place by the caller) when this address or station must wait.
-    bool PermiteEcuson(const QString& ACod);
+    // A badge typed on the page passes the server's throttle first (its account is the station
+    // AStatie): false (and the message shown by the caller) when this address or station must
+    // wait. EcusonRefuzat writes through the core, so it needs one.
+    bool PermiteEcuson(const QString& ACod, const QString& AStatie);
     void EcusonRefuzat(const QString& ACod);
-    void EcusonAcceptat();
+    void EcusonAcceptat(const QString& AStatie);
 
 private:
     void ArataEroare(const QString& AText, WebReply& AReply);
+    // Back from an idle pause: false (and the busy message) when no place of the budget is free.
+    bool Redeschide(WebReply& AReply);
 
     TOptiuniSesiuneClientSrv FOptiuni;
     QStringList FMesajeCreare;
+    std::unique_ptr<TZRTrsEngineV2> FTrsLogin; // the login page's, before a core exists
     std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
+    TLocBuget FLoc;
+    std::chrono::steady_clock::time_point FUltimulEveniment = std::chrono::steady_clock::now();
     TZRTrsEngineV2* FTrsEngV2 = nullptr;
     QString FSessionFolderName;
     QString FSessionFolder;

@@ -24,6 +24,7 @@ TSetariClientSrv CitesteSetariClientSrv() {
     s.CertificateFile = r.ReadString(QStringLiteral("ClientSrv_CertFile"));
     s.KeyFile = r.ReadString(QStringLiteral("ClientSrv_KeyFile"));
     s.ScanQuietMs = qBound(10, r.ReadInteger(QStringLiteral("ClientSrv_ScanQuietMs"), s.ScanQuietMs), 2000);
+    s.Conexiuni = CitesteSetariConexiuniSesiuni(QStringLiteral("ClientSrv"), kMaxConexiuniClientSrv);
     return s;
 }
 
@@ -35,6 +36,7 @@ WebServerSettings SetariServerWeb(const TSetariClientSrv& A, const QString& AFol
                          AFolderNodeModules, QString::fromLatin1(kPrefixCookieClientSrv));
     w.port = A.Port;
     w.sessionTimeoutMs = A.SessionTimeoutMs;
+    w.sessionLifetimeMs = A.Conexiuni.MsViataSesiune;
     w.whiteList = whiteListFromText(A.WhiteIPList);
     w.maxSessions = A.MaxSessions;
     w.keepAliveSeconds = clampKeepAliveSeconds(A.KeepAliveSeconds);

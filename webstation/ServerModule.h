@@ -1,6 +1,7 @@
 #pragma once
 
 // The web station's server: its settings from the machine registry, read once at start.
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSettings.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct TSetariClientSrv {
     int Threads = 64;
     QString CertificateFile, KeyFile;
     int ScanQuietMs = 60; // a scanned code ends after this long without a key
+    // "ClientSrv_MaxDbConnections" (default 40), "ClientSrv_DbIdleMinutes", "ClientSrv_SessionMaxHours".
+    TSetariConexiuniSesiuni Conexiuni{kMaxConexiuniClientSrv};
 };
 
 // The values under the local machine's "\SOFTWARE\Brendlor\ZROrvell"; missing ones take the

@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -398,6 +399,16 @@ QString GazdaAgentTiparire(const WebRequest& ARequest) {
     return host.isEmpty() || !isSafeHost(host) ? QStringLiteral("localhost") : host;
 }
 
+bool AgentTiparireAles(const WebRequest& ARequest) {
+    QStringList cookies{QStringLiteral("PrinterSrv"), QStringLiteral("PrintDocXAuto")};
+    for (int i = 1; i <= 5; ++i)
+        cookies.append(QStringLiteral("Doc%1PrnName").arg(i));
+    return std::any_of(cookies.cbegin(), cookies.cend(), [&ARequest](const QString& c) {
+        const QString v = TUniMainModule::CitesteCookie(ARequest, c).trimmed();
+        return !v.isEmpty() && v != u"0";
+    });
+}
+
 TfrmSetari::TfrmSetari(TUniMainModule& AModul) : FModul(AModul), FdmOrvellC(AModul.dmOrvellC()) {}
 
 TfrmSetari::~TfrmSetari() = default;
@@ -440,12 +451,19 @@ bool TfrmSetari::SelecteazaPost(const QString& ACod) {
     return true;
 }
 
+QString TfrmSetari::TitluColoana(const QString& ACamp) const {
+    // The configurations' station column has no caption among the field names.
+    if (ACamp.compare(u"Post", Qt::CaseInsensitive) == 0)
+        return FModul.Tr(QStringLiteral("Stație"));
+    return FModul.TrsEngV2().TranslateFieldName(ACamp);
+}
+
 void TfrmSetari::ArataConfigurari(WebActions& A) {
     TConfigClientSrv* cfg = FdmOrvellC.ConfigClient();
     if (!cfg)
         return;
     TZRQuery& q = cfg->uqConfigClient();
-    const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
+    const TTraducere caption = [this](const QString& f) { return TitluColoana(f); };
     A.add(QStringLiteral("settingsGrid"),
           {{QStringLiteral("control"), QStringLiteral("stConfig")},
            {QStringLiteral("columns"),
@@ -456,7 +474,7 @@ void TfrmSetari::ArataConfigurari(WebActions& A) {
 
 void TfrmSetari::ArataPosturi(WebActions& A) {
     TZRQuery& q = FdmOrvellC.uqPosturi();
-    const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
+    const TTraducere caption = [this](const QString& f) { return TitluColoana(f); };
     A.add(QStringLiteral("settingsGrid"),
           {{QStringLiteral("control"), QStringLiteral("stPosturi")},
            {QStringLiteral("columns"), coloane(q, kColoanePosturi, {}, kColoaneEditabilePosturi, caption)},
@@ -710,7 +728,7 @@ void TfrmSetari::AfiseazaTexteSup(WebActions& A) {
             IncarcaCDSDinCampBlob(*FcdsTexteSup, *f);
     FcdsTexteSup->SetLogChanges(false);
     FcdsTexteSup->SetIndexFieldNames(QStringLiteral("NrDoc;Variabila;X"));
-    const TTraducere caption = [this](const QString& f) { return FModul.TrsEngV2().TranslateFieldName(f); };
+    const TTraducere caption = [this](const QString& f) { return TitluColoana(f); };
     QJsonArray cols = gridColumns(*FcdsTexteSup, caption);
     for (qsizetype i = 0; i < cols.size(); ++i) {
         QJsonObject c = cols.at(i).toObject();

@@ -60,6 +60,9 @@ QString CopiazaSunet(const QString& AFolder, const QString& ANume, const QByteAr
 // The print agent's computer as this browser's cookie names it; "localhost" when the cookie is
 // empty or names no host.
 QString GazdaAgentTiparire(const WebRequest& ARequest);
+// Whether this browser was set up for a print agent (its host, a document's printer or the
+// automatic print): only then does the page call the agent before the first order.
+bool AgentTiparireAles(const WebRequest& ARequest);
 
 class TfrmSetari {
 public:
@@ -81,6 +84,7 @@ private:
     void ArataPosturi(WebActions& A);
     // The stations' column of the chosen kind's margins.
     QString CampMargini() const;
+    QString TitluColoana(const QString& ACamp) const;
     void ArataMarginiDocument(WebActions& A);
     void PrevizualizareDocumentCuMargini(const TZRBorder& AMargini, WebActions& A);
     void btnAplicaClick(const WebEvent& AEvent, WebActions& A);

@@ -15,7 +15,8 @@ dest=${ZR_INSTALL_DIR:-/opt/zrorvell/webstation}
 
 zr_service_user
 zr_install_program "$zr_src/webstation/app" "$dest" ZROrvell_ClientSrv
-install -d -m 0755 "$dest/files"
+# The office uploads sounds here: the service writes it, everybody may read it.
+install -d -m 0755 -o "$zr_user" -g "$zr_user" "$dest/files"
 zr_session_folder "$dest/temp"
 zr_install_grid "$dest/../node_modules"
 # The service reads the database password from the machine's secrets file.

@@ -16,6 +16,7 @@ TSetariWebServer CitesteSetariWebServer() {
     TSetariWebServer s;
     s.CheieDrepturi.Cheie = qEnvironmentVariable("ZR_RIGHTS_KEY");
     s.CheieDrepturi.Prefix = qEnvironmentVariable("ZR_RIGHTS_PREFIX");
+    s.Conexiuni = CitesteSetariConexiuniSesiuni(QStringLiteral("WebServer"), kMaxConexiuniWebServer);
     Registry r(RegistryRoot::LocalMachine);
     if (!r.OpenKeyReadOnly(kCheie))
         return s;
@@ -45,6 +46,7 @@ WebServerSettings SetariServerWebWatch(const TSetariWebServer& A, const QString&
                          AFolderNodeModules, QStringLiteral("ZROrvell_WebServer_"));
     w.port = A.Port;
     w.sessionTimeoutMs = A.SessionTimeoutMs;
+    w.sessionLifetimeMs = A.Conexiuni.MsViataSesiune;
     return w;
 }
 

@@ -2,6 +2,7 @@
 
 // The web watch's server: its settings from the machine registry, read once at start, so a new
 // port takes effect when the service restarts.
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSettings.h"
 #include "webwatch/DrepturiWeb.h"
 
@@ -20,6 +21,8 @@ struct TSetariWebServer {
     int SessionTimeoutMs = 30 * 60000;
     // From the environment (ZR_RIGHTS_KEY, ZR_RIGHTS_PREFIX): no value lives in the repository.
     TCheieDrepturi CheieDrepturi;
+    // "WebServer_MaxDbConnections" (default 20), "WebServer_DbIdleMinutes", "WebServer_SessionMaxHours".
+    TSetariConexiuniSesiuni Conexiuni{kMaxConexiuniWebServer};
 };
 
 // "PortWebServer" under the local machine's "\Software\Brendlor\ZROrvell"; a missing value or

@@ -20,12 +20,40 @@ const QString kLogin = QStringLiteral("login");
 const QString kMesaj = QStringLiteral("IWLabelMesaj");
 } // namespace
 
+TSesiuniUtilizatori::TSemn TSesiuniUtilizatori::Intra(const QString& AUser) {
+    auto semn = std::make_shared<std::atomic<bool>>(false);
+    const std::lock_guard<std::mutex> lacat(FLacat);
+    TSemn& loc = FSesiuni[AUser.toLower()];
+    if (loc)
+        *loc = true;
+    loc = semn;
+    return semn;
+}
+
+void TSesiuniUtilizatori::Iese(const QString& AUser, const TSemn& ASemn) {
+    const std::lock_guard<std::mutex> lacat(FLacat);
+    const auto it = FSesiuni.find(AUser.toLower());
+    if (it != FSesiuni.end() && it.value() == ASemn)
+        FSesiuni.erase(it);
+}
+
+WebSessionFactory FabricaSesiuniWebWatch(TOptiuniWebWatch AOptiuni) {
+    if (!AOptiuni.Buget)
+        AOptiuni.Buget = std::make_shared<TBugetConexiuni>(kMaxConexiuniWebServer);
+    if (!AOptiuni.Utilizatori)
+        AOptiuni.Utilizatori = std::make_shared<TSesiuniUtilizatori>();
+    return
+        [AOptiuni](const WebSessionInfo& AInfo) { return std::make_unique<TIWUserSession>(AInfo, AOptiuni); };
+}
+
 TIWUserSession::TIWUserSession(const WebSessionInfo& AInfo, const TOptiuniWebWatch& AOptiuni)
     : FOptiuni(AOptiuni), FFolderSesiune(AInfo.folderName) {
     InitializariInainteDeConectare();
 }
 
 TIWUserSession::~TIWUserSession() {
+    if (FSemnIesire && FdmOrvellC)
+        FOptiuni.Utilizatori->Iese(FdmOrvellC->ZRConn().UserNameZR(), FSemnIesire);
     FFormSettings.reset();
     FFormWatch.reset();
     FdmOrvellC.reset();
@@ -116,6 +144,36 @@ void TIWUserSession::opened(const WebRequest& ARequest, WebReply& AReply) {
     TraducePagina(AReply);
 }
 
+void TIWUserSession::Deconecteaza() {
+    if (FdmOrvellC)
+        FdmOrvellC->ZRConn().SetConnected(false);
+    FLoc.Elibereaza();
+}
+
+bool TIWUserSession::Redeschide(WebReply& AReply) {
+    if (!FdmOrvellC || FdmOrvellC->ZRConn().Connected())
+        return true;
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AReply.actions.message(FTrsEngV2->TS().rsServerOcupat);
+        return false;
+    }
+    FdmOrvellC->ZRConn().SetConnected(true);
+    return true;
+}
+
+void TIWUserSession::tick(WebReply& AReply) {
+    // The same user logged in elsewhere: this session ends.
+    if (FSemnIesire && *FSemnIesire) {
+        AReply.endSession = true;
+        return;
+    }
+    if (FConectat && FdmOrvellC && FdmOrvellC->ZRConn().Connected() &&
+        std::chrono::steady_clock::now() - FUltimulEveniment >
+            std::chrono::milliseconds(FOptiuni.MsInactivConexiune))
+        Deconecteaza();
+}
+
 void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
     // What a page sends is text: nothing with control characters reaches the core.
     if (const QString motiv =
@@ -127,6 +185,14 @@ void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, W
         AReply.actions.message(motiv);
         return;
     }
+    FUltimulEveniment = std::chrono::steady_clock::now();
+    if (FSemnIesire && *FSemnIesire) {
+        AReply.endSession = true;
+        AReply.actions.restart();
+        return;
+    }
+    if (FConectat && !Redeschide(AReply))
+        return;
     if (AEvent.control == u"iwcbxLimba")
         SchimbaLimba(AEvent, AReply);
     else if (!FConectat && AEvent.control == u"IWButtonLogin")
@@ -183,6 +249,12 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         Mesaj(AReply, kMesajPreaMulteIncercari);
         return;
     }
+    // A login attempt takes a place of the server's connections; a refused one gives it back.
+    FLoc = FOptiuni.Buget->Ia();
+    if (!FLoc) {
+        AReply.actions.setText(kMesaj, FTrsEngV2->TS().rsServerOcupat);
+        return;
+    }
     TMesajLogin raspuns = mlUserParolaGresita;
     try {
         Creaza_dmOrvellC_DacaNuExista();
@@ -190,8 +262,7 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         FdmOrvellC->LoginZR(user, parola, raspuns);
     } catch (const std::exception& e) {
         // The details are for the administrator; the browser gets no database text before login.
-        if (FdmOrvellC)
-            FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         AReply.actions.setText(kMesaj, CuReferinta(kMesajBazaInaccesibila,
                                                    QStringLiteral("login: ") + QString::fromUtf8(e.what())));
         return;
@@ -199,7 +270,7 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
     if (raspuns != mlOK) {
         Jurnal(TextLoginRefuzat(QStringLiteral("web watch login"), ARequest.remoteAddress, user));
         FdmOrvellC->LogLoginRefuzat(QStringLiteral("web watch login"), ARequest.remoteAddress, user);
-        FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         Mesaj(AReply, raspuns == mlUserDezactivat ? QStringLiteral("Utilizator dezactivat temporar")
                                                   : QStringLiteral("Utilizator sau parola gresita"));
         return;
@@ -215,12 +286,13 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
             FSetari.IncarcaSetari(rand.SetariOrvellWebServer);
         }
     } catch (const std::exception& e) {
-        FdmOrvellC->ZRConn().SetConnected(false);
+        Deconecteaza();
         AReply.actions.setText(kMesaj, CuReferinta(kMesajBazaInaccesibila, QStringLiteral("user row: ") +
                                                                                QString::fromUtf8(e.what())));
         return;
     }
     FConectat = true;
+    FSemnIesire = FOptiuni.Utilizatori->Intra(FdmOrvellC->ZRConn().UserNameZR());
     FFormWatch = std::make_unique<TIWFormWatch>(*this);
     try {
         FFormWatch->IWAppFormCreate(AReply);

@@ -2,14 +2,19 @@
 
 // One browser session of the web watch: its translation engine, and from the first login attempt
 // its business core object with the session's own database connection.
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSessionStore.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "webwatch/DrepturiWeb.h"
 #include "webwatch/SetariUtilizator.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace zr {
 
@@ -18,12 +23,34 @@ class TZRTrsEngineV2;
 class TIWFormWatch;
 class TIWFormWatchSettings;
 
+// Who is logged in at the web watch: one session per user. A later login of the same user ends
+// the earlier session, so a user who moved to another browser is never locked out.
+class TSesiuniUtilizatori {
+public:
+    using TSemn = std::shared_ptr<std::atomic<bool>>; // set: the session must end
+    // The session's login of AUser; the session that held AUser before is told to end.
+    TSemn Intra(const QString& AUser);
+    // The session of ASemn leaves; a later login of the same user keeps its place.
+    void Iese(const QString& AUser, const TSemn& ASemn);
+
+private:
+    std::mutex FLacat;
+    QHash<QString, TSemn> FSesiuni; // user in lower case -> its session's sign
+};
+
 struct TOptiuniWebWatch {
     TOptiuniCoreOrvell OptiuniCore;
     TCheieDrepturi CheieDrepturi;
     TLimitareLogin* Limitare = nullptr; // shared by every session of the server; not owned
     WebLogger Jurnal;                   // database errors in full, never shown to the browser
+    // Shared by every session of the server; FabricaSesiuniWebWatch makes them when missing.
+    std::shared_ptr<TBugetConexiuni> Buget;
+    std::shared_ptr<TSesiuniUtilizatori> Utilizatori;
+    int MsInactivConexiune = 10 * 60000; // a logged-in session idle so long gives its connection back
 };
+
+// The sessions of one server.
+WebSessionFactory FabricaSesiuniWebWatch(TOptiuniWebWatch AOptiuni);
 
 class TIWUserSession : public WebSessionHandler {
 public:
@@ -33,6 +60,7 @@ public:
     void opened(const WebRequest& ARequest, WebReply& AReply) override;
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
     QString failureMessage(const QString& AReferinta) override;
+    void tick(WebReply& AReply) override;
 
     void InitializariInainteDeConectare();
     void Creaza_dmOrvellC_DacaNuExista();
@@ -62,6 +90,9 @@ private:
     // The sentence translated with a reference; the details go to the log under it.
     QString CuReferinta(const QString& ARomana, const QString& ADetalii);
     void EvenimentPagini(const WebEvent& AEvent, WebReply& AReply);
+    // The connection given back while idle, taken again; false with the busy message.
+    bool Redeschide(WebReply& AReply);
+    void Deconecteaza();
 
     TOptiuniWebWatch FOptiuni;
     QString FFolderSesiune;
@@ -75,6 +106,9 @@ private:
     QStringList FListaLimbi;
     std::unique_ptr<TZRTrsEngineV2> FTrsEngV2;
     bool FConectat = false;
+    TLocBuget FLoc;
+    TSesiuniUtilizatori::TSemn FSemnIesire;
+    std::chrono::steady_clock::time_point FUltimulEveniment = std::chrono::steady_clock::now();
     std::unique_ptr<TIWFormWatch> FFormWatch;
     std::unique_ptr<TIWFormWatchSettings> FFormSettings;
 };

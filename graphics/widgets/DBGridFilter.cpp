@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -545,8 +547,12 @@ void TDBGridFilter::plaseazaColoana(const QRect& r, int pozitie) {
 void TDBGridFilter::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int w = FPanelFiltru->width();
-    FButtonFiltreaza->setGeometry(w - LatimeFiltreaza, 0, LatimeFiltreaza, FPanelFiltru->height());
-    FArticoleMaxPanel->setGeometry(w - LatimeFiltreaza - 70, 0, 70, 18);
+    // Wide enough for its caption in every language ("Filtrează" does not fit the usual width).
+    const int lat = std::max(LatimeFiltreaza,
+                             FButtonFiltreaza->fontMetrics().horizontalAdvance(FButtonFiltreaza->text()) +
+                                 2 * FButtonFiltreaza->style()->pixelMetric(QStyle::PM_ButtonMargin));
+    FButtonFiltreaza->setGeometry(w - lat, 0, lat, FPanelFiltru->height());
+    FArticoleMaxPanel->setGeometry(w - lat - 70, 0, 70, 18);
     FEditFiltruAvansat->setGeometry(0, TopLiniaFiltruAvansat, w, FEditFiltruAvansat->sizeHint().height());
     if (FFLPanel->isVisible())
         FFLPanel->setGeometry(rect());
@@ -599,6 +605,8 @@ QString TDBGridFilter::ButtonFilterText() const {
 
 void TDBGridFilter::SetButtonFilterText(const QString& v) {
     FButtonFiltreaza->setText(v);
+    QResizeEvent e(size(), size());
+    resizeEvent(&e);
 }
 
 QString TDBGridFilter::ArticoleMaxText() const {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zr {
 
 namespace {
@@ -154,9 +156,20 @@ void IncarcaColoaneDbGridImplicit(TDBGrid* Grid, const QString& Sectiune) {
     IncarcaColoaneDbGrid(Grid, Sectiune, QString());
 }
 
+namespace {
+
+// A bar whose grid shows its open table: the only state in which its settings mean anything.
+bool barActiva(TDBGridFilter* Filtru) {
+    return Filtru && Filtru->DBGrid()->DataSet() && Filtru->Active();
+}
+
+} // namespace
+
 void SalveazaSetariDBGridFilter(TDBGridFilter* Filtru, const QString& Sectiune, const QString& Fisier) {
-    if (CaleSetariGriduri.isEmpty() || !Filtru || !Filtru->SetariRefacute())
+    if (CaleSetariGriduri.isEmpty() || !barActiva(Filtru) || !Filtru->SetariRefacute())
         return;
+    // One save per restore: the next save waits until the settings were applied again.
+    Filtru->SetSetariRefacute(false);
     const QString F = Filtru->objectName();
     const QString sectiune = Sectiune.isEmpty() ? F : Sectiune;
     SalveazaColoaneDbGrid(Filtru->DBGrid(), sectiune, Fisier);
@@ -168,19 +181,20 @@ void SalveazaSetariDBGridFilter(TDBGridFilter* Filtru, const QString& Sectiune, 
 }
 
 void IncarcaSetariDBGridFilter(TDBGridFilter* Filtru, const QString& Sectiune, const QString& Fisier) {
-    if (CaleSetariGriduri.isEmpty() || !Filtru || !Filtru->CDS() || !Filtru->CDS()->Active())
+    if (CaleSetariGriduri.isEmpty() || !barActiva(Filtru) || !Filtru->CDS())
         return;
     const QString F = Filtru->objectName();
     const QString sectiune = Sectiune.isEmpty() ? F : Sectiune;
     IncarcaColoaneDbGrid(Filtru->DBGrid(), sectiune, Fisier);
     std::unique_ptr<IniFile> ini = CreeazaMemIniFile(FisierSetariGriduri(Fisier));
-    // A sort field the table no longer has is left out rather than refused.
-    QStringList sortare;
-    for (const QString& n :
-         splitFieldNames(ini->ReadString(sectiune, F + QStringLiteral("ColOrdonare"), QString())))
-        if (Filtru->CDS()->FindField(n))
-            sortare << n;
-    Filtru->SetIndexFieldNames(sortare.join(u';'));
+    // A stored order naming a field the table lacks, or one it cannot sort (a blob), is ignored whole.
+    const QString sortare = ini->ReadString(sectiune, F + QStringLiteral("ColOrdonare"), QString());
+    const QStringList campuri = splitFieldNames(sortare);
+    if (std::all_of(campuri.cbegin(), campuri.cend(), [Filtru](const QString& n) {
+            const Field* f = Filtru->CDS()->FindField(n);
+            return f && !isBlobType(f->DataType());
+        }))
+        Filtru->OrderBy(campuri.isEmpty() ? QString() : sortare);
     Filtru->SetUserHidenColumns(ini->ReadString(sectiune, F + QStringLiteral("UserHidenColumns"), QString()));
     Filtru->SetFilterVisible(ini->ReadBool(sectiune, F + QStringLiteral("_FilterVisible"), true));
     Filtru->SetSetariRefacute(true);

@@ -123,10 +123,27 @@ TEST_F(LogicaPendar, ABadgeLogsInAndShowsTheMenuOfItsConfiguration) {
     EXPECT_EQ(f.readAll(), QByteArray("Tot\r\nLocatii\r\n"));
 }
 
-TEST_F(LogicaPendar, ARefusedBadgeStaysOnTheLoginAndHoldsNoSessionOpen) {
+TEST_F(LogicaPendar, AConfigurationTheServerNoLongerOffersIsNoneOnBothSides) {
+    l->FCodConfigPendar = QStringLiteral("P9");
+    con.Raspunsuri[QStringLiteral("OptiuniPendar")] = [](const QVariantList&) {
+        return QVariantList{QString()};
+    };
+    scaneaza(QStringLiteral("OP1111"));
+    EXPECT_EQ(l->Ecran().Tab, TTabPendar::Menu);
+    ASSERT_EQ(con.Metode().indexOf(QStringLiteral("SetConfigPendar")), 3);
+    EXPECT_EQ(con.Apeluri[3].Intrari, QVariantList{QString()});
+    EXPECT_TRUE(l->FCodConfigPendar.isEmpty());
+    // The menu of a device without a configuration: options 1 and 4 to 9.
+    const auto& b = l->Ecran().ButoaneMeniu;
+    EXPECT_EQ(std::count(b.begin(), b.end(), true), 7);
+    EXPECT_FALSE(b[sbtnInregistrareCadru]);
+    EXPECT_FALSE(b[sbtnLocatiiTocCcv]);
+}
+
+TEST_F(LogicaPendar, ARefusedBadgeStaysOnTheLoginSaysSoAndHoldsNoSessionOpen) {
     scaneaza(QStringLiteral("NOBODY"));
     EXPECT_EQ(l->Ecran().Tab, TTabPendar::Login);
-    EXPECT_TRUE(vedere.Mesaje.isEmpty());
+    EXPECT_EQ(vedere.Mesaje, QStringList{TS().rsEcusonNecunoscut});
     EXPECT_FALSE(con.Connected());
     EXPECT_FALSE(l->TimerKeppAlive.isActive());
     EXPECT_EQ(l->Proxy(), nullptr);
@@ -347,8 +364,9 @@ TEST_F(LogicaPendar, TimersFollowTheLastAnswer) {
 TEST_F(LogicaPendar, DeliveryNumbersAreCheckedBeforeTheyTravel) {
     logheaza();
     bool gasit = true, gata = false;
+    QString motiv; // the server's reason for a refused choice
     con.Raspunsuri[QStringLiteral("Livrare_SetNrDispLivrare2")] = [&](const QVariantList&) {
-        return QVariantList{QStringLiteral("TR-1"), QStringLiteral("de livrat"), gata, gasit};
+        return QVariantList{QStringLiteral("TR-1"), gasit ? QStringLiteral("de livrat") : motiv, gata, gasit};
     };
     l->sbtnLivrareNumarClick();
     EXPECT_EQ(vedere.Caption, TS().rsNumarLivrare);
@@ -365,6 +383,11 @@ TEST_F(LogicaPendar, DeliveryNumbersAreCheckedBeforeTheyTravel) {
     ASSERT_EQ(con.Apeluri.size(), 1u);
     EXPECT_EQ(con.Apeluri[0].Intrari, QVariantList{-3});
     EXPECT_EQ(vedere.Mesaje.last(), TS().rsDispozitieLivrareInexistenta);
+    EXPECT_EQ(l->Ecran().Tab, TTabPendar::Menu);
+    motiv = QStringLiteral("Grupa 0 nu selectează nimic: alegeți o grupă.");
+    l->sbtnLivrareNumarClick();
+    vedere.LaOk(QStringLiteral("0"));
+    EXPECT_EQ(vedere.Mesaje.last(), motiv);
     EXPECT_EQ(l->Ecran().Tab, TTabPendar::Menu);
 
     gasit = true;

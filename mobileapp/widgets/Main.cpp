@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -167,7 +168,8 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
     QWidget::resizeEvent(AEvent);
-    SettingsPage->setGeometry(rect());
+    // The page ends where the slid panel's strip begins, so none of it lies under the strip.
+    SettingsPage->setGeometry(0, 0, width() - FasieSetari(), height());
     // A closed panel fills the window; an open one keeps its place at the right edge.
     if (!SetariDeschise())
         MainPanel->setGeometry(rect());
@@ -317,8 +319,9 @@ void TMainForm::construieste() {
         auto* bara = new QHBoxLayout;
         sbtnSettings = creeaza<QToolButton>(p, "sbtnSettings");
         sbtnSettings->setArrowType(Qt::RightArrow);
-        bara->addStretch();
+        // At the panel's left edge: the slid panel leaves just this strip on the screen.
         bara->addWidget(sbtnSettings);
+        bara->addStretch();
         l->addLayout(bara);
         l->addStretch();
         auto* a = eticheta(p, "lblAutentificare", QStringLiteral("Autentificare"), 30);
@@ -588,10 +591,33 @@ void TMainForm::Actualizeaza() {
     coloreaza(RectangleLocatiiTocCcv, e.RectangleLocatiiTocCcv);
 }
 
+QDialog* TMainForm::CasutaMesaj(const QString& AText) {
+    // A message box of its own: the platform's sizes itself wider than a hand-held's screen.
+    auto* d = new QDialog(this);
+    d->setObjectName(QStringLiteral("Mesaj"));
+    d->setWindowTitle(windowTitle());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    const int latime = std::min(300, width() - 20);
+    d->setFixedWidth(latime);
+    auto* v = new QVBoxLayout(d);
+    auto* text = new QLabel(AText, d);
+    text->setObjectName(QStringLiteral("lblMesaj"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(text);
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, d);
+    connect(ok, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    v->addWidget(ok);
+    d->adjustSize();
+    const QPoint centru = mapToGlobal(rect().center());
+    d->move(centru.x() - d->width() / 2, centru.y() - d->height() / 2);
+    return d;
+}
+
 void TMainForm::ArataMesaj(const QString& AText) {
     FMesaje << AText;
     if (!FOptiuni.FaraCasuteModale)
-        QMessageBox::information(this, windowTitle(), AText);
+        CasutaMesaj(AText)->exec();
 }
 
 void TMainForm::CereValoare(const QString& ACaption, std::function<void(const QString&)> ALaOk) {
@@ -695,7 +721,7 @@ void TMainForm::ToggleSettingsPanel() {
     auto* anim = new QPropertyAnimation(MainPanel, "pos", this);
     anim->setDuration(200);
     if (std::abs(MainPanel->x()) < 1) {
-        anim->setEndValue(QPoint(width() - sbtnSettings->width() - 5, 0));
+        anim->setEndValue(QPoint(width() - FasieSetari(), 0));
         sbtnSettings->setArrowType(Qt::LeftArrow);
     } else {
         anim->setEndValue(QPoint(0, 0));
@@ -707,6 +733,10 @@ void TMainForm::ToggleSettingsPanel() {
             MainPanel->setGeometry(rect());
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int TMainForm::FasieSetari() const {
+    return sbtnSettings->mapTo(MainPanel, QPoint(0, 0)).x() + sbtnSettings->sizeHint().width() + 5;
 }
 
 void TMainForm::btnSetariAdminClick() {
@@ -779,10 +809,20 @@ void TMainForm::LoadSettingsInForm() {
     FLogic->edtServer = s.HostName;
     FLogic->edtMinLogout = edtMinLogout->value();
     FLogic->SwitchLogoutBackgroud = s.LogoutAutoBackgroud;
-    connect(edtServer, &QLineEdit::textChanged, this, [this](const QString& t) { FLogic->edtServer = t; });
-    connect(edtMinLogout, &QSpinBox::valueChanged, this, [this](int v) { FLogic->edtMinLogout = v; });
-    connect(SwitchLogoutBackgroud, &QCheckBox::toggled, this,
-            [this](bool v) { FLogic->SwitchLogoutBackgroud = v; });
+    // Each change is saved at once: a device switched off with the page open keeps it.
+    const auto salveaza = [this] { FLogic->Pazit([this] { SaveSettingsFromForm(); }); };
+    connect(edtServer, &QLineEdit::textChanged, this, [this, salveaza](const QString& t) {
+        FLogic->edtServer = t;
+        salveaza();
+    });
+    connect(edtMinLogout, &QSpinBox::valueChanged, this, [this, salveaza](int v) {
+        FLogic->edtMinLogout = v;
+        salveaza();
+    });
+    connect(SwitchLogoutBackgroud, &QCheckBox::toggled, this, [this, salveaza](bool v) {
+        FLogic->SwitchLogoutBackgroud = v;
+        salveaza();
+    });
 }
 
 void TMainForm::SaveSettingsFromForm() {
@@ -801,6 +841,8 @@ void TMainForm::cbxLimbaChange() {
     if (GlobalTrsEngine) {
         GlobalTrsEngine->SetLangASCIIName(limba);
         TranslateQtForm(*GlobalTrsEngine, this);
+        // The texts set from the message table follow the language too.
+        btnSetariAdmin->setText(rAdminSettings->isVisible() ? TS().rsSchimbaParola : TS().rsSetari);
         Actualizeaza();
     }
     ScrieLimbaIni(FRootPath, limba);

@@ -26,6 +26,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
+class QDialog;
 
 namespace zr {
 
@@ -51,6 +52,10 @@ public:
     const QStringList& Mesaje() const { return FMesaje; }
     // The input dialog waiting for its answer, if any.
     QInputDialog* DialogDeschis() const;
+    // The box a message is shown in (not yet shown); it fits the window's width.
+    QDialog* CasutaMesaj(const QString& AText);
+    // The width of the main panel's strip left on the screen while the settings page is open.
+    int FasieSetari() const;
 
     void StartScan();
     void StopScan();

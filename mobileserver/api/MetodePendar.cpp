@@ -235,6 +235,11 @@ QList<TTipParamPendar> TMetodaPendar::TipuriIesiri() const {
     return l;
 }
 
+const QList<int>& OptiuniFaraConfiguratiePendar() {
+    static const QList<int> o{1, 4, 5, 6, 7, 8, 9};
+    return o;
+}
+
 const QList<TMetodaPendar>& MetodePendar() {
     static const QList<TMetodaPendar> m = construieste();
     return m;

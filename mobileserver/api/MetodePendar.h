@@ -40,6 +40,10 @@ struct TMetodaPendar {
     QList<TTipParamPendar> TipuriIesiri() const;
 };
 
+// The options a device has while no configuration is chosen: the app shows their buttons and
+// the server runs them.
+const QList<int>& OptiuniFaraConfiguratiePendar();
+
 // The 28 methods in declaration order.
 const QList<TMetodaPendar>& MetodePendar();
 // By exact name; null when unknown.

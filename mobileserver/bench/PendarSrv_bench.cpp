@@ -9,6 +9,7 @@
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/ZROrvellDSServerClasses.h"
 #include "mobileserver/api/MetodePendar.h"
+#include "mobileserver/bench/MediuBenchPendar.h"
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
 
@@ -29,10 +30,8 @@ namespace {
 
 using namespace zr;
 
-QString env(const char* nume, const QString& implicit = QString()) {
-    const QString v = qEnvironmentVariable(nume);
-    return v.isEmpty() ? implicit : v;
-}
+using bench::env;
+using bench::procent;
 
 struct Masuri {
     std::mutex m;
@@ -40,50 +39,22 @@ struct Masuri {
     int erori = 0;
 };
 
-double procent(std::vector<double>& v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     setenv("TZ", ":/etc/localtime", 0);
     QCoreApplication app(argc, argv);
-    const bool pg = env("ZR_BENCH_SERVER", QStringLiteral("PostgreSQL")) == QLatin1String("PostgreSQL");
-    const QString p = pg ? QStringLiteral("ZR_TEST_PG_") : QStringLiteral("ZR_TEST_MY_");
-    const auto e = [&](const char* n) {
-        return qEnvironmentVariable((p + QLatin1String(n)).toLatin1().constData());
-    };
-    ConnectionSettings cs;
-    cs.serverType = pg ? ServerType::PostgreSQL : ServerType::MySQL;
-    cs.host = e("HOST");
-    cs.port = e("PORT").toInt();
-    cs.user = e("USER");
-    cs.password = e("PASSWORD");
-    cs.database = env("ZR_BENCH_DATABASE", QStringLiteral("zr_bench"));
+    const std::optional<ConnectionSettings> conexiune = bench::conexiuneBench();
+    if (!conexiune)
+        return 2;
+    const ConnectionSettings& cs = *conexiune;
     const int devices = env("ZR_BENCH_DEVICES", QStringLiteral("50")).toInt();
     const int ferestre = env("ZR_BENCH_WINDOWS", QStringLiteral("40")).toInt();
-    if (cs.host.isEmpty()) {
-        std::fprintf(stderr, "no database server in the environment (scripts/dbservers.sh)\n");
-        return 2;
-    }
 
     // The server's settings in a registry of the run's own.
     QTemporaryDir reg;
-    qputenv("ZR_REGISTRY_ROOT", QFile::encodeName(reg.path()));
+    bench::scrieRegistruBench(reg, cs);
     const QString parola = QStringLiteral("Bench-Pendar1");
-    {
-        Registry r(RegistryRoot::LocalMachine);
-        r.OpenKey(kCheieRegistryZROrvell, true);
-        r.WriteString(QStringLiteral("ServerType"),
-                      pg ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
-        r.WriteString(QStringLiteral("HostName"), cs.host);
-        r.WriteString(QStringLiteral("Database"), cs.database);
-        r.WriteString(QStringLiteral("User"), cs.user);
-        r.WriteString(QStringLiteral("Parola"), CodificaParola(cs.password));
-        r.WriteString(QStringLiteral("PortNumStr"), QString::number(cs.port));
-    }
 
     // Distinct windows for every device: their frame bars of this year.
     QStringList coduri;
@@ -104,52 +75,22 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    QTemporaryDir temp;
-    WebServerSettings s;
-    s.bindAddress = QStringLiteral("127.0.0.1");
-    s.tempFolder = temp.path();
-    s.threads = devices + 4;
-    s.maxSessions = devices + 10;
-    s.sessionTimeoutMs = 86400000;
-    TDataModuleDSServer modul(s, parola, [] { return std::make_unique<TDataSnapOrvellMobile>(); });
-    TServerApiPendar server(s, modul);
+    bench::ServerBench sb(devices, parola);
+    TServerApiPendar& server = *sb.server;
     if (!server.start())
         return 1;
 
     Masuri m;
     const auto dispozitiv = [&](int d) {
-        httplib::Client c("127.0.0.1", server.port());
-        c.set_keep_alive(true);
-        c.set_read_timeout(120, 0);
-        const std::string auth =
-            "Basic " + (kPrefixUtilizatorPendar + QStringLiteral("BENCH%1:").arg(d) + parola)
-                           .toUtf8()
-                           .toBase64()
-                           .toStdString();
-        std::string sesiune;
+        bench::DispozitivBench c(server.port(), QStringLiteral("BENCH%1").arg(d), parola);
         std::vector<double> ale, login;
         int erori = 0;
         const auto apel = [&](const char* metoda, const QVariantList& in) {
-            const TMetodaPendar& mt = *MetodaPendar(QString::fromLatin1(metoda));
-            httplib::Headers h{{"Authorization", auth}};
-            if (!sesiune.empty())
-                h.emplace("Pragma", sesiune);
-            QElapsedTimer t;
-            t.start();
-            const auto r = c.Post((kCaleMetodaPendar + mt.Nume).toStdString(), h,
-                                  CererePendarInJson(mt, in).toStdString(), "application/json");
-            ale.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-            if (mt.Numar == 2)
-                login.push_back(ale.back());
-            if (!r || r->status != 200) {
-                ++erori;
-                std::fprintf(stderr, "device %d, %s: %s\n", d, metoda,
-                             r ? (std::to_string(r->status) + " " + r->body).c_str()
-                               : httplib::to_string(r.error()).c_str());
-                return;
-            }
-            if (r->has_header("Pragma"))
-                sesiune = r->get_header_value("Pragma");
+            double ms = 0;
+            erori += !c.apel(metoda, in, ms);
+            ale.push_back(ms);
+            if (QLatin1String(metoda) == QLatin1String("LoginZROrvell"))
+                login.push_back(ms);
         };
         // The factory's operators op05..op34 carry the badges OP5005..OP5034.
         apel("LoginZROrvell", {QStringLiteral("OP%1").arg(5005 + d % 30)});

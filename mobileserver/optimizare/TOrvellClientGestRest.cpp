@@ -3,6 +3,7 @@
 #include "foundation/FunctiiGenerale.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/optimizare/IncarcaOptimizare.h"
+#include "mobileserver/optimizare/SelectBlocat.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
 #include "tracking/DataModuleOrvellClient.h"
@@ -40,15 +41,6 @@ QString NumeTabelStoc(int ANrStoc) {
     if (ANrStoc < 0 || ANrStoc > kNrStocMaxim)
         throw ERangeError(QStringLiteral("Stock number %1 is outside 0..%2").arg(ANrStoc).arg(kNrStocMaxim));
     return TDataModuleOrvellClient::NumeTabelStocProfile(ANrStoc);
-}
-
-// Reads the rows and locks them until the transaction ends.
-QString SelectBlocat(ServerType tip, const QString& coloane, const QString& tabel, const QString& conditie) {
-    if (tip == ServerType::SQLServer)
-        return QStringLiteral("SELECT ") + coloane + QStringLiteral(" FROM ") + tabel +
-               QStringLiteral(" WITH (UPDLOCK, ROWLOCK) WHERE ") + conditie;
-    return QStringLiteral("SELECT ") + coloane + QStringLiteral(" FROM ") + tabel +
-           QStringLiteral(" WHERE ") + conditie + QStringLiteral(" FOR UPDATE");
 }
 
 template <typename F> void InTranzactie(DbConnection& db, F&& f) {

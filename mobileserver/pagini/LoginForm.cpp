@@ -49,7 +49,7 @@ void TUniLoginForm1::UniLoginFormCreate(const WebRequest& ARequest, WebReply& AR
 
     // A cookie is outside input: only an installed language is taken from it.
     m.TrsEngV2().SetLangFromOutside(limba);
-    AReply.actions.setOptions(QStringLiteral("cbxLimba"), m.dmOrvellC().LimbiUnicodeV2(),
+    AReply.actions.setOptions(QStringLiteral("cbxLimba"), m.Limbi(),
                               NumeLimbaNativ(m.TrsEngV2().LangASCIIName()));
     TraducePagina(AReply);
 }
@@ -94,7 +94,7 @@ void TUniLoginForm1::cbxThemeChange(const QString& ATema, WebReply& AReply) {
 
 void TUniLoginForm1::cbxLimbaChange(const QString& ALimbaNativ, WebReply& AReply) {
     TUniMainModule& m = FSesiune.Modul();
-    if (!m.dmOrvellC().LimbiUnicodeV2().contains(ALimbaNativ))
+    if (!m.Limbi().contains(ALimbaNativ))
         return;
     m.TrsEngV2().SetLangASCIIName(NumeLimbaASCII(ALimbaNativ));
     TraducePagina(AReply);
@@ -104,9 +104,23 @@ void TUniLoginForm1::cbxLimbaChange(const QString& ALimbaNativ, WebReply& AReply
 bool TUniLoginForm1::btnOKClick(const QString& AUser, const QString& AParola, const WebRequest& ARequest,
                                 WebReply& AReply) {
     TUniMainModule& m = FSesiune.Modul();
-    TDataModuleOrvellClient& dm = m.dmOrvellC();
     ArataMesaj(AReply, {});
-    if (!dm.ZRConn().Connected()) {
+    TLimitareLogin* limitare = FSesiune.Optiuni().Limitare;
+    if (limitare && !limitare->Incearca(ARequest.remoteAddress, AUser).Permis) {
+        FSesiune.Jurnal(TextLoginRefuzat(QStringLiteral("dispositions login (throttled)"),
+                                         ARequest.remoteAddress, AUser));
+        ArataMesaj(AReply, m.TrsEngV2().TranslateText(kMesajPreaMulteIncercari));
+        return false;
+    }
+    // The session's core and connection exist from a login attempt on, and stay only when it
+    // lets the user in.
+    QString motiv;
+    bool ocupat = false;
+    if (!m.CreeazaCore(*FSesiune.Optiuni().Buget, motiv, ocupat)) {
+        if (ocupat) {
+            ArataMesaj(AReply, motiv);
+            return false;
+        }
         // The start-up messages name the server and the database: they go to the log only.
         AReply.actions.message(MesajCuReferinta(
             kMesajBazaInaccesibila,
@@ -116,13 +130,17 @@ bool TUniLoginForm1::btnOKClick(const QString& AUser, const QString& AParola, co
             [&m](const QString& t) { return m.TrsEngV2().TranslateText(t); }));
         return false;
     }
+    const bool intrat = Autentifica(AUser, AParola, ARequest, AReply);
+    if (!intrat)
+        m.ElibereazaCore();
+    return intrat;
+}
+
+bool TUniLoginForm1::Autentifica(const QString& AUser, const QString& AParola, const WebRequest& ARequest,
+                                 WebReply& AReply) {
+    TUniMainModule& m = FSesiune.Modul();
+    TDataModuleOrvellClient& dm = m.dmOrvellC();
     TLimitareLogin* limitare = FSesiune.Optiuni().Limitare;
-    if (limitare && !limitare->Incearca(ARequest.remoteAddress, AUser).Permis) {
-        FSesiune.Jurnal(TextLoginRefuzat(QStringLiteral("dispositions login (throttled)"),
-                                         ARequest.remoteAddress, AUser));
-        ArataMesaj(AReply, m.TrsEngV2().TranslateText(kMesajPreaMulteIncercari));
-        return false;
-    }
     TMesajLogin raspuns = mlUserParolaGresita;
     try {
         dm.LoginZR(AUser, AParola, raspuns);

@@ -34,6 +34,9 @@ public:
                     WebReply& AReply);
 
 private:
+    // The user and password against the users table, on the session's new core.
+    bool Autentifica(const QString& AUser, const QString& AParola, const WebRequest& ARequest,
+                     WebReply& AReply);
     void TraducePagina(WebReply& AReply);
     void ArataMesaj(WebReply& AReply, const QString& AText);
     void ScrieCookie(WebReply& AReply, const char* ANume, const QString& AValoare);

@@ -1,9 +1,10 @@
 #pragma once
 
-// One browser session of the disposition pages: its business core with its own database
-// connection, the core's translation engine and the disposition model. Lives on the session's
-// worker thread; the pages reach it through ModulPrincipalCurent().
+// One browser session of the disposition pages: its translation engine and theme, and from a
+// login on its business core with its own database connection and the disposition model. Lives
+// on the session's worker thread; the pages reach it through ModulPrincipalCurent().
 
+#include "foundation/BugetConexiuni.h"
 #include "foundation/DefinitiiGeneraleZR.h"
 #include "tracking/DataModuleOrvellClient.h"
 
@@ -25,8 +26,20 @@ public:
     TUniMainModule(const TUniMainModule&) = delete;
     TUniMainModule& operator=(const TUniMainModule&) = delete;
 
+    // Makes the core for a login, within the budget; false with the reason in the session's
+    // language (AOcupat: the budget is spent) and the start-up messages in MesajeCreare.
+    bool CreeazaCore(TBugetConexiuni& ABuget, QString& AMotiv, bool& AOcupat);
+    void ElibereazaCore();
+    bool AreCore() const { return FdmOrvellC != nullptr; }
+    // An idle session gives its connection back; the next event takes a place again (false:
+    // the budget is spent).
+    void DaInapoiConexiunea();
+    bool Redeschide(TBugetConexiuni& ABuget);
+    bool ConexiuneDeschisa() const;
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
     const QStringList& MesajeCreare() const { return FMesajeCreare; }
+    // The installed languages (native names).
+    const QStringList& Limbi() const { return FLimbi; }
     TZRTrsEngineV2& TrsEngV2() { return *FTrsEngV2; }
     TDispLivBaza& DispLivBaza() { return *FDispLivBaza; }
     QString SQL_DB() const;
@@ -40,12 +53,12 @@ public:
     static bool RaspunsMesaj(const QString& AMesaj, TMsgDlgType ATip);
 
 private:
-    void UniGUIMainModuleCreate(const TOptiuniCoreOrvell& AOptiuni);
-    void UniGUIMainModuleDestroy();
-
-    QStringList FMesajeCreare;
+    TOptiuniCoreOrvell FOptiuni;
+    QStringList FMesajeCreare, FLimbi;
+    std::unique_ptr<TZRTrsEngineV2> FTrsLogin; // the login page's, before a core exists
+    TLocBuget FLoc;
     std::unique_ptr<TDataModuleOrvellClient> FdmOrvellC;
-    TZRTrsEngineV2* FTrsEngV2 = nullptr; // the core's
+    TZRTrsEngineV2* FTrsEngV2 = nullptr; // the core's once it exists
     std::unique_ptr<TDispLivBaza> FDispLivBaza;
     QString FTema = QStringLiteral("neptune");
 };

@@ -14,8 +14,9 @@ WebServerSettings SetariServerPagini(const TSetariServerModule& ASetari, const Q
                          AFolderWebkit, AFolderNodeModules, QStringLiteral("ZROrvell_PendarSrv_"));
     w.port = ASetari.PortPendarSrv;
     w.sessionTimeoutMs = ASetari.SessionTimeoutMs;
-    // Every session holds a database connection from its first page on.
-    w.maxSessions = 200;
+    w.sessionLifetimeMs = ASetari.Conexiuni.MsViataSesiune;
+    // A session holds a database connection only from its login on, within the budget.
+    w.maxSessions = 1000;
     return w;
 }
 

@@ -18,6 +18,8 @@ QString numeDialog(TDialogValoare ATip) {
 
 TSesiuneDispLiv::TSesiuneDispLiv(const WebSessionInfo& AInfo, const TOptiuniPaginiPendar& AOptiuni)
     : FInfo(AInfo), FOptiuni(AOptiuni) {
+    if (!FOptiuni.Buget)
+        FOptiuni.Buget = std::make_shared<TBugetConexiuni>(1);
     FModul = std::make_unique<TUniMainModule>(FOptiuni.OptiuniCore);
 }
 
@@ -63,6 +65,14 @@ QString TSesiuneDispLiv::failureMessage(const QString& AReferinta) {
         AReferinta, [this](const QString& t) { return FModul ? FModul->TrsEngV2().TranslateText(t) : t; });
 }
 
+void TSesiuneDispLiv::tick(WebReply& AReply) {
+    (void)AReply;
+    // A list nobody works on gives its connection back; the user stays logged in.
+    if (FLista && std::chrono::steady_clock::now() - FUltimulEveniment >
+                      std::chrono::milliseconds(FOptiuni.MsInactivConexiune))
+        FModul->DaInapoiConexiunea();
+}
+
 void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
     TModulCurent curent(FModul.get());
     TCerereCurenta cerere(FCerere, ARequest);
@@ -74,6 +84,11 @@ void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, 
                                  [this](const QString& t) { return FModul->TrsEngV2().TranslateText(t); });
         !motiv.isEmpty()) {
         AReply.actions.message(motiv);
+        return;
+    }
+    FUltimulEveniment = std::chrono::steady_clock::now();
+    if (FLista && !FModul->Redeschide(*FOptiuni.Buget)) {
+        AReply.actions.message(FModul->TS().rsServerOcupat);
         return;
     }
     bool tratat = false;

@@ -5,9 +5,11 @@
 // disposition opened from the list. Every event is checked against the page the session is on,
 // so a crafted request cannot reach a page the user has not been let into.
 
+#include "foundation/BugetConexiuni.h"
 #include "platform/web/WebSessionStore.h"
 #include "tracking/DataModuleOrvellClient.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,9 @@ struct TOptiuniPaginiPendar {
     WebLogger Jurnal;                   // details the browser must not see
     // The editor of the list's current disposition; none: nothing opens.
     std::function<std::unique_ptr<TPaginaDispLiv>(TSesiuneDispLiv&)> CreeazaEditor;
+    // The server's connections' budget, shared with the devices; none: the session's own place.
+    std::shared_ptr<TBugetConexiuni> Buget;
+    int MsInactivConexiune = 10 * 60000; // a logged-in session idle so long gives its connection back
 };
 
 class TSesiuneDispLiv : public WebSessionHandler {
@@ -49,6 +54,7 @@ public:
     void opened(const WebRequest& ARequest, WebReply& AReply) override;
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
     QString failureMessage(const QString& AReferinta) override;
+    void tick(WebReply& AReply) override;
 
     const TOptiuniPaginiPendar& Optiuni() const { return FOptiuni; }
     const WebSessionInfo& Info() const { return FInfo; }
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<TfrmMainForm> FLista;
     std::unique_ptr<TPaginaDispLiv> FEditor;
     const WebRequest* FCerere = nullptr;
+    std::chrono::steady_clock::time_point FUltimulEveniment = std::chrono::steady_clock::now();
     QString FDialogDeschis;
     TDialogOK FDialogOK;
 

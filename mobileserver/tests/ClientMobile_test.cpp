@@ -8,7 +8,7 @@
 namespace zr {
 namespace {
 
-TEST(ClientMobile, PlaceCodesAreCheckedAgainstEachListOnItsOwn) {
+TEST(ClientMobile, PlaceCodesPassTheirPrefixesOrTheirSuffixesAndAnEmptyListPassesAll) {
     struct Caz {
         QStringList prefixe, sufixe;
         const char* cod;
@@ -16,15 +16,15 @@ TEST(ClientMobile, PlaceCodesAreCheckedAgainstEachListOnItsOwn) {
     };
     const QStringList AB{QStringLiteral("A"), QStringLiteral(" B ")}, S9{QStringLiteral("9")};
     const Caz cazuri[] = {
-        {{}, {}, "X12", true},  // no lists: every code
-        {{}, {}, "", false},    // but never an empty one
-        {AB, {}, "X12", false}, // an empty suffix list lets nothing through by itself
-        {AB, {}, "B7", true},   // entries are trimmed
+        {{}, {}, "X12", true}, // no lists: every code
+        {{}, {}, "", false},   // but never an empty one
+        {AB, {}, "X12", true}, // an empty suffix list passes every code
+        {AB, {}, "B7", true},  // entries are trimmed
         {AB, S9, "X9", true},
         {AB, S9, "X7", false},
         {AB, S9, "b7", false}, // letter case counts
         {{}, S9, "R19", true},
-        {{}, S9, "R91", false},
+        {{}, S9, "R91", true},                    // and so does an empty prefix list
         {{QStringLiteral("  ")}, {}, "X1", true}, // a list of blanks is no list
     };
     for (const Caz& c : cazuri)

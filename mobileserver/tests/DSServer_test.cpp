@@ -13,6 +13,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -208,9 +210,20 @@ TEST_F(DSServerLoopback, DevicesAreAuthenticatedByPrefixAndPassword) {
     EXPECT_EQ(TDataModuleDSServer::DeviceIdFromUserName(p), QString());
 
     EXPECT_EQ(post(QStringLiteral("NuExista"), "[]", p + QStringLiteral("D1"), kParola).status, 404);
-    const Apel rau = post(QStringLiteral("LoginZROrvell"), "[12]", p + QStringLiteral("D1"), kParola);
-    EXPECT_EQ(rau.status, 500);
-    EXPECT_TRUE(rau.corp.contains("Bad call of LoginZROrvell"));
+    // Malformed calls are the caller's fault: 400 with the documented shape, and no session.
+    const int sesiuni = modul->NumarSesiuni();
+    for (const char* corp : {"[12]", "[\"a\",\"b\"]", "[", "{\"x\":1}", "[null]", "\"text\""}) {
+        const Apel rau = post(QStringLiteral("LoginZROrvell"), corp, p + QStringLiteral("D9"), kParola);
+        EXPECT_EQ(rau.status, 400) << corp;
+        QString eroare;
+        QVariantList out;
+        EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"LoginZROrvell"), rau.corp, out, eroare)) << corp;
+        EXPECT_TRUE(eroare.startsWith(QStringLiteral("Bad call of LoginZROrvell"))) << corp;
+    }
+    EXPECT_EQ(
+        post(QStringLiteral("Livrare_SetNrDispLivrare"), "[\"7\"]", p + QStringLiteral("D9"), kParola).status,
+        400);
+    EXPECT_EQ(modul->NumarSesiuni(), sesiuni);
 }
 
 TEST_F(DSServerLoopback, ALoginAgainEndsTheDevicesEarlierSessionAtOnce) {
@@ -340,6 +353,33 @@ TEST_F(DSServerLimitare, AThousandBadgeGuessesTakeHours) {
     EXPECT_EQ(post(QStringLiteral("LoginZROrvell"), "[\"OP1111\"]", d1, kParola, l.sesiune).corp,
               QByteArrayLiteral("{\"result\":[true]}"));
     EXPECT_EQ(post(QStringLiteral("LoginZROrvell"), "[\"OP0001\"]", d1, kParola, l.sesiune).status, 200);
+}
+
+TEST_F(DSServerLoopback, KeptAliveCallsAnswerAtOnceAndRefusalsKeepTheErrorShape) {
+    const Apel l = login(QStringLiteral("D1"));
+    ASSERT_EQ(l.status, 200);
+    std::vector<std::chrono::microseconds> durate;
+    for (int i = 0; i < 200; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const Apel a = post(QStringLiteral("KeppAlive"), "[]", kPrefixUtilizatorPendar + QStringLiteral("D1"),
+                            kParola, l.sesiune);
+        ASSERT_EQ(a.status, 200) << i;
+        durate.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
+    }
+    std::nth_element(durate.begin(), durate.begin() + 100, durate.end());
+    EXPECT_LT(durate[100], std::chrono::microseconds(5000)) << "a kept-alive call waits for nothing";
+
+    // The transport's own refusals are worded as the app reads every error.
+    const Apel mare = post(QStringLiteral("KeppAlive"), QByteArray(2 << 20, 'x'),
+                           kPrefixUtilizatorPendar + QStringLiteral("D1"), kParola, l.sesiune);
+    EXPECT_EQ(mare.status, 413);
+    EXPECT_TRUE(QJsonDocument::fromJson(mare.corp).object().contains(QStringLiteral("error")))
+        << mare.corp.constData();
+    const auto get = client->Get((kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString());
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+    EXPECT_TRUE(QByteArray::fromStdString(get->body).contains("\"error\""));
 }
 
 TEST(DSServerTls, ServesOverTlsWhenACertificateIsSet) {

@@ -4,15 +4,21 @@
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Registry.h"
 #include "platform/testing/FreePort.h"
+#include "platform/testing/HostileClients.h"
+#include "platform/testing/ServerProcess.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace zr {
 namespace {
@@ -31,8 +37,9 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
     env.insert(QStringLiteral("STATE_DIRECTORY"), stare.path());
     p.setProcessEnvironment(env);
     p.setReadChannel(QProcess::StandardError);
-    p.start(QStringLiteral(ZR_PENDARSRV_EXE), {QStringLiteral("--api-port"), QString::number(port),
-                                               QStringLiteral("--pages-port"), QString::number(portPagini)});
+    p.start(QStringLiteral(ZR_PENDARSRV_EXE),
+            {QStringLiteral("--api-port"), QString::number(port), QStringLiteral("--pages-port"),
+             QString::number(portPagini), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     ASSERT_TRUE(p.waitForStarted());
     QByteArray err;
     // The two servers start in either order: wait for both lines.
@@ -63,10 +70,71 @@ TEST(ProgramPendarSrv, ServesUntilSigterm) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
 
+    // Both ports hold against slow, idle and foreign clients; the devices' calls answer at once.
+    testing::expectHoldsAgainstHostileClients(
+        port,
+        testing::request("POST", (kCaleMetodaPendar + QStringLiteral("KeppAlive")).toStdString(),
+                         "127.0.0.1:" + std::to_string(port), "", "Authorization: " + auth + "\r\n"),
+        200);
+    testing::expectHoldsAgainstHostileClients(
+        portPagini, testing::request("POST", "/api/poll", "127.0.0.1:" + std::to_string(portPagini)), 200);
+    // The device's session folder lies in the state folder systemd gives.
+    EXPECT_FALSE(
+        QDir(stare.filePath(QStringLiteral("temp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    // Only the loopback address was bound.
+    QTcpSocket altaAdresa;
+    altaAdresa.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), static_cast<quint16>(port));
+    EXPECT_FALSE(altaAdresa.waitForConnected(2000));
+
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(ProgramPendarSrv, ConfigureWritesTheMachinesConnectionAndTheDevicePassword) {
+    testing::TemporaryRegistryRoot root;
+    QProcess ajutor;
+    ajutor.start(QStringLiteral(ZR_PENDARSRV_EXE), {QStringLiteral("--help")});
+    ASSERT_TRUE(ajutor.waitForFinished(30000));
+    const QByteArray text = ajutor.readAllStandardOutput();
+    EXPECT_TRUE(text.contains("configure --server")) << text.constData();
+    EXPECT_TRUE(text.contains("--bind")) << text.constData();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZR_T_DB"), QStringLiteral("db-secret"));
+    env.insert(QStringLiteral("ZR_T_DEV"), QStringLiteral("Device-98765"));
+    const QStringList baza{
+        QStringLiteral("configure"),  QStringLiteral("--server"), QStringLiteral("PostgreSQL"),
+        QStringLiteral("--host"),     QStringLiteral("db.local"), QStringLiteral("--port"),
+        QStringLiteral("5433"),       QStringLiteral("--user"),   QStringLiteral("zr"),
+        QStringLiteral("--database"), QStringLiteral("fabrica")};
+    const struct {
+        QStringList extra;
+        int rc;
+    } cazuri[] = {
+        {{QStringLiteral("--password-env"), QStringLiteral("ZR_T_NONE")}, 2},
+        {{QStringLiteral("--password-env"), QStringLiteral("ZR_T_DB"),
+          QStringLiteral("--device-password-env"), QStringLiteral("ZR_T_NONE")},
+         2},
+        {{QStringLiteral("--password-env"), QStringLiteral("ZR_T_DB"),
+          QStringLiteral("--device-password-env"), QStringLiteral("ZR_T_DEV")},
+         0},
+    };
+    for (const auto& c : cazuri) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZR_PENDARSRV_EXE), baza + c.extra);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), c.rc)
+            << c.extra.join(u' ').toStdString() << p.readAllStandardError().constData();
+    }
+    Registry r(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(r.OpenKeyReadOnly(kCheieRegistryZROrvell));
+    EXPECT_EQ(r.ReadString(QStringLiteral("HostName")), QStringLiteral("db.local"));
+    EXPECT_EQ(r.ReadString(QStringLiteral("Database")), QStringLiteral("fabrica"));
+    EXPECT_EQ(r.ReadString(QStringLiteral("PendarSrv_Parola")), QStringLiteral("Device-98765"));
+    EXPECT_EQ(CodificaParola(r.ReadString(QStringLiteral("Parola"))), QStringLiteral("db-secret"));
 }
 
 TEST(ProgramPendarSrv, RefusesToStartOnAPortOutOfRange) {
@@ -84,36 +152,34 @@ TEST(ProgramPendarSrv, RefusesToStartOnAPortOutOfRange) {
 }
 
 TEST(ProgramPendarSrv, InstallScriptWritesTheUnitAndEnablesIt) {
-    QTemporaryDir d;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the script installs as root";
+    testing::InstallTrial t;
+    for (const char* f : {"etc/registry-secrets.ini", "etc/pendarsrv.env"})
+        ASSERT_TRUE(QFile(t.path(QLatin1String(f))).open(QIODevice::WriteOnly)) << f;
     const QString src = QFileInfo(QStringLiteral(ZR_PENDARSRV_EXE)).absolutePath();
-    const QString jurnal = d.filePath(QStringLiteral("systemctl.log"));
-    QFile stub(d.filePath(QStringLiteral("systemctl")));
-    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> %1\n").arg(jurnal).toUtf8());
-    stub.close();
-    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(d.filePath(QStringLiteral("units")));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZR_INSTALL_DIR"), d.filePath(QStringLiteral("opt")));
-    env.insert(QStringLiteral("ZR_UNIT_DIR"), d.filePath(QStringLiteral("units")));
-    env.insert(QStringLiteral("ZR_SYSTEMCTL"), stub.fileName());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"), {QStringLiteral(ZR_MOBILESERVER_DIR "/install-service.sh"), src});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("opt/ZROrvell_PendarSrv"))).isExecutable());
-    for (const char* f : {"opt/www/index.html", "opt/webkit/zr.js", "opt/Translation/English.cds"})
-        EXPECT_TRUE(QFileInfo::exists(d.filePath(QLatin1String(f)))) << f;
-    QFile unit(d.filePath(QStringLiteral("units/ZROrvellPendarSrv.service")));
-    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
-    const QByteArray u = unit.readAll();
-    EXPECT_TRUE(
-        u.contains(("ExecStart=" + d.filePath(QStringLiteral("opt")) + "/ZROrvell_PendarSrv").toUtf8()));
+    ASSERT_EQ(
+        t.run(QStringLiteral(ZR_MOBILESERVER_DIR "/install-service.sh"), {src}, QStringLiteral("pendarsrv")),
+        0)
+        << t.output().constData();
+    EXPECT_TRUE(QFileInfo(t.path(QStringLiteral("opt/pendarsrv/ZROrvell_PendarSrv"))).isExecutable());
+    for (const char* f : {"opt/pendarsrv/www/index.html", "opt/pendarsrv/webkit/zr.js",
+                          "opt/pendarsrv/Translation/English.cds"})
+        EXPECT_TRUE(QFileInfo::exists(t.path(QLatin1String(f)))) << f;
+    // The password and the login key: the service's alone.
+    for (const char* f : {"etc/registry-secrets.ini", "etc/pendarsrv.env"})
+        EXPECT_EQ(QFileInfo(t.path(QLatin1String(f))).permissions() &
+                      (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+                  0)
+            << f;
+    const QByteArray u = t.file(QStringLiteral("units/ZROrvellPendarSrv.service"));
+    EXPECT_TRUE(u.contains(
+        ("ExecStart=" + t.path(QStringLiteral("opt/pendarsrv")) + "/ZROrvell_PendarSrv").toUtf8()));
+    for (const char* line :
+         {"User=zrorvell", "EnvironmentFile=-/etc/zrorvell/pendarsrv.env", "StateDirectory="})
+        EXPECT_TRUE(u.contains(line)) << line;
     EXPECT_FALSE(u.contains("@BINDIR@"));
-    QFile j(jurnal);
-    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
-    EXPECT_EQ(j.readAll(),
+    EXPECT_EQ(t.file(QStringLiteral("systemctl.log")),
               QByteArray("daemon-reload\nenable ZROrvellPendarSrv.service\nrestart "
                          "ZROrvellPendarSrv.service\n--no-pager status ZROrvellPendarSrv.service\n"));
 }

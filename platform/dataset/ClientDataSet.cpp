@@ -253,8 +253,8 @@ QVariant ClientDataSet::oldFieldValue(int col) const {
 static int compareColumnRows(const Column& c, int a, int b, bool ci) {
     const auto ra = static_cast<size_t>(a);
     const auto rb = static_cast<size_t>(b);
-    const bool na = c.nulls[ra] != 0;
-    const bool nb = c.nulls[rb] != 0;
+    const bool na = c.nulls[ra];
+    const bool nb = c.nulls[rb];
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
     switch (c.kind) {

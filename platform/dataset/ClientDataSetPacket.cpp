@@ -150,27 +150,36 @@ static QString joinNames(const QStringList& names) {
     return names.join(u';');
 }
 
-void ClientDataSet::loadFromPacket(const DataPacket& packet) {
-    if (packet.fields.isEmpty())
-        throw EDataSetError(QStringLiteral("The data packet defines no fields"));
-    FieldDefList defs;
-    for (const PacketField& pf : packet.fields) {
-        FieldDef& def = defs.Add(pf.name, fieldTypeOf(pf.type), pf.size, pf.isRequired());
-        if (pf.type == PacketFieldType::Bcd) {
-            def.Size = pf.scale;
-            def.Precision = pf.precision;
-        }
-        def.ReadOnly = pf.isReadOnly();
-        def.Hidden = pf.isHidden();
-    }
-    auto store = std::make_shared<DataStore>(defs);
-    store->packetFields.assign(packet.fields.begin(), packet.fields.end());
-    store->packetProperties = packet.properties;
-    store->lcid = packet.lcid;
-    store->logChanges = m_logChangesDefault;
-    const size_t columns = store->columns.size();
+namespace {
 
-    auto readRow = [&](const QVector<QVariant>& values, qsizetype rowIndex) {
+// Loading a packet into a new table: the table made from the packet's description, its rows
+// taken one at a time, then its keys.
+struct PacketLoad {
+    std::shared_ptr<DataStore> store;
+    qsizetype rows = 0;
+
+    PacketLoad(const DataPacket& packet, bool logChanges) {
+        if (packet.fields.isEmpty())
+            throw EDataSetError(QStringLiteral("The data packet defines no fields"));
+        FieldDefList defs;
+        for (const PacketField& pf : packet.fields) {
+            FieldDef& def = defs.Add(pf.name, fieldTypeOf(pf.type), pf.size, pf.isRequired());
+            if (pf.type == PacketFieldType::Bcd) {
+                def.Size = pf.scale;
+                def.Precision = pf.precision;
+            }
+            def.ReadOnly = pf.isReadOnly();
+            def.Hidden = pf.isHidden();
+        }
+        store = std::make_shared<DataStore>(defs);
+        store->packetFields.assign(packet.fields.begin(), packet.fields.end());
+        store->packetProperties = packet.properties;
+        store->lcid = packet.lcid;
+        store->logChanges = logChanges;
+    }
+
+    std::vector<Cell> readRow(const QVector<QVariant>& values, qsizetype rowIndex) const {
+        const size_t columns = store->columns.size();
         if (static_cast<size_t>(values.size()) != columns)
             throw EDataSetError(QStringLiteral("Row %1 of the data packet has %2 values for %3 fields")
                                     .arg(rowIndex + 1)
@@ -186,11 +195,10 @@ void ClientDataSet::loadFromPacket(const DataPacket& packet) {
             }
         }
         return cells;
-    };
+    }
 
-    store->reserve(static_cast<size_t>(packet.rows.size()));
-    for (qsizetype i = 0; i < packet.rows.size(); ++i) {
-        const PacketRow& pr = packet.rows[i];
+    void take(const PacketRow& pr) {
+        const qsizetype i = rows++;
         RecordStatus st = RecordStatus::Unmodified;
         switch (pr.status) {
         case PacketRowStatus::Inserted:
@@ -211,26 +219,39 @@ void ClientDataSet::loadFromPacket(const DataPacket& packet) {
         if (st != RecordStatus::Unmodified)
             store->changeLog.push_back({row, st});
     }
-    for (const Column& col : store->columns) {
-        if (col.def.DataType != FieldType::AutoInc)
-            continue;
-        for (size_t r = 0; r < col.ints.size(); ++r)
-            if (!col.nulls[r])
-                store->noteAutoInc(col.ints[r]);
+
+    void finish(const DataPacket& packet) {
+        for (const Column& col : store->columns) {
+            if (col.def.DataType != FieldType::AutoInc)
+                continue;
+            for (size_t r = 0; r < col.ints.size(); ++r)
+                if (!col.nulls[r])
+                    store->noteAutoInc(col.ints[r]);
+        }
+        for (const PacketIndex& pi : packet.indexes) {
+            IndexDef def;
+            def.Name = pi.name;
+            def.Fields = joinNames(pi.fields);
+            def.Options = static_cast<IndexOptions>(pi.options & 0x3F);
+            def.DescFields = joinNames(pi.descFields);
+            def.CaseInsFields = joinNames(pi.caseInsFields);
+            def.GroupingLevel = pi.groupingLevel;
+            store->indexDefs.push_back(def);
+        }
+        store->rebuildUniques(); // a packet with clashing keys still loads, as written
     }
-    for (const PacketIndex& pi : packet.indexes) {
-        IndexDef def;
-        def.Name = pi.name;
-        def.Fields = joinNames(pi.fields);
-        def.Options = static_cast<IndexOptions>(pi.options & 0x3F);
-        def.DescFields = joinNames(pi.descFields);
-        def.CaseInsFields = joinNames(pi.caseInsFields);
-        def.GroupingLevel = pi.groupingLevel;
-        store->indexDefs.push_back(def);
-    }
-    store->rebuildUniques(); // a packet with clashing keys still loads, as written
+};
+
+} // namespace
+
+void ClientDataSet::loadFromPacket(const DataPacket& packet) {
+    PacketLoad load(packet, m_logChangesDefault);
+    load.store->reserve(static_cast<size_t>(packet.rows.size()));
+    for (const PacketRow& pr : packet.rows)
+        load.take(pr);
+    load.finish(packet);
     closeInternal(false);
-    openStore(std::move(store));
+    openStore(std::move(load.store));
 }
 
 DataPacket ClientDataSet::toPacket() const {
@@ -343,7 +364,19 @@ DataPacket ClientDataSet::toPacket() const {
 }
 
 void ClientDataSet::LoadFromBytes(const QByteArray& packet) {
-    loadFromPacket(readDataPacket(packet));
+    // Row by row: a row's values live only until the table has taken them.
+    std::optional<PacketLoad> load;
+    DataPacket header;
+    readDataPacket(
+        packet,
+        [&](const DataPacket& h) {
+            header = h;
+            load.emplace(header, m_logChangesDefault);
+        },
+        [&](PacketRow&& pr) { load->take(pr); });
+    load->finish(header);
+    closeInternal(false);
+    openStore(std::move(load->store));
 }
 
 QByteArray ClientDataSet::SaveToBytes() const {

@@ -16,10 +16,41 @@ namespace zr {
 
 // ---- Column ---------------------------------------------------------------------------------
 
+namespace {
+
+// Calls AFn with the column's value vector (the one its kind uses).
+template <typename Fn> decltype(auto) withValues(Column& c, Fn&& AFn) {
+    switch (c.kind) {
+    case StorageKind::Int:
+        return AFn(c.ints);
+    case StorageKind::Float:
+        return AFn(c.floats);
+    case StorageKind::Text:
+        return AFn(c.texts);
+    case StorageKind::Bytes:
+        break;
+    }
+    return AFn(c.bytes);
+}
+
+// A column that has held only nulls keeps no values: it gets them, all empty, with its first value.
+template <typename T> void giveValues(std::vector<T>& AValues, size_t ARows, size_t ACapacity) {
+    if (!AValues.empty() || ARows == 0)
+        return;
+    AValues.reserve(std::max(ARows, ACapacity));
+    AValues.resize(ARows);
+}
+
+} // namespace
+
+bool Column::hasValues() const {
+    return !ints.empty() || !floats.empty() || !texts.empty() || !bytes.empty();
+}
+
 Cell Column::get(int row) const {
     const auto r = static_cast<size_t>(row);
     Cell c;
-    c.null = nulls[r] != 0;
+    c.null = nulls[r];
     if (c.null)
         return c;
     switch (kind) {
@@ -41,57 +72,44 @@ Cell Column::get(int row) const {
 
 void Column::set(int row, const Cell& c) {
     const auto r = static_cast<size_t>(row);
-    nulls[r] = c.null ? 1 : 0;
+    nulls[r] = c.null;
+    if (c.null && !hasValues())
+        return;
+    const size_t rows = nulls.size();
+    const size_t capacity = nulls.capacity();
     switch (kind) {
     case StorageKind::Int:
+        giveValues(ints, rows, capacity);
         ints[r] = c.null ? 0 : c.i;
         break;
     case StorageKind::Float:
+        giveValues(floats, rows, capacity);
         floats[r] = c.null ? 0.0 : c.f;
         break;
     case StorageKind::Text:
+        giveValues(texts, rows, capacity);
         texts[r] = c.null ? QString() : c.s;
         break;
     case StorageKind::Bytes:
+        giveValues(bytes, rows, capacity);
         bytes[r] = c.null ? QByteArray() : c.b;
         break;
     }
 }
 
 void Column::append(const Cell& c) {
-    nulls.push_back(c.null ? 1 : 0);
-    switch (kind) {
-    case StorageKind::Int:
-        ints.push_back(c.null ? 0 : c.i);
-        break;
-    case StorageKind::Float:
-        floats.push_back(c.null ? 0.0 : c.f);
-        break;
-    case StorageKind::Text:
-        texts.push_back(c.null ? QString() : c.s);
-        break;
-    case StorageKind::Bytes:
-        bytes.push_back(c.null ? QByteArray() : c.b);
-        break;
-    }
+    nulls.push_back(c.null);
+    if (hasValues())
+        withValues(*this, [this](auto& v) { v.resize(nulls.size()); });
+    else if (c.null)
+        return; // the nulls of a column without values cost their bit only
+    set(static_cast<int>(nulls.size() - 1), c);
 }
 
 void Column::reserve(size_t n) {
     nulls.reserve(n);
-    switch (kind) {
-    case StorageKind::Int:
-        ints.reserve(n);
-        break;
-    case StorageKind::Float:
-        floats.reserve(n);
-        break;
-    case StorageKind::Text:
-        texts.reserve(n);
-        break;
-    case StorageKind::Bytes:
-        bytes.reserve(n);
-        break;
-    }
+    if (hasValues())
+        withValues(*this, [n](auto& v) { v.reserve(n); });
 }
 
 void Column::clear() {

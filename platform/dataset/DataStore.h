@@ -51,7 +51,9 @@ struct Cell {
     }
 };
 
-// Column-wise storage: one contiguous vector per column, indexed by row id.
+// Column-wise storage: a null bit per row and one contiguous vector of values, indexed by row
+// id, for the kind of the column. A column that has held only nulls has no value vector at all
+// (its nulls cost a bit each); it gets one, a slot per row, with its first value.
 struct Column {
     FieldDef def;
     StorageKind kind = StorageKind::Text;
@@ -59,9 +61,10 @@ struct Column {
     std::vector<double> floats;
     std::vector<QString> texts;
     std::vector<QByteArray> bytes;
-    std::vector<std::uint8_t> nulls;
+    std::vector<bool> nulls;
 
-    bool isNull(int row) const { return nulls[static_cast<size_t>(row)] != 0; }
+    bool isNull(int row) const { return nulls[static_cast<size_t>(row)]; }
+    bool hasValues() const;
     Cell get(int row) const;
     void set(int row, const Cell& c);
     void append(const Cell& c);

@@ -1090,7 +1090,10 @@ void putRecord(ByteWriter& w, const QList<PacketField>& fields, const std::vecto
 
 } // namespace
 
-DataPacket readDataPacket(const QByteArray& bytes) {
+namespace {
+
+void readBinaryPacket(const QByteArray& bytes, DataPacket& packet, std::vector<StoredRecord>& records,
+                      std::optional<QVariantList>& changeLog) {
     ByteReader r(bytes);
     if (bytes.size() < kHeaderSize || qFromLittleEndian<quint32>(bytes.constData()) != kMagic)
         fail(QStringLiteral("the data does not start with the data packet signature"));
@@ -1108,7 +1111,6 @@ DataPacket readDataPacket(const QByteArray& bytes) {
                  .arg(bytes.size()));
     r.bytes(headerSize - kHeaderSize, QStringLiteral("header"));
 
-    DataPacket packet;
     std::vector<FieldLayout> layouts;
     for (int i = 0; i < fieldCount; ++i) {
         PacketField field;
@@ -1116,7 +1118,6 @@ DataPacket readDataPacket(const QByteArray& bytes) {
         packet.fields.append(field);
     }
 
-    std::optional<QVariantList> changeLog;
     const quint16 propertyCount = r.u16(QStringLiteral("table property count"));
     for (int i = 0; i < propertyCount; ++i) {
         PacketProperty p = readProperty(r, QStringLiteral("table"));
@@ -1163,7 +1164,7 @@ DataPacket readDataPacket(const QByteArray& bytes) {
                  .arg(recordCount)
                  .arg(fieldCount)
                  .arg(bytes.size()));
-    std::vector<StoredRecord> records(recordCount);
+    records.resize(recordCount);
     // Texts for the messages are made once; the record number is added only on failure.
     const QString recordWhat = QStringLiteral("the record");
     std::vector<QString> fieldWhat;
@@ -1174,13 +1175,12 @@ DataPacket readDataPacket(const QByteArray& bytes) {
             StoredRecord& record = records[i];
             record.status = r.u8(recordWhat);
             const QByteArray bitmap = r.bytes(bitmapBytes, recordWhat);
-            record.values.resize(fieldCount);
             record.states.resize(fieldCount);
             for (int f = 0; f < fieldCount; ++f) {
                 const int state = (quint8(bitmap[f / 4]) >> (2 * (f % 4))) & 3;
                 record.states[size_t(f)] = quint8(state);
                 if (state == fsValue)
-                    record.values[f] = readValue(layouts[size_t(f)], r, fieldWhat[size_t(f)]);
+                    record.values.append(readValue(layouts[size_t(f)], r, fieldWhat[size_t(f)]));
             }
         } catch (const EDataSetError& e) {
             throw EDataSetError(e.message() +
@@ -1189,9 +1189,27 @@ DataPacket readDataPacket(const QByteArray& bytes) {
     }
     if (r.remaining() != 0)
         fail(QStringLiteral("%1 bytes follow the last record").arg(r.remaining()));
+}
 
+} // namespace
+
+DataPacket readDataPacket(const QByteArray& bytes) {
+    DataPacket packet;
+    std::vector<StoredRecord> records;
+    std::optional<QVariantList> changeLog;
+    readBinaryPacket(bytes, packet, records, changeLog);
     packet.rows = mergeStoredRecords(records, changeLog);
     return packet;
+}
+
+void readDataPacket(const QByteArray& bytes, const std::function<void(const DataPacket&)>& AHeader,
+                    const std::function<void(PacketRow&&)>& ARow) {
+    DataPacket packet;
+    std::vector<StoredRecord> records;
+    std::optional<QVariantList> changeLog;
+    readBinaryPacket(bytes, packet, records, changeLog);
+    AHeader(packet);
+    forEachMergedRow(records, changeLog, ARow);
 }
 
 QByteArray writeDataPacket(const DataPacket& packet) {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace zr {
 
 // The binary form of the client-dataset data packet (the ".cds" file).
@@ -14,6 +16,10 @@ namespace zr {
 // with its status (see DataPacket.h). ANSI text is decoded through the code-page
 // setting (CodePage.h).
 DataPacket readDataPacket(const QByteArray& bytes);
+// The same packet with its description first (no rows) and then its rows one at a time, so that
+// a table can take each row as it comes instead of holding every row twice.
+void readDataPacket(const QByteArray& bytes, const std::function<void(const DataPacket&)>& AHeader,
+                    const std::function<void(PacketRow&&)>& ARow);
 
 // Writes the packet; rows that are not Unmodified are stored with a change log, so
 // reading the result gives the same rows and statuses. Raises EDataSetError for a

@@ -8,8 +8,34 @@ void failPacket(const QString& detail) {
     throw EDataSetError(QStringLiteral("Invalid data packet: ") + detail);
 }
 
-QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
-                                    const std::optional<QVariantList>& changeLog) {
+namespace {
+
+// A record's fields in full: its stored values, nulls, and for an unchanged field the value of
+// the version before (null when there is none).
+QVector<QVariant> fullValues(const StoredRecord& ARecord, const QVector<QVariant>* ABefore) {
+    QVector<QVariant> out(qsizetype(ARecord.states.size()));
+    qsizetype stored = 0;
+    for (size_t f = 0; f < ARecord.states.size(); ++f) {
+        if (ARecord.states[f] == fsValue) {
+            if (stored >= ARecord.values.size())
+                failPacket(QStringLiteral("a record holds fewer values than its fields say"));
+            out[qsizetype(f)] = ARecord.values[stored++];
+        } else if (ARecord.states[f] == fsUnchanged && ABefore) {
+            out[qsizetype(f)] = (*ABefore)[qsizetype(f)];
+        }
+    }
+    return out;
+}
+
+void release(StoredRecord& ARecord) {
+    ARecord.values = QVector<QVariant>();
+    ARecord.states = std::vector<quint8>();
+}
+
+} // namespace
+
+void forEachMergedRow(std::vector<StoredRecord>& records, const std::optional<QVariantList>& changeLog,
+                      const std::function<void(PacketRow&&)>& AOut) {
     const qsizetype n = qsizetype(records.size());
     std::vector<qsizetype> previous(size_t(n), -1);
     std::vector<qsizetype> next(size_t(n), -1);
@@ -48,47 +74,52 @@ QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
                 link(i, i + 1);
     }
 
-    QList<PacketRow> rows;
     std::vector<bool> visited(size_t(n), false);
     qsizetype visitedCount = 0;
     for (qsizetype root = 0; root < n; ++root) {
         if (previous[size_t(root)] != -1)
             continue;
         StoredRecord& first = records[size_t(root)];
-        for (size_t f = 0; f < first.states.size(); ++f)
-            if (first.states[f] == fsUnchanged)
-                first.values[qsizetype(f)] = QVariant();
+        const QVector<QVariant> firstValues = fullValues(first, nullptr);
+        QVector<QVariant> values = firstValues;
+        const quint8 firstStatus = first.status;
+        release(first);
         visited[size_t(root)] = true;
         ++visitedCount;
         qsizetype current = root;
+        quint8 lastStatus = firstStatus;
         while (next[size_t(current)] != -1) {
             const qsizetype following = next[size_t(current)];
             if (visited[size_t(following)])
                 failPacket(QStringLiteral("the change log forms a loop at record %1").arg(following + 1));
             StoredRecord& version = records[size_t(following)];
-            const StoredRecord& before = records[size_t(current)];
-            for (size_t f = 0; f < version.states.size(); ++f)
-                if (version.states[f] == fsUnchanged)
-                    version.values[qsizetype(f)] = before.values[qsizetype(f)];
+            values = fullValues(version, &values);
+            lastStatus = version.status;
+            release(version);
             visited[size_t(following)] = true;
             ++visitedCount;
             current = following;
         }
-        const StoredRecord& last = records[size_t(current)];
         PacketRow row;
-        row.values = last.values;
-        if (last.status & rsDeleted) {
+        row.values = std::move(values);
+        if (lastStatus & rsDeleted) {
             row.status = PacketRowStatus::Deleted;
-        } else if (first.status & rsInserted) {
+        } else if (firstStatus & rsInserted) {
             row.status = PacketRowStatus::Inserted;
         } else if (current != root) {
             row.status = PacketRowStatus::Modified;
-            row.original = first.values;
+            row.original = firstValues;
         }
-        rows.append(row);
+        AOut(std::move(row));
     }
     if (visitedCount != n)
         failPacket(QStringLiteral("the change log forms a loop"));
+}
+
+QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
+                                    const std::optional<QVariantList>& changeLog) {
+    QList<PacketRow> rows;
+    forEachMergedRow(records, changeLog, [&rows](PacketRow&& row) { rows.append(std::move(row)); });
     return rows;
 }
 

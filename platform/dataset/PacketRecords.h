@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,9 +24,10 @@ constexpr int fsValue = 0;
 constexpr int fsNull = 1;
 constexpr int fsUnchanged = 2; // the value of the record's previous version
 
+// A record keeps the values it stores and no more: a null or unchanged field takes its state only.
 struct StoredRecord {
     quint8 status = 0;
-    QVector<QVariant> values;
+    QVector<QVariant> values;   // the fields whose state is fsValue, in field order
     std::vector<quint8> states; // one per field
 };
 
@@ -37,6 +39,9 @@ struct StoredRecord {
 // superseded record is followed by its new version.
 QList<PacketRow> mergeStoredRecords(std::vector<StoredRecord>& records,
                                     const std::optional<QVariantList>& changeLog);
+// The same rows handed over one at a time, each record's memory given back once its row is made.
+void forEachMergedRow(std::vector<StoredRecord>& records, const std::optional<QVariantList>& changeLog,
+                      const std::function<void(PacketRow&&)>& AOut);
 
 // The type of a blob field from its sub-type: memo kinds and pictures, else a plain blob.
 PacketFieldType blobType(const QString& subType);

@@ -350,7 +350,6 @@ void readRows(QXmlStreamReader& r, const DataPacket& packet, const std::vector<X
                               .arg(attributes.value(QLatin1String("RowState")).toString()));
             record.status = quint8(*state);
         }
-        record.values.resize(packet.fields.size());
         record.states.assign(size_t(packet.fields.size()), quint8(fsNull));
         for (qsizetype f = 0; f < packet.fields.size(); ++f) {
             const QString& attr = xmlFields[size_t(f)].attrName;
@@ -362,7 +361,7 @@ void readRows(QXmlStreamReader& r, const DataPacket& packet, const std::vector<X
                 failAt(r, QStringLiteral("row %1, field \"%2\": \"%3\" is not a valid value")
                               .arg(number)
                               .arg(packet.fields[f].name, text.left(40).toString()));
-            record.values[f] = *v;
+            record.values.append(*v);
             record.states[size_t(f)] = quint8(fsValue);
         }
         records.push_back(std::move(record));

@@ -4,13 +4,17 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgPipeline.h"
 #include "platform/db/SqlTrace.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -115,7 +119,9 @@ QString lastInsertIdSql(ServerType type) {
 // Ends an exchange with the server that waits longer than the read time-out: it shuts the
 // connection's socket down from a thread of its own, so that the driver's blocked read returns
 // and the loss is handled as any other. PostgreSQL's client library has no read time-out of its
-// own, and TCP cannot tell a stopped server from a slow one.
+// own, and TCP cannot tell a stopped server from a slow one. Arming and disarming are two
+// atomic stores: the thread is never woken by a statement, it looks at the deadline once a
+// period and acts only on a statement that has run past it.
 class StatementWatchdog {
 public:
     ~StatementWatchdog() {
@@ -128,43 +134,46 @@ public:
             m_thread.join();
     }
     void arm(int fd, std::chrono::milliseconds after) {
-        const std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable())
+        if (!m_thread.joinable()) {
+            // A quarter of the time-out, at most a second: the statement is given up at most
+            // that much after its deadline.
+            m_period = std::clamp(after / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
             m_thread = std::thread([this] { watch(); });
-        m_fd = fd;
-        m_deadline = std::chrono::steady_clock::now() + after;
-        m_armed = true;
-        m_fired = false;
-        m_wake.notify_all();
+        }
+        m_fd.store(fd, std::memory_order_relaxed);
+        m_deadline.store((std::chrono::steady_clock::now() + after).time_since_epoch().count(),
+                         std::memory_order_release);
     }
+    // True when the deadline passed and the socket was shut down.
     bool disarm() {
+        if (m_deadline.exchange(kDisarmed, std::memory_order_acq_rel) != kFired)
+            return false;
+        // The shutdown is done before the caller may close the socket (and its number be reused).
         const std::lock_guard lock(m_mutex);
-        m_armed = false;
-        return m_fired;
+        return true;
     }
 
 private:
+    static constexpr std::int64_t kDisarmed = 0;
+    static constexpr std::int64_t kFired = -1;
+
     void watch() {
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
-            if (!m_armed) {
-                m_wake.wait(lock);
-            } else if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
-                       std::chrono::steady_clock::now() >= m_deadline) {
-                ::shutdown(m_fd, SHUT_RDWR);
-                m_fired = true;
-                m_armed = false;
-            }
+            m_wake.wait_for(lock, m_period);
+            std::int64_t deadline = m_deadline.load(std::memory_order_acquire);
+            if (deadline > 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline &&
+                m_deadline.compare_exchange_strong(deadline, kFired, std::memory_order_acq_rel))
+                ::shutdown(m_fd.load(std::memory_order_relaxed), SHUT_RDWR);
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
-    int m_fd = -1;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
-    bool m_fired = false;
+    std::chrono::milliseconds m_period{1000};
+    std::atomic<int> m_fd{-1};
+    std::atomic<std::int64_t> m_deadline{kDisarmed};
     bool m_stop = false;
 };
 
@@ -244,6 +253,7 @@ void DbConnection::dropPrepared() {
     // Before the connection closes: a query outliving its connection cannot free itself.
     m_preparedByText.clear();
     m_prepared.clear();
+    m_pipelined.clear();
 }
 
 QString DbConnection::readTimeoutText() const {
@@ -391,6 +401,7 @@ bool DbConnection::ping() {
     if (!isOpen())
         return false;
     QSqlQuery q(m_db);
+    sent(1);
     if (q.exec(QStringLiteral("SELECT 1")))
         return true;
     return classifyDbError(m_settings.serverType, q.lastError()) != DbErrorKind::ConnectionLost;
@@ -429,7 +440,16 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
                                            .arg(u, SqlTrace::redactSecrets(sql).left(2000)));
 
     trace(SqlTrace::redactSecrets(sql));
+    if (type == ServerType::MySQL) {
+        runAsText(sql, params, used, consume);
+        return;
+    }
+    if (type == ServerType::PostgreSQL && (m_beginPending || m_commitWithNext)) {
+        runPipelined(sql, params, used, consume);
+        return;
+    }
     if (used.isEmpty()) {
+        sent(1);
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         // Exact decimals arrive as text and are read by our number readers.
@@ -446,8 +466,11 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
         bool reused = false;
         QSqlError prepareError;
         QSqlQuery* q = preparedQuery(ds.text, reused, prepareError);
+        if (!reused)
+            ++m_traffic.roundTrips; // the prepare
         if (!q)
             fail(prepareError, sql);
+        sent(1);
         QSqlError err;
         {
             FinishOnExit finish{*q};
@@ -469,6 +492,165 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
     }
 }
 
+namespace {
+
+// MariaDB's own quoting of a text for the connection's character set and SQL mode, from the
+// client library the Qt driver loaded; null when that library is not there.
+using EscapeFn = unsigned long (*)(void*, char*, const char*, unsigned long);
+EscapeFn mysqlEscape() {
+    static const EscapeFn fn = [] {
+        for (const char* lib : {"libmariadb.so.3", "libmysqlclient.so.21"})
+            if (void* h = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
+                if (void* f = dlsym(h, "mysql_real_escape_string"))
+                    return reinterpret_cast<EscapeFn>(f);
+        return static_cast<EscapeFn>(nullptr);
+    }();
+    return fn;
+}
+
+} // namespace
+
+QString DbConnection::mysqlLiteral(const QVariant& v) const {
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex()) + u'\'';
+    case QMetaType::QDateTime: {
+        // The date and time as they are, as the driver binds them.
+        const QDateTime dt = v.toDateTime();
+        return u'\'' + dt.date().toString(Qt::ISODate) + u' ' +
+               dt.time().toString(QStringLiteral("HH:mm:ss.zzz")) + u'\'';
+    }
+    case QMetaType::QDate:
+        return u'\'' + v.toDate().toString(Qt::ISODate) + u'\'';
+    case QMetaType::QTime:
+        return u'\'' + v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")) + u'\'';
+    default:
+        break;
+    }
+    const QByteArray text = v.toString().toUtf8();
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    void* mysql = handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 ||
+                                       qstrcmp(handle.typeName(), "st_mysql*") == 0)
+                      ? *static_cast<void* const*>(handle.constData())
+                      : nullptr;
+    if (mysql && mysqlEscape()) {
+        QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
+        const unsigned long n =
+            mysqlEscape()(mysql, out.data(), text.constData(), static_cast<unsigned long>(text.size()));
+        out.truncate(static_cast<qsizetype>(n));
+        return u'\'' + QString::fromUtf8(out) + u'\'';
+    }
+    throw EDatabaseServerError(QStringLiteral("The MariaDB client library's quoting is not available"));
+}
+
+template <typename Consume>
+void DbConnection::runAsText(const QString& sql, const SqlParams& params, const QStringList& used,
+                             Consume& consume) {
+    const ServerType type = m_settings.serverType;
+    QString text = sql;
+    if (!used.isEmpty()) {
+        const DriverStatement ds = toDriverStatement(sql, type);
+        QStringList literals;
+        literals.reserve(ds.parameters.size());
+        for (const QString& name : ds.parameters)
+            literals.append(mysqlLiteral(*params.find(name)));
+        text = fillPlaceholders(ds.text, type, literals);
+    }
+    const int statements = statementCount(sql, type);
+    const bool begin = std::exchange(m_beginPending, false);
+    const bool commitAfter = m_commitWithNext;
+    if (begin)
+        text.prepend(QStringLiteral("START TRANSACTION;\n"));
+    if (commitAfter)
+        text += QStringLiteral(";\nCOMMIT");
+    sent(statements + (begin ? 1 : 0) + (commitAfter ? 1 : 0));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // Exact decimals arrive as text and are read by our number readers.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    FinishOnExit finish{q};
+    // Each statement of the text has its answer; one that fails ends the text there.
+    if (!q.exec(text) || (begin && !q.nextResult()))
+        fail(q.lastError(), sql);
+    if (changesSchema(sql))
+        dropPrepared();
+    consume(q);
+    for (int i = 1; i < statements; ++i)
+        if (!q.nextResult())
+            fail(q.lastError(), sql);
+    if (commitAfter) {
+        if (!q.nextResult()) {
+            // The server ended the transaction whatever the answer.
+            m_inTransaction = false;
+            fail(q.lastError(), QString());
+        }
+        m_inTransaction = false;
+    }
+}
+
+template <typename Consume>
+void DbConnection::runPipelined(const QString& sql, const SqlParams& params, const QStringList& used,
+                                Consume& consume) {
+    const ServerType type = m_settings.serverType;
+    std::vector<pgpipe::Step> steps;
+    const bool begin = std::exchange(m_beginPending, false);
+    const bool commitAfter = m_commitWithNext;
+    if (begin)
+        steps.push_back({QByteArrayLiteral("BEGIN"), {}, false, {}});
+    pgpipe::Step step;
+    const DriverStatement ds = used.isEmpty() ? DriverStatement{sql, {}} : toDriverStatement(sql, type);
+    step.sql = ds.text.toUtf8();
+    for (const QString& name : ds.parameters)
+        step.values.append(*params.find(name));
+    // Kept prepared, as the driver keeps its own; past the limit a text runs unnamed.
+    const auto known = m_pipelined.constFind(ds.text);
+    if (known != m_pipelined.cend()) {
+        step.name = known.value();
+    } else if (m_pipelined.size() < kPreparedCacheSize) {
+        step.name = QByteArrayLiteral("zr_pipe_") + QByteArray::number(++m_pipelineNames);
+        step.prepare = true;
+    }
+    const size_t at = steps.size();
+    steps.push_back(step);
+    if (commitAfter)
+        steps.push_back({QByteArrayLiteral("COMMIT"), {}, false, {}});
+    sent(static_cast<int>(steps.size()));
+    std::vector<pgpipe::Answer> answers;
+    if (!pgpipe::run(m_db.driver()->handle(), steps, answers))
+        throwDbError(DbErrorKind::ConnectionLost,
+                     QStringLiteral("The connection to the database server was lost."));
+    if (begin && answers[0].error.isValid())
+        fail(answers[0].error, QString());
+    const pgpipe::Answer& a = answers[at];
+    if (a.prepared)
+        m_pipelined.insert(ds.text, step.name);
+    if (a.error.isValid())
+        fail(a.error, sql);
+    consume(a);
+    if (commitAfter) {
+        // COMMIT ends the transaction whatever its answer.
+        m_inTransaction = false;
+        if (answers[at + 1].error.isValid())
+            fail(answers[at + 1].error, QString());
+    }
+}
+
 template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
     checkThread();
     if (!m_wanted)
@@ -476,6 +658,9 @@ template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
     for (int reruns = 0;; ++reruns) {
         // A connection found closed by an earlier loss: the statement has not been sent.
         const bool notSent = !isOpen();
+        // The statement that carries the transaction's BEGIN: a loss takes the whole transaction
+        // with it, so it begins again on the new connection. Not with COMMIT: that may have run.
+        const bool carriesBegin = m_beginPending && !m_commitWithNext;
         try {
             if (notSent)
                 throw EDatabaseConnectionLost(
@@ -494,12 +679,18 @@ template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
             disarmWatchdog();
             return;
         } catch (const EDatabaseConnectionLost& e) {
-            const bool wasInTransaction = m_inTransaction;
+            const bool wasInTransaction = m_inTransaction && !carriesBegin;
             m_inTransaction = false;
+            m_beginPending = false;
             closeDb();
             if (wasInTransaction || !m_lostHandler || reruns >= kMaxReconnectAttempts)
                 throw;
             reconnectAfterLoss(e.message());
+            if (carriesBegin) {
+                m_inTransaction = true;
+                m_beginPending = true;
+                continue;
+            }
             if (!notSent && !mayRunAgain)
                 throw EDatabaseConnectionLost(
                     e.message() + QStringLiteral("\nThe connection was restored; the statement was not "
@@ -523,20 +714,68 @@ void DbConnection::reconnectAfterLoss(QString message) {
     throw EDatabaseConnectionLost(message);
 }
 
+namespace {
+
+// What a statement gave back, from the driver's query or from a pipeline's answer.
+struct Affected {
+    qint64& affected;
+    void operator()(QSqlQuery& q) { affected = q.numRowsAffected(); }
+    void operator()(const pgpipe::Answer& a) { affected = a.affected; }
+};
+
+} // namespace
+
 qint64 DbConnection::exec(const QString& sql, const SqlParams& params) {
     qint64 affected = -1;
-    auto consume = [&](QSqlQuery& q) { affected = q.numRowsAffected(); };
+    Affected consume{affected};
     run(isReadOnlyStatement(sql, m_settings.serverType), [&] { runOnce(sql, params, consume); });
+    return affected;
+}
+
+qint64 DbConnection::execAndCommit(const QString& sql, const SqlParams& params) {
+    checkThread();
+    if (!m_inTransaction)
+        throw EDatabaseServerError(QStringLiteral("No transaction is open on this connection"));
+    const ServerType type = m_settings.serverType;
+    if (type != ServerType::PostgreSQL && type != ServerType::MySQL) {
+        const qint64 affected = exec(sql, params);
+        commit();
+        return affected;
+    }
+    qint64 affected = -1;
+    Affected consume{affected};
+    m_commitWithNext = true;
+    try {
+        run(false, [&] { runOnce(sql, params, consume); });
+    } catch (const EDatabaseConnectionLost& e) {
+        m_commitWithNext = false;
+        m_inTransaction = false;
+        throw EDatabaseCommitOutcomeUnknown(
+            QStringLiteral("The connection to the database server was lost while the transaction was being "
+                           "committed; whether it was committed is not known. ") +
+            e.message());
+    } catch (...) {
+        m_commitWithNext = false;
+        throw;
+    }
+    m_commitWithNext = false;
+    trace(QStringLiteral("COMMIT"));
     return affected;
 }
 
 DbResult DbConnection::query(const QString& sql, const SqlParams& params) {
     DbResult result;
-    auto consume = [&](QSqlQuery& q) {
-        result = readDbResult(q, m_settings.serverType);
-        if (q.lastError().isValid())
-            fail(q.lastError(), sql);
-    };
+    struct Rows {
+        DbConnection& c;
+        DbResult& result;
+        const QString& sql;
+        void operator()(QSqlQuery& q) {
+            result = readDbResult(q, c.m_settings.serverType);
+            if (q.lastError().isValid())
+                c.fail(q.lastError(), sql);
+        }
+        void operator()(const pgpipe::Answer& a) { result = a.rows; }
+    } consume{*this, result, sql};
     run(isReadOnlyStatement(sql, m_settings.serverType), [&] { runOnce(sql, params, consume); });
     return result;
 }
@@ -551,10 +790,17 @@ QVariant DbConnection::scalar(const QString& sql, const SqlParams& params) {
 qint64 DbConnection::lastInsertId() {
     QVariant v;
     // Never again after a reconnection: a new session has no last insert.
-    auto consume = [&](QSqlQuery& q) {
-        if (q.next())
-            v = q.value(0);
-    };
+    struct First {
+        QVariant& v;
+        void operator()(QSqlQuery& q) {
+            if (q.next())
+                v = q.value(0);
+        }
+        void operator()(const pgpipe::Answer& a) {
+            if (!a.rows.rows.isEmpty() && !a.rows.rows.front().isEmpty())
+                v = a.rows.rows.front().front();
+        }
+    } consume{v};
     run(false, [&] { runOnce(lastInsertIdSql(m_settings.serverType), {}, consume); });
     if (v.isNull())
         throw EDatabaseServerError(
@@ -568,9 +814,18 @@ void DbConnection::startTransaction() {
     checkThread();
     if (m_inTransaction)
         throw EDatabaseServerError(QStringLiteral("A transaction is already open on this connection"));
+    const ServerType type = m_settings.serverType;
+    if (type == ServerType::PostgreSQL || type == ServerType::MySQL) {
+        // BEGIN goes with the first statement; a connection found closed is reopened now.
+        run(true, [&] { trace(QStringLiteral("START TRANSACTION")); });
+        m_inTransaction = true;
+        m_beginPending = true;
+        return;
+    }
     // Nothing has run inside it yet, so beginning again after a reconnection is safe.
     run(true, [&] {
         trace(QStringLiteral("START TRANSACTION"));
+        sent(1);
         if (!m_db.transaction())
             fail(m_db.lastError(), QString());
     });
@@ -583,12 +838,15 @@ void DbConnection::commit() {
         throw EDatabaseServerError(QStringLiteral("No transaction is open on this connection"));
     m_inTransaction = false;
     trace(QStringLiteral("COMMIT"));
+    if (std::exchange(m_beginPending, false))
+        return; // nothing was sent
     if (!isOpen()) {
         closeDb();
         throw EDatabaseConnectionLost(QStringLiteral(
             "The connection to the database server was lost; the transaction was not committed."));
     }
     armWatchdog();
+    sent(1);
     const bool committed = m_db.commit();
     const bool timedOut = disarmWatchdog();
     if (!committed) {
@@ -611,7 +869,10 @@ void DbConnection::rollback() {
         return;
     m_inTransaction = false;
     trace(QStringLiteral("ROLLBACK"));
-    if (!isOpen() || m_db.rollback())
+    if (std::exchange(m_beginPending, false) || !isOpen())
+        return;
+    sent(1);
+    if (m_db.rollback())
         return;
     const QSqlError err = m_db.lastError();
     if (classifyDbError(m_settings.serverType, err) == DbErrorKind::ConnectionLost) {

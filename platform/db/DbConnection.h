@@ -62,7 +62,12 @@ QString lastInsertIdSql(ServerType type);
 //
 // Statements with parameters stay prepared on the connection (the last kPreparedCacheSize
 // driver texts, least recently used dropped first) and run again without a new prepare; the
-// prepared statements go with every close, reconnection or loss of the connection.
+// prepared statements go with every close, reconnection or loss of the connection. On MySQL
+// (MariaDB) they go as text instead, each value written by the connection's own quoting: its
+// driver would reset a prepared statement on the server before every run, one exchange more.
+//
+// A transaction's BEGIN is sent with its first statement, and execAndCommit sends the last one
+// with COMMIT: one exchange each (a pipeline on PostgreSQL, statements in one text on MySQL).
 //
 // Lost connection: with a handler set, a statement that finds the connection gone asks it
 // (attempt 1, 2, ...); Reconnect reopens the connection. The statement then runs again only
@@ -108,6 +113,10 @@ public:
 
     void startTransaction();
     void commit();
+    // Runs the statement that ends the open transaction and commits it, in one exchange on
+    // PostgreSQL and MySQL. A failing statement leaves the transaction open for the rollback; a
+    // connection lost on the way raises EDatabaseCommitOutcomeUnknown.
+    qint64 execAndCommit(const QString& sql, const SqlParams& params = {});
     // A rollback on a lost connection is not an error: the server drops the transaction.
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -125,10 +134,29 @@ public:
     // How many prepared statements the connection keeps now.
     int preparedCount() const { return static_cast<int>(m_prepared.size()); }
 
+    // What the connection sent since it was made or the count was reset: statements (BEGIN and
+    // COMMIT among them) and exchanges with the server, each one round trip, statements sent
+    // together counting one.
+    struct Traffic {
+        qint64 statements = 0;
+        qint64 roundTrips = 0;
+    };
+    Traffic traffic() const { return m_traffic; }
+    void resetTraffic() { m_traffic = Traffic(); }
+
 private:
     void checkThread() const;
     template <typename Op> void run(bool mayRunAgain, Op&& op);
     template <typename Consume> void runOnce(const QString& sql, const SqlParams& params, Consume& consume);
+    template <typename Consume>
+    void runAsText(const QString& sql, const SqlParams& params, const QStringList& used, Consume& consume);
+    template <typename Consume>
+    void runPipelined(const QString& sql, const SqlParams& params, const QStringList& used, Consume& consume);
+    QString mysqlLiteral(const QVariant& value) const;
+    void sent(int statements) {
+        m_traffic.statements += statements;
+        ++m_traffic.roundTrips;
+    }
     void reconnectAfterLoss(QString message);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     void trace(const QString& text) const;
@@ -150,6 +178,12 @@ private:
     QThread* m_thread;
     bool m_wanted = false; // opened by the caller and not closed by the caller
     bool m_inTransaction = false;
+    bool m_beginPending = false;   // the transaction's BEGIN goes with its first statement
+    bool m_commitWithNext = false; // set by execAndCommit for its statement
+    Traffic m_traffic;
+    // Statements prepared for pipelines on PostgreSQL, by driver text: their server-side names.
+    QHash<QString, QByteArray> m_pipelined;
+    quint64 m_pipelineNames = 0; // names are never used twice: a schema change leaves old ones
     LostHandler m_lostHandler;
     std::function<void()> m_afterConnect;
     std::unique_ptr<StatementWatchdog> m_watchdog;

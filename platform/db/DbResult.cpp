@@ -169,6 +169,18 @@ QVariant DbResult::value(int row, QStringView fieldName) const {
     return rows[row][col];
 }
 
+DbResult makeDbResult(const QList<QSqlField>& fields, QList<QVector<QVariant>> rawRows, ServerType type) {
+    DbResult result;
+    result.fields.reserve(static_cast<size_t>(fields.size()));
+    for (const QSqlField& f : fields)
+        result.fields.push_back(describe(f, type));
+    for (QVector<QVariant>& row : rawRows)
+        for (qsizetype i = 0; i < row.size(); ++i)
+            row[i] = convert(row[i], result.fields[static_cast<size_t>(i)].DataType);
+    result.rows = std::move(rawRows);
+    return result;
+}
+
 DbResult readDbResult(QSqlQuery& query, ServerType type) {
     DbResult result;
     const QSqlRecord rec = query.record();

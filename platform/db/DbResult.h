@@ -8,6 +8,7 @@
 #include <QVector>
 
 class QSqlQuery;
+class QSqlField;
 
 namespace zr {
 
@@ -33,5 +34,8 @@ constexpr int kMaxStringFieldSize = 8000;
 // Reads every row of an executed query. Column sizes are in characters. Numbers that the
 // driver hands over as text (exact decimals) are read with the number readers.
 DbResult readDbResult(QSqlQuery& query, ServerType type);
+// Rows read past the Qt driver: the columns as the driver would describe them and the values as
+// it would hand them over, described and converted as readDbResult does.
+DbResult makeDbResult(const QList<QSqlField>& fields, QList<QVector<QVariant>> rawRows, ServerType type);
 
 } // namespace zr

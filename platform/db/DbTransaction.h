@@ -26,6 +26,12 @@ public:
         m_db.commit();
         m_gata = true;
     }
+    // The transaction's last statement with its commit, in one exchange where the server allows.
+    qint64 execAndCommit(const QString& sql, const SqlParams& params) {
+        const qint64 n = m_db.execAndCommit(sql, params);
+        m_gata = true;
+        return n;
+    }
 
 private:
     DbConnection& m_db;

@@ -349,6 +349,51 @@ int driverPlaceholderCount(const QString& driverText, ServerType type) {
     return count;
 }
 
+QString fillPlaceholders(const QString& driverText, ServerType type, const QStringList& literals) {
+    QString out;
+    out.reserve(driverText.size() + literals.size() * 8);
+    qsizetype next = 0, copied = 0;
+    for (const Segment& s : splitStatement(driverText, type)) {
+        if (s.kind != SegKind::Code)
+            continue;
+        for (qsizetype i = s.start; i < s.end; ++i) {
+            if (driverText[i] != u'?')
+                continue;
+            if (next >= literals.size())
+                fail(QStringLiteral("More placeholders than values"), driverText);
+            out += QStringView(driverText).mid(copied, i - copied);
+            out += literals[next++];
+            copied = i + 1;
+        }
+    }
+    if (next != literals.size())
+        fail(QStringLiteral("More values than placeholders"), driverText);
+    out += QStringView(driverText).mid(copied);
+    return out;
+}
+
+int statementCount(const QString& sql, ServerType type) {
+    int count = 0;
+    bool words = false; // something other than blanks since the last ";"
+    for (const Segment& s : splitStatement(sql, type)) {
+        if (s.kind == SegKind::Comment)
+            continue;
+        if (s.kind == SegKind::Quoted) {
+            words = true;
+            continue;
+        }
+        for (qsizetype i = s.start; i < s.end; ++i) {
+            if (sql[i] == u';') {
+                count += words ? 1 : 0;
+                words = false;
+            } else if (!sql[i].isSpace()) {
+                words = true;
+            }
+        }
+    }
+    return count + (words ? 1 : 0);
+}
+
 QStringList statementParameters(const QString& sql, ServerType type) {
     QStringList names;
     QSet<QString> seen;

@@ -55,6 +55,14 @@ DriverStatement toDriverStatement(const QString& sql, ServerType type);
 // or runs into an identifier. Equal to the number of bound parameters for every text it makes.
 int driverPlaceholderCount(const QString& driverText, ServerType type);
 
+// A text that toDriverStatement made for a "?" server, with the literals in place of its
+// placeholders in order: the values go as the connection's own quoting writes them, never as
+// the caller wrote them into the text. Raises EDatabaseError when the counts differ.
+QString fillPlaceholders(const QString& driverText, ServerType type, const QStringList& literals);
+
+// How many statements the text holds, separated by ";" outside quotes and comments.
+int statementCount(const QString& sql, ServerType type);
+
 // The parameter names the statement uses, each once, in order of first use.
 QStringList statementParameters(const QString& sql, ServerType type);
 

@@ -261,5 +261,39 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
     }
 }
 
+// Programs ask the user's shell folders for "AppData" to find where to keep their files; with
+// nothing stored the answer is the per-user data folder, never the program's own folder.
+TEST_F(RegistryTest, ShellFoldersAppDataIsTheUserDataFolder) {
+    const QString shell =
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    ASSERT_EQ(qEnvironmentVariable("XDG_DATA_HOME"), dir.dataHome());
+    {
+        Registry reg;
+        EXPECT_TRUE(reg.KeyExists(shell));
+        ASSERT_TRUE(reg.OpenKeyReadOnly(
+            QStringLiteral("\\software\\MICROSOFT\\Windows\\CurrentVersion\\Explorer\\shell folders\\")));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("AppData"), QStringLiteral("/opt/x")), dir.dataHome());
+        EXPECT_EQ(reg.ReadString(QStringLiteral("appdata")), dir.dataHome());
+        EXPECT_TRUE(reg.ValueExists(QStringLiteral("AppData")));
+        EXPECT_EQ(reg.GetValueNames(), QStringList{QStringLiteral("AppData")});
+        // Only that value: others keep their defaults.
+        EXPECT_EQ(reg.ReadString(QStringLiteral("Personal"), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_FALSE(reg.ValueExists(QStringLiteral("Personal")));
+        EXPECT_FALSE(QFile::exists(Registry::fileName(RegistryRoot::CurrentUser)))
+            << "reading writes nothing";
+    }
+    // The machine's root has no such answer.
+    Registry machine(RegistryRoot::LocalMachine);
+    EXPECT_FALSE(machine.OpenKeyReadOnly(shell));
+    // A stored value wins, and the key then lists it once.
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(shell, true));
+    reg.WriteString(QStringLiteral("AppData"), QStringLiteral("/srv/profiles/op1"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("AppData")), QStringLiteral("/srv/profiles/op1"));
+    EXPECT_EQ(reg.GetValueNames(), QStringList{QStringLiteral("AppData")});
+    ASSERT_TRUE(reg.DeleteValue(QStringLiteral("AppData")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("AppData")), dir.dataHome());
+}
+
 } // namespace
 } // namespace zr

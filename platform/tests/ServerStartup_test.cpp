@@ -3,6 +3,8 @@
 #include "platform/web/ServerStartup.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,19 +87,27 @@ TEST(ServerStartup, NodeModulesBesideTheProgramThenItsParentThenTheBuild) {
     EXPECT_EQ(webNodeModules(prog, build), prog + QStringLiteral("/node_modules"));
 }
 
-TEST(ServerStartup, StateFolderFromSystemdElseTheProgramFolder) {
-    const QByteArray inainte = qgetenv("STATE_DIRECTORY");
-    const bool era = qEnvironmentVariableIsSet("STATE_DIRECTORY");
-    qunsetenv("STATE_DIRECTORY");
-    EXPECT_EQ(serverStateFolder(QStringLiteral("/opt/p")), QStringLiteral("/opt/p"));
-    qputenv("STATE_DIRECTORY", "");
-    EXPECT_EQ(serverStateFolder(QStringLiteral("/opt/p")), QStringLiteral("/opt/p"));
+TEST(ServerStartup, StateFolderFromSystemdElseTheUsersDataFolder) {
+    const QByteArray inainte = qgetenv("STATE_DIRECTORY"), dateInainte = qgetenv("XDG_DATA_HOME");
+    const bool era = qEnvironmentVariableIsSet("STATE_DIRECTORY"),
+               dateEra = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QTemporaryDir acasa;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(acasa.path()));
+    for (const char* valoare : {static_cast<const char*>(nullptr), ""}) {
+        if (valoare)
+            qputenv("STATE_DIRECTORY", valoare);
+        else
+            qunsetenv("STATE_DIRECTORY");
+        const QString f = serverStateFolder();
+        EXPECT_TRUE(f.startsWith(acasa.path())) << f.toStdString();
+        EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+    }
     qputenv("STATE_DIRECTORY", "/var/lib/zr");
-    EXPECT_EQ(serverStateFolder(QStringLiteral("/opt/p")), QStringLiteral("/var/lib/zr"));
-    if (era)
-        qputenv("STATE_DIRECTORY", inainte);
-    else
-        qunsetenv("STATE_DIRECTORY");
+    EXPECT_EQ(serverStateFolder(), QStringLiteral("/var/lib/zr"));
+    qputenv("STATE_DIRECTORY", "/var/lib/zr:/var/lib/other");
+    EXPECT_EQ(serverStateFolder(), QStringLiteral("/var/lib/zr"));
+    era ? qputenv("STATE_DIRECTORY", inainte) : qunsetenv("STATE_DIRECTORY");
+    dateEra ? qputenv("XDG_DATA_HOME", dateInainte) : qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(ServerStartup, PagesServeOnlyTheirOwnFolders) {

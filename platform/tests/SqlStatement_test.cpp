@@ -170,3 +170,39 @@ TEST(SqlStatement, ManyParametersMatchTheirValues) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+// The values of a text statement go where its placeholders are, never into quotes or comments
+// that hold a "?", and the count of statements in a text skips ";" in quotes and comments.
+TEST(SqlStatement, TextStatementsTakeTheirValuesAtThePlaceholders) {
+    const DriverStatement ds = toDriverStatement(
+        QStringLiteral("SELECT '?;' AS q, `a?` FROM t /* ? ; */ WHERE a=:a AND b=:b -- ?\nAND c=:a"),
+        ServerType::MySQL);
+    ASSERT_EQ(ds.parameters.size(), 3);
+    EXPECT_EQ(fillPlaceholders(ds.text, ServerType::MySQL,
+                               {QStringLiteral("1"), QStringLiteral("'x'"), QStringLiteral("1")}),
+              QStringLiteral("SELECT '?;' AS q, `a?` FROM t /*   ; */ WHERE a=1 AND b='x' --  \nAND c=1"));
+    EXPECT_THROW(fillPlaceholders(ds.text, ServerType::MySQL, {QStringLiteral("1")}), EDatabaseError);
+    EXPECT_THROW(fillPlaceholders(
+                     ds.text, ServerType::MySQL,
+                     {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}),
+                 EDatabaseError);
+
+    const struct {
+        const char* sql;
+        int statements;
+    } cases[] = {
+        {"SELECT 1", 1},
+        {"SELECT 1;", 1},
+        {"UPDATE t SET a=';';\r\nINSERT INTO l VALUES (1)", 2},
+        {"START TRANSACTION; SELECT 1 /* ; */ ; COMMIT", 3},
+        {" ; ", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(statementCount(QLatin1String(c.sql), ServerType::MySQL), c.statements) << c.sql;
+}
+
+} // namespace
+} // namespace zr

@@ -335,6 +335,26 @@ TEST_F(WebServerTest, IdleSessionsAreReapedAndActiveOnesKept) {
     EXPECT_EQ(journal.ended[QDir(idleFolder).dirName()], SessionEnd::TimedOut);
 }
 
+TEST_F(WebServerTest, ASessionEndsAtItsLifetimeHoweverActive) {
+    WebServerSettings s = settings();
+    s.sessionLifetimeMs = 400;
+    start(s);
+    const Opened o = open();
+    const QString folder = folderOf(o.token);
+    // Busy all along: only the lifetime can end it.
+    bool restarted = false;
+    for (int i = 0; i < 100 && !restarted; ++i) {
+        auto r = post(o.token, ev("echo"));
+        ASSERT_TRUE(r);
+        restarted = isRestart(r);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(restarted);
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(folder); }));
+    std::lock_guard lock(journal.m);
+    EXPECT_EQ(journal.ended[QDir(folder).dirName()], SessionEnd::TimedOut);
+}
+
 TEST_F(WebServerTest, OneEventAtATimePerSessionInArrivalOrderOfEachCaller) {
     WebServerSettings s = settings();
     s.threads = 16;
@@ -515,6 +535,7 @@ TEST_F(WebServerTest, CertificateTurnsOnHttpsAndSecureCookies) {
     auto r = c.Post("/api/session", "", "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Strict-Transport-Security"), "max-age=31536000");
     auto e = c.Post("/api/event",
                     {{WebServer::kSessionHeader, QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
                                                      .object()

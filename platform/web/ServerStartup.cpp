@@ -1,9 +1,12 @@
 #include "platform/web/ServerStartup.h"
 
+#include "platform/Registry.h"
+#include "platform/web/HttpTransport.h"
 #include "platform/web/WebServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@ namespace zr {
 
 StopSignals::StopSignals() {
     setenv("TZ", ":/etc/localtime", 0);
+    raiseOpenFileLimit();
     sigemptyset(&m_set);
     sigaddset(&m_set, SIGTERM);
     sigaddset(&m_set, SIGINT);
@@ -96,9 +100,14 @@ void ServerCommandLine::applyBind(WebServerSettings& settings) const {
         settings.bindAddress = m_parser.value(QStringLiteral("bind"));
 }
 
-QString serverStateFolder(const QString& programFolder) {
-    const QString state = qEnvironmentVariable("STATE_DIRECTORY");
-    return state.isEmpty() ? programFolder : state;
+QString serverStateFolder() {
+    // systemd may list several folders, separated by ':'; the first is the program's own.
+    const QString state = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+    if (!state.isEmpty())
+        return state;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(data);
+    return data;
 }
 
 QString webNodeModules(const QString& programFolder, const QString& buildDefault) {
@@ -126,10 +135,32 @@ WebServerSettings webPagesSettings(const QString& programFolder, const QString& 
     return w;
 }
 
+void applyTransportSettings(WebServerSettings& settings, const QString& prefix) {
+    Registry r(RegistryRoot::LocalMachine);
+    if (!r.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\Brendlor\\ZROrvell")))
+        return;
+    const QString hosts = r.ReadString(prefix + QStringLiteral("_AllowedHosts"));
+    if (!hosts.trimmed().isEmpty())
+        settings.allowedHosts = whiteListFromText(hosts);
+    settings.maxConnections = qBound(
+        16, r.ReadInteger(prefix + QStringLiteral("_MaxConnections"), settings.maxConnections), 100000);
+    settings.maxConnectionsPerAddress =
+        qBound(4,
+               r.ReadInteger(prefix + QStringLiteral("_MaxConnectionsPerAddress"),
+                             settings.maxConnectionsPerAddress),
+               100000);
+    const QString cert = r.ReadString(prefix + QStringLiteral("_CertFile"));
+    const QString key = r.ReadString(prefix + QStringLiteral("_KeyFile"));
+    if (!cert.isEmpty() && !key.isEmpty()) {
+        settings.certificateFile = cert;
+        settings.keyFile = key;
+    }
+}
+
 bool startAndAnnounce(WebServer& server, const WebServerSettings& settings, const QString& name) {
     if (!server.start()) {
-        std::fprintf(stderr, "%s: cannot listen on %s:%d\n", qUtf8Printable(name),
-                     qUtf8Printable(settings.bindAddress), settings.port);
+        std::fprintf(stderr, "%s: cannot listen on %s:%d (is another program using the port?)\n",
+                     qUtf8Printable(name), qUtf8Printable(settings.bindAddress), settings.port);
         return false;
     }
     const QString host =

@@ -55,8 +55,9 @@ private:
     bool m_bind = false;
 };
 
-// systemd's STATE_DIRECTORY when it gives one, else the program's folder.
-QString serverStateFolder(const QString& programFolder);
+// systemd's STATE_DIRECTORY when it gives one, else the user's data folder of the program
+// (made when missing): never the program's folder, which the service may not write.
+QString serverStateFolder();
 
 // The npm packages an installation put beside the program (or in its parent folder, shared by
 // the servers of one machine), else buildDefault.
@@ -67,6 +68,12 @@ QString webNodeModules(const QString& programFolder, const QString& buildDefault
 WebServerSettings webPagesSettings(const QString& programFolder, const QString& tempFolder,
                                    const QString& webkitFolder, const QString& nodeModules,
                                    const QString& cookiePrefix);
+
+// The machine's settings every server reads alike under its prefix ("ClientSrv", "PendarSrv",
+// "WebServer"): <prefix>_AllowedHosts (the Host names it answers to, one a line; empty: the
+// machine's names and addresses), <prefix>_MaxConnections, <prefix>_MaxConnectionsPerAddress, and
+// <prefix>_CertFile with <prefix>_KeyFile (both set: HTTPS). Values not stored keep the settings'.
+void applyTransportSettings(WebServerSettings& settings, const QString& prefix);
 
 // Starts the server; "<name>: http://127.0.0.1:<port>/" on stdout, or
 // "<name>: cannot listen on <address>:<port>" on stderr and false.

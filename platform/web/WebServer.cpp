@@ -9,27 +9,37 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <httplib.h>
-
 namespace zr {
 
 namespace {
 
-QString fromStd(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-void sendJson(httplib::Response& res, const QJsonObject& o, int status = 200) {
+HttpResponse json(const QJsonObject& o, int status = 200) {
+    HttpResponse res;
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    res.set_content(body.constData(), static_cast<size_t>(body.size()), "application/json; charset=utf-8");
+    res.addHeader("Cache-Control", "no-store");
+    res.contentType = "application/json; charset=utf-8";
+    res.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return res;
 }
 
-void sendRestart(httplib::Response& res) {
+HttpResponse restart() {
     WebActions a;
     a.restart();
-    sendJson(res, {{QStringLiteral("actions"), a.list()}});
+    return json({{QStringLiteral("actions"), a.list()}});
+}
+
+HttpResponse status(int code) {
+    HttpResponse res;
+    res.status = code;
+    return res;
+}
+
+HttpResponse fileAnswer(const QByteArray& data, const QString& name, const char* cache) {
+    HttpResponse res;
+    res.addHeader("Cache-Control", cache);
+    res.contentType = contentTypeOf(name);
+    res.body = data;
+    return res;
 }
 
 // Plain relative paths only: no "..", no hidden names, no backslashes.
@@ -80,14 +90,20 @@ WebServer::WebServer(const WebServerSettings& settings, WebSessionFactory factor
     if (m_settings.tempFolder.isEmpty())
         m_settings.tempFolder = QDir::tempPath() + QStringLiteral("/zrweb");
     m_sessions = std::make_unique<SessionStore>(m_settings, std::move(factory), m_logger);
-    m_tls = !m_settings.certificateFile.isEmpty() && !m_settings.keyFile.isEmpty();
-    if (m_tls)
-        m_server =
-            std::make_unique<httplib::SSLServer>(QFile::encodeName(m_settings.certificateFile).constData(),
-                                                 QFile::encodeName(m_settings.keyFile).constData());
-    else
-        m_server = std::make_unique<httplib::Server>();
-    routes();
+    HttpTransportSettings t = transportSettings(m_settings);
+    t.logger = [this](const QString& text) { log(text); };
+    t.defaultHeaders = {
+        {"X-Content-Type-Options", "nosniff"},
+        {"X-Frame-Options", "DENY"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Content-Security-Policy",
+         "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; style-src 'self' "
+         "'unsafe-inline'; connect-src 'self' ws: wss:; frame-src 'self' blob:; frame-ancestors 'none'"},
+    };
+    m_transport = std::make_unique<HttpTransport>(
+        std::move(t), [this](std::shared_ptr<const HttpRequest> r, HttpResponder respond) {
+            route(std::move(r), std::move(respond));
+        });
 }
 
 WebServer::~WebServer() {
@@ -103,184 +119,168 @@ void WebServer::log(const QString& text) const {
 }
 
 bool WebServer::start() {
-    if (m_tls && !static_cast<httplib::SSLServer&>(*m_server).is_valid()) {
-        log(QStringLiteral("the certificate or its key cannot be read"));
+    if (!m_transport->start()) {
+        log(m_transport->error());
         return false;
     }
-    const std::string host = m_settings.bindAddress.toStdString();
-    if (m_settings.port == 0) {
-        m_port = m_server->bind_to_any_port(host);
-        if (m_port <= 0)
-            return false;
-    } else {
-        if (!m_server->bind_to_port(host, m_settings.port))
-            return false;
-        m_port = m_settings.port;
-    }
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() only reaches a server that is already listening.
-    while (!m_server->is_running())
-        std::this_thread::yield();
     return true;
 }
 
 void WebServer::stop() {
-    if (m_thread.joinable()) {
-        m_server->stop();
-        m_thread.join();
-    }
+    m_transport->stop();
 }
 
-void WebServer::routes() {
-    httplib::Server& s = *m_server;
-    const int threads = qMax(2, m_settings.threads);
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Answers are small and written in pieces: without it Nagle's rule and the peer's delayed
-    // acknowledgement hold each answer back by tens of milliseconds.
-    s.set_tcp_nodelay(true);
-    s.set_keep_alive_timeout(m_settings.keepAliveSeconds);
-    s.set_keep_alive_max_count(static_cast<size_t>(qMax(1, m_settings.keepAliveMaxRequests)));
-    s.set_read_timeout(m_settings.readTimeoutSeconds);
-    s.set_write_timeout(m_settings.readTimeoutSeconds);
-    s.set_payload_max_length(m_settings.maxPayload);
-    s.set_default_headers({
-        {"X-Content-Type-Options", "nosniff"},
-        {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "no-referrer"},
-        {"Content-Security-Policy",
-         "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; style-src 'self' "
-         "'unsafe-inline'; connect-src 'self' ws: wss:; frame-src 'self' blob:; frame-ancestors 'none'"},
-    });
+int WebServer::port() const {
+    return m_transport->port();
+}
 
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (addressAllowed(m_settings.whiteList, fromStd(req.remote_addr)))
-            return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 403;
-        res.set_content("This address may not use the server.", "text/plain; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    s.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
+bool WebServer::tls() const {
+    return m_transport->tls();
+}
+
+WebRequest WebServer::requestOf(const HttpRequest& req) const {
+    WebRequest r;
+    r.remoteAddress = req.remoteAddress;
+    r.cookies = parseCookieHeader(req.header("Cookie"));
+    return r;
+}
+
+HttpResponse WebServer::answer(const WebReply& reply, QJsonObject body) const {
+    body.insert(QStringLiteral("actions"), reply.actions.list());
+    HttpResponse res = json(body);
+    for (WebCookie c : reply.cookies) {
+        c.secure = c.secure || tls();
+        res.addHeader("Set-Cookie", formatSetCookie(c));
+    }
+    return res;
+}
+
+void WebServer::route(std::shared_ptr<const HttpRequest> req, HttpResponder respond) {
+    // An event goes straight to its session's worker, which answers; the rest may wait for a
+    // file or a new session and runs on the pool.
+    if (req->method == "POST" && req->path == "/api/event")
+        return event(*req, std::move(respond));
+    m_transport->runOnPool([this, req = std::move(req), respond = std::move(respond)] {
+        HttpResponse answer;
         try {
-            std::rethrow_exception(e);
-        } catch (const std::exception& x) {
-            log(QString::fromUtf8(x.what()));
-        } catch (...) {
-            log(QStringLiteral("unknown error in a request"));
+            answer = handle(*req);
+        } catch (const std::exception& e) {
+            log(QString::fromUtf8(e.what()));
+            answer.status = 500;
         }
-        res.status = 500;
-        res.set_content("Internal error", "text/plain");
+        respond(std::move(answer));
     });
+}
 
-    const auto requestOf = [](const httplib::Request& req) {
-        WebRequest r;
-        r.remoteAddress = normaliseAddress(fromStd(req.remote_addr));
-        r.cookies = parseCookieHeader(QByteArray::fromStdString(req.get_header_value("Cookie")));
-        return r;
-    };
-    const auto answer = [this](httplib::Response& res, const WebReply& reply, QJsonObject body) {
-        for (WebCookie c : reply.cookies) {
-            c.secure = c.secure || m_tls;
-            res.set_header("Set-Cookie", formatSetCookie(c).toStdString());
+HttpResponse WebServer::handle(const HttpRequest& req) {
+    const QByteArray& path = req.path;
+    if (req.method == "POST") {
+        if (path == "/api/session")
+            return openSession(req);
+        if (path == "/api/poll")
+            return m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)))
+                       ? json({{QStringLiteral("actions"), QJsonArray()}})
+                       : restart();
+        if (path == "/api/close") {
+            const QString token = QString::fromUtf8(req.body).trimmed();
+            if (token.size() == 32)
+                m_sessions->end(token, SessionEnd::PageClosed);
+            return status(204);
         }
-        body.insert(QStringLiteral("actions"), reply.actions.list());
-        sendJson(res, body);
-    };
-    const auto sessionOf = [this](const httplib::Request& req) {
-        return m_sessions->find(fromStd(req.get_header_value(kSessionHeader)));
-    };
+        return status(404);
+    }
+    if (req.method != "GET")
+        return status(405);
+    if (path.startsWith("/api/file/"))
+        return sessionFile(req, QString::fromUtf8(path.mid(10)));
+    return staticFile(path.mid(1));
+}
 
-    s.Post("/api/session", [this, requestOf, answer](const httplib::Request& req, httplib::Response& res) {
-        WebReply reply;
-        const std::shared_ptr<WebSession> session = m_sessions->create(requestOf(req), reply);
-        if (!session) {
-            res.set_header("Retry-After", "30");
-            sendJson(res, {{QStringLiteral("error"), QStringLiteral("The server is busy; try again later.")}},
-                     503);
-            return;
-        }
-        answer(res, reply, {{QStringLiteral("token"), session->info().token}});
-    });
+HttpResponse WebServer::openSession(const HttpRequest& req) {
+    WebReply reply;
+    const std::shared_ptr<WebSession> session = m_sessions->create(requestOf(req), reply);
+    if (!session) {
+        HttpResponse res =
+            json({{QStringLiteral("error"), QStringLiteral("The server is busy; try again later.")}}, 503);
+        res.addHeader("Retry-After", "30");
+        return res;
+    }
+    return answer(reply, {{QStringLiteral("token"), session->info().token}});
+}
 
-    s.Post("/api/event",
-           [this, requestOf, answer, sessionOf](const httplib::Request& req, httplib::Response& res) {
-               const std::shared_ptr<WebSession> session = sessionOf(req);
-               if (!session)
-                   return sendRestart(res);
-               const std::optional<WebEvent> ev = parseWebEvent(QByteArray::fromStdString(req.body));
-               if (!ev) {
-                   sendJson(res, {{QStringLiteral("error"), QStringLiteral("Not an event")}}, 400);
-                   return;
-               }
-               session->touch();
-               const WebRequest request = requestOf(req);
-               WebReply reply;
-               const WebEvent& e = *ev;
-               if (!session->call([&](WebSessionHandler& h, WebReply& r) { h.event(e, request, r); }, reply))
-                   return sendRestart(res);
-               if (reply.endSession) {
-                   m_sessions->end(session->info().token, SessionEnd::LoggedOut);
-                   reply.actions.restart();
-               }
-               answer(res, reply, {});
-           });
+void WebServer::event(const HttpRequest& req, HttpResponder respond) {
+    std::shared_ptr<WebSession> session = m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)));
+    if (!session)
+        return respond(restart());
+    const std::optional<WebEvent> ev = parseWebEvent(req.body);
+    if (!ev)
+        return respond(json({{QStringLiteral("error"), QStringLiteral("Not an event")}}, 400));
+    session->touch();
+    const WebRequest request = requestOf(req);
+    session->callAsync([e = *ev, request](WebSessionHandler& h, WebReply& r) { h.event(e, request, r); },
+                       [this, session, respond](bool ran, WebReply& reply) {
+                           if (!ran)
+                               return respond(restart());
+                           if (!reply.endSession)
+                               return respond(answer(reply, {}));
+                           // Ending the session joins its worker, on which this runs.
+                           m_transport->runOnPool([this, session, respond, reply]() mutable {
+                               m_sessions->end(session->info().token, SessionEnd::LoggedOut);
+                               reply.actions.restart();
+                               respond(answer(reply, {}));
+                           });
+                       });
+}
 
-    s.Post("/api/poll", [sessionOf](const httplib::Request& req, httplib::Response& res) {
-        if (!sessionOf(req))
-            return sendRestart(res);
-        sendJson(res, {{QStringLiteral("actions"), QJsonArray()}});
-    });
+HttpResponse WebServer::sessionFile(const HttpRequest& req, const QString& name) {
+    const std::shared_ptr<WebSession> session =
+        m_sessions->find(QString::fromLatin1(req.header(kSessionHeader)));
+    if (!session || name.size() > 64 || !isSafeFileName(name))
+        return status(404);
+    QFile f(session->info().folder + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return status(404);
+    return fileAnswer(f.readAll(), name, "no-store");
+}
 
-    s.Post("/api/close", [this](const httplib::Request& req, httplib::Response& res) {
-        const QString token = fromStd(req.body).trimmed();
-        if (token.size() == 32)
-            m_sessions->end(token, SessionEnd::PageClosed);
-        res.status = 204;
-    });
+HttpResponse WebServer::staticFile(const QByteArray& rawPath) const {
+    QString path = QString::fromUtf8(rawPath);
+    if (path.isEmpty())
+        path = m_settings.indexFile;
+    if (!safeRelativePath(path))
+        return status(404);
+    QStringList roots = m_settings.staticRoots;
+    QString rel = path;
+    const qsizetype slash = path.indexOf(u'/');
+    if (slash > 0 && m_settings.mounts.contains(path.left(slash))) {
+        roots = {m_settings.mounts.value(path.left(slash))};
+        rel = path.mid(slash + 1);
+    }
+    for (const QString& root : roots) {
+        QFile f(QDir(root).filePath(rel));
+        if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly))
+            continue;
+        return fileAnswer(f.readAll(), path, "no-cache");
+    }
+    return status(404);
+}
 
-    s.Get(R"(/api/file/([A-Za-z0-9_.-]{1,64}))",
-          [sessionOf](const httplib::Request& req, httplib::Response& res) {
-              const std::shared_ptr<WebSession> session = sessionOf(req);
-              const QString name = fromStd(req.matches[1]);
-              if (!session || !isSafeFileName(name)) {
-                  res.status = 404;
-                  return;
-              }
-              QFile f(session->info().folder + name);
-              if (!f.open(QIODevice::ReadOnly)) {
-                  res.status = 404;
-                  return;
-              }
-              const QByteArray data = f.readAll();
-              res.set_header("Cache-Control", "no-store");
-              res.set_content(data.constData(), static_cast<size_t>(data.size()), contentTypeOf(name));
-          });
-
-    s.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-        QString path = fromStd(req.matches[1]);
-        if (path.isEmpty())
-            path = m_settings.indexFile;
-        if (!safeRelativePath(path)) {
-            res.status = 404;
-            return;
-        }
-        QStringList roots = m_settings.staticRoots;
-        QString rel = path;
-        const qsizetype slash = path.indexOf(u'/');
-        if (slash > 0 && m_settings.mounts.contains(path.left(slash))) {
-            roots = {m_settings.mounts.value(path.left(slash))};
-            rel = path.mid(slash + 1);
-        }
-        for (const QString& root : roots) {
-            QFile f(QDir(root).filePath(rel));
-            if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = f.readAll();
-            res.set_header("Cache-Control", "no-cache");
-            res.set_content(data.constData(), static_cast<size_t>(data.size()), contentTypeOf(path));
-            return;
-        }
-        res.status = 404;
-    });
+HttpTransportSettings transportSettings(const WebServerSettings& s) {
+    HttpTransportSettings t;
+    t.bindAddress = s.bindAddress;
+    t.port = s.port;
+    t.maxPayload = s.maxPayload;
+    t.requestSeconds = s.readTimeoutSeconds;
+    t.keepAliveSeconds = s.keepAliveSeconds;
+    t.keepAliveMaxRequests = s.keepAliveMaxRequests;
+    t.maxConnections = s.maxConnections;
+    t.maxConnectionsPerAddress = s.maxConnectionsPerAddress;
+    t.handlerThreads = std::max(2, s.threads);
+    t.whiteList = s.whiteList;
+    t.allowedHosts = s.allowedHosts;
+    t.certificateFile = s.certificateFile;
+    t.keyFile = s.keyFile;
+    return t;
 }
 
 } // namespace zr

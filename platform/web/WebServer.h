@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/web/HttpTransport.h"
 #include "platform/web/WebSessionStore.h"
 #include "platform/web/WebSettings.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace zr {
 
@@ -29,27 +26,34 @@ public:
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
-    // Binds and serves on a thread of its own; false when the port cannot be bound.
+    // Binds and serves; false when the port cannot be bound (taken by another program too).
     bool start();
     void stop();
-    int port() const { return m_port; }
-    bool tls() const { return m_tls; }
+    int port() const;
+    bool tls() const;
     SessionStore& sessions() { return *m_sessions; }
 
     static constexpr const char* kSessionHeader = "X-ZR-Session";
 
 private:
-    void routes();
+    void route(std::shared_ptr<const HttpRequest> req, HttpResponder respond);
+    HttpResponse handle(const HttpRequest& req);
+    HttpResponse openSession(const HttpRequest& req);
+    void event(const HttpRequest& req, HttpResponder respond);
+    HttpResponse sessionFile(const HttpRequest& req, const QString& name);
+    HttpResponse staticFile(const QByteArray& rawPath) const;
+    WebRequest requestOf(const HttpRequest& req) const;
+    HttpResponse answer(const WebReply& reply, QJsonObject body) const;
     void log(const QString& text) const;
 
     WebServerSettings m_settings;
     WebLogger m_logger;
     std::unique_ptr<SessionStore> m_sessions;
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    bool m_tls = false;
+    std::unique_ptr<HttpTransport> m_transport;
 };
+
+// The transport's part of a server's settings.
+HttpTransportSettings transportSettings(const WebServerSettings& settings);
 
 // The content type of a static file by its extension; "application/octet-stream" when unknown.
 const char* contentTypeOf(const QString& fileName);

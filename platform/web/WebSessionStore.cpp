@@ -70,57 +70,91 @@ void WebSession::run(const WebSessionFactory& factory) {
     }
 }
 
-bool WebSession::call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply) {
-    auto done = std::make_shared<std::promise<bool>>();
-    std::future<bool> result = done->get_future();
-    // A session with a call under way or waiting is not idle.
-    struct Busy {
-        std::atomic<int>& n;
-        explicit Busy(std::atomic<int>& c) : n(c) { ++n; }
-        ~Busy() { --n; }
-    } busy(m_busy);
+namespace {
+
+// One call queued to a session's worker: it counts as activity while it waits or runs, and its
+// completion is told exactly once, also when the session closes before the call ran.
+class PendingCall {
+public:
+    PendingCall(std::atomic<int>& busy, std::function<void(bool, WebReply&)> done)
+        : m_busy(busy), m_done(std::move(done)) {
+        ++m_busy;
+    }
+    ~PendingCall() {
+        if (!m_finished) {
+            WebReply none;
+            finish(false, none);
+        }
+    }
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+
+    void finish(bool ran, WebReply& reply) {
+        m_finished = true;
+        --m_busy;
+        m_done(ran, reply);
+    }
+
+private:
+    std::atomic<int>& m_busy;
+    std::function<void(bool, WebReply&)> m_done;
+    bool m_finished = false;
+};
+
+} // namespace
+
+void WebSession::callAsync(std::function<void(WebSessionHandler&, WebReply&)> f,
+                           std::function<void(bool ran, WebReply& reply)> done) {
+    auto pending = std::make_shared<PendingCall>(m_busy, std::move(done));
     {
-        std::lock_guard lock(m_mutex);
-        if (m_stop)
-            return false;
-        // The queued call is the promise's only owner: when close() drops it, the wait below
-        // ends with a broken promise instead of lasting for ever.
-        m_queue.emplace_back([this, &f, &reply, done = std::move(done)] {
+        std::unique_lock lock(m_mutex);
+        if (m_stop) {
+            lock.unlock();
+            pending.reset(); // told "not run"
+            return;
+        }
+        m_queue.emplace_back([this, f = std::move(f), pending] {
+            WebReply reply;
             if (!m_handler) {
                 reply.actions.message(QStringLiteral("The session could not be started."));
-                done->set_value(true);
-                return;
-            }
-            try {
-                f(*m_handler, reply);
-            } catch (const std::exception& e) {
-                // The session goes on. A business rule's message is shown; any other failure is
-                // recorded and the page told only what happened.
-                if (isUserMessage(e)) {
-                    reply.actions.message(static_cast<const Exception&>(e).message());
-                } else {
+            } else {
+                try {
+                    f(*m_handler, reply);
+                } catch (const std::exception& e) {
+                    // The session goes on. A business rule's message is shown; any other failure
+                    // is recorded and the page told only what happened.
+                    if (isUserMessage(e)) {
+                        reply.actions.message(static_cast<const Exception&>(e).message());
+                    } else {
+                        const QString ref = newErrorReference();
+                        log(QStringLiteral("ref %1: session %2: %3")
+                                .arg(ref, m_info.folderName, QString::fromUtf8(e.what())));
+                        reply.actions.message(m_handler->failureMessage(ref));
+                    }
+                } catch (...) {
                     const QString ref = newErrorReference();
-                    log(QStringLiteral("ref %1: session %2: %3")
-                            .arg(ref, m_info.folderName, QString::fromUtf8(e.what())));
+                    log(QStringLiteral("ref %1: session %2: unknown exception").arg(ref, m_info.folderName));
                     reply.actions.message(m_handler->failureMessage(ref));
                 }
-            } catch (...) {
-                const QString ref = newErrorReference();
-                log(QStringLiteral("ref %1: session %2: unknown exception").arg(ref, m_info.folderName));
-                reply.actions.message(m_handler->failureMessage(ref));
             }
-            done->set_value(true);
+            // A session is idle from its last answer, so a slow call never counts against it.
+            touch();
+            pending->finish(true, reply);
         });
     }
     m_cv.notify_one();
-    try {
-        const bool ran = result.get();
-        // A session is idle from its last answer, so a slow call never counts against it.
-        touch();
-        return ran;
-    } catch (const std::future_error&) {
-        return false; // dropped by close()
-    }
+}
+
+bool WebSession::call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply) {
+    std::promise<bool> done;
+    std::future<bool> result = done.get_future();
+    callAsync([&f](WebSessionHandler& h, WebReply& r) { f(h, r); },
+              [&done, &reply](bool ran, WebReply& r) {
+                  if (ran)
+                      reply = std::move(r);
+                  done.set_value(ran);
+              });
+    return result.get();
 }
 
 void WebSession::post(const std::function<void(WebSessionHandler&, WebReply&)>& f) {
@@ -256,10 +290,17 @@ std::shared_ptr<WebSession> SessionStore::create(const WebRequest& request, WebR
     return s;
 }
 
+bool SessionStore::expired(const WebSession& s, std::chrono::steady_clock::time_point now) const {
+    return now - s.started() > std::chrono::milliseconds(m_settings.sessionLifetimeMs);
+}
+
 std::shared_ptr<WebSession> SessionStore::find(const QString& token) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_sessions.find(token);
-    return it == m_sessions.end() ? nullptr : it->second;
+    // A session past its lifetime is gone for its caller at once; the reaper closes it.
+    if (it == m_sessions.end() || expired(*it->second, std::chrono::steady_clock::now()))
+        return nullptr;
+    return it->second;
 }
 
 bool SessionStore::end(const QString& token, SessionEnd why) {
@@ -293,7 +334,7 @@ void SessionStore::reap() {
     for (auto& s : all) {
         if (s->busy())
             continue;
-        if (now - s->lastActivity() > timeout)
+        if (now - s->lastActivity() > timeout || expired(*s, now))
             end(s->info().token, SessionEnd::TimedOut);
         else if (s->endRequested())
             end(s->info().token, SessionEnd::LoggedOut);

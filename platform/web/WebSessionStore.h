@@ -76,6 +76,10 @@ public:
     // Runs the call on the worker and waits for it. False when the session closed before the
     // call ran. Exceptions of the call are logged and come back as a message action.
     bool call(const std::function<void(WebSessionHandler&, WebReply&)>& f, WebReply& reply);
+    // Queues the call; done(ran, reply) follows on the worker, or with ran false wherever the
+    // session closed before the call ran. done must not close this session.
+    void callAsync(std::function<void(WebSessionHandler&, WebReply&)> f,
+                   std::function<void(bool ran, WebReply& reply)> done);
     // Queues the call without waiting (timers).
     void post(const std::function<void(WebSessionHandler&, WebReply&)>& f);
     // Ends the handler on the worker (ended(why), destruction), joins the worker, deletes the
@@ -84,6 +88,7 @@ public:
 
     void touch();
     std::chrono::steady_clock::time_point lastActivity() const;
+    std::chrono::steady_clock::time_point started() const { return m_started; }
     bool endRequested() const { return m_endRequested.load(); }
     bool busy() const { return m_busy.load() > 0; }
 
@@ -101,6 +106,7 @@ private:
     std::atomic<bool> m_endRequested{false};
     std::atomic<int> m_busy{0};
     std::atomic<std::int64_t> m_lastActivity;
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     std::once_flag m_closeOnce;
     std::thread m_thread;
 };
@@ -119,13 +125,15 @@ public:
     // Removes and closes the session; false when the token is unknown.
     bool end(const QString& token, SessionEnd why);
     int count() const;
-    // Ends sessions idle longer than the time-out or that asked to end; ticks the others.
+    // Ends sessions idle longer than the time-out, older than their lifetime or that asked to
+    // end; ticks the others.
     void reap();
 
     static QString newToken();
 
 private:
     void reaperLoop();
+    bool expired(const WebSession& s, std::chrono::steady_clock::time_point now) const;
 
     WebServerSettings m_settings;
     WebSessionFactory m_factory;

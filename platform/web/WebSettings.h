@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstddef>
 
@@ -12,21 +13,25 @@ namespace zr {
 // client from holding every thread, session or database connection of the server.
 struct WebServerSettings {
     QString bindAddress = QStringLiteral("0.0.0.0");
-    int port = 0;                     // 0: a free port, chosen at start (tests)
-    int maxSessions = 1000;           // beyond it a new browser gets 503
-    int sessionTimeoutMs = 3600000;   // idle time after which a session ends
-    int keepAliveSeconds = 10;        // clamped to 5..60
-    int keepAliveMaxRequests = 100;   // requests on one connection before it is closed
-    int threads = 32;                 // HTTP threads: the connection budget
+    int port = 0;                              // 0: a free port, chosen at start (tests)
+    int maxSessions = 1000;                    // beyond it a new browser gets 503
+    int sessionTimeoutMs = 3600000;            // idle time after which a session ends
+    qint64 sessionLifetimeMs = 12LL * 3600000; // a session ends this long after it began, busy or not
+    int keepAliveSeconds = 10;                 // clamped to 5..60
+    int keepAliveMaxRequests = 100;            // requests on one connection before it is closed
+    int threads = 32;                          // requests answered at once (a connection holds no thread)
+    int maxConnections = 4096;                 // open connections in all; beyond it one is closed at once
+    int maxConnectionsPerAddress = 128;
     std::size_t maxPayload = 1 << 20; // request body limit
-    int readTimeoutSeconds = 10;
-    int reaperIntervalMs = 5000;   // how often idle sessions are looked for
-    QStringList whiteList;         // client addresses; empty accepts every address
-    QString tempFolder;            // session folders are made inside it
-    QStringList staticRoots;       // folders served as they are, first match wins
-    QMap<QString, QString> mounts; // "/<name>/..." served from a folder of its own
-    QString indexFile;             // the page "/" gives, relative to a static root
-    QString certificateFile;       // both set: HTTPS
+    int readTimeoutSeconds = 10;      // a whole request, head and body, from its first byte
+    int reaperIntervalMs = 5000;      // how often idle sessions are looked for
+    QStringList whiteList;            // client addresses; empty accepts every address
+    QStringList allowedHosts;         // Host names; empty: this machine's names and addresses
+    QString tempFolder;               // session folders are made inside it
+    QStringList staticRoots;          // folders served as they are, first match wins
+    QMap<QString, QString> mounts;    // "/<name>/..." served from a folder of its own
+    QString indexFile;                // the page "/" gives, relative to a static root
+    QString certificateFile;          // both set: HTTPS
     QString keyFile;
     QString cookiePrefix; // names the program's cookies ("ZROrvell_ClientSrv_")
 };

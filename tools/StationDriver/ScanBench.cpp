@@ -53,7 +53,8 @@ public:
         Core::TCitireImpreuna imp;
         imp.ProfileUnice = P + QStringLiteral("profileunice_") + Y;
         imp.Ferestre = fer;
-        imp.Ferestre2 = ultimFer2;
+        if (!ultimFer2.isEmpty())
+            imp.Ferestre2 = QStringList{ultimFer2};
         imp.DocFer = docFer;
         imp.TexteFer = texteFer;
         int nrHit = 0;
@@ -252,9 +253,16 @@ TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari) {
     for (int i = 0; i < total / 2; ++i) {
         const bool masurat = i >= kIncalzire;
         QElapsedTimer t;
+        const DbConnection::Traffic inainte = db.traffic();
         t.start();
         const TRezultatCod r = ADriver.ProceseazaCitire(coduri.value(2 * i, u"CodBare").toString());
         const double tc = ms(t);
+        if (masurat) {
+            const double drumuri = static_cast<double>(db.traffic().roundTrips - inainte.roundTrips);
+            R.InstructiuniCore += static_cast<double>(db.traffic().statements - inainte.statements);
+            R.DrumuriCore += drumuri;
+            R.DrumuriCoreMax = std::max(R.DrumuriCoreMax, drumuri);
+        }
         // A recorded window leaves the big message hidden, unless it carries a defect.
         if (r.Culoare != QLatin1String("hidden"))
             ++R.CuMesaj;
@@ -267,6 +275,8 @@ TRezultatBench RuleazaBenchScanare(TDriverPost& ADriver, int ANrScanari) {
             R.Direct.push_back(td);
         }
     }
+    R.InstructiuniCore /= static_cast<double>(ANrScanari);
+    R.DrumuriCore /= static_cast<double>(ANrScanari);
     const double n = static_cast<double>(total / 2);
     for (const auto& [nume, v] : directa.Timpi)
         R.PasiDirect.emplace_back(nume, v / n);
@@ -280,7 +290,9 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
     AOut << "scans measured: " << R.Core.size()
          << " each side; core scans with a message (defects, refusals): " << R.CuMesaj
          << ", direct codes not found: " << R.Negasite << "\n";
-    AOut << "core   (station road): median " << f(mc) << " ms, p99 " << f(pc) << " ms\n";
+    AOut << "core   (station road): median " << f(mc) << " ms, p99 " << f(pc) << " ms; per scan "
+         << f(R.InstructiuniCore) << " statements, " << f(R.DrumuriCore) << " round trips (at most "
+         << f(R.DrumuriCoreMax) << ")\n";
     AOut << "direct (statements):   median " << f(md) << " ms, p99 " << f(pd) << " ms\n";
     AOut << "direct, mean per kind of statement:";
     for (const auto& [nume, v] : R.PasiDirect)
@@ -291,7 +303,8 @@ void ScrieRezultatBench(const TRezultatBench& R, QTextStream& AOut) {
     AOut.flush();
 }
 
-TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari) {
+TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int ANrStatii, int ANrScanari,
+                                         double ASecunde) {
     TRezultatConcurent R;
     R.Statii = ANrStatii;
     // A separate share of windows for each station, the oldest orders first (the single-station
@@ -323,6 +336,8 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
             coduri.append(rand[0].toString());
     }
 
+    // How often each window was scanned: a window scanned again is read and logged again.
+    std::vector<int> deCateOri(static_cast<std::size_t>(coduri.size()), 0);
     std::mutex m;
     std::atomic<int> gata{0};
     std::atomic<bool> start{false};
@@ -339,11 +354,16 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
             ++gata;
             while (!start.load())
                 std::this_thread::yield();
-            for (int i = 0; i < ANrScanari; ++i) {
+            QElapsedTimer durata;
+            durata.start();
+            // The station's windows over and over until the run's time is up, at least once.
+            for (int i = 0; i < ANrScanari || ms(durata) < ASecunde * 1000.0; ++i) {
+                const int w = k * ANrScanari + i % ANrScanari;
                 QElapsedTimer t;
                 t.start();
-                const TRezultatCod r = d.ProceseazaCitire(coduri[k * ANrScanari + i]);
+                const TRezultatCod r = d.ProceseazaCitire(coduri[w]);
                 timpi.push_back(ms(t));
+                ++deCateOri[static_cast<std::size_t>(w)];
                 if (r.Culoare == QLatin1String("red") || r.Culoare == QLatin1String("white"))
                     erori.append(r.Text);
             }
@@ -370,7 +390,7 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
         f.join();
     R.Secunde = ms(ceas) / 1000.0;
 
-    // Each window read at the station by the operator, with exactly one log row of this run:
+    // Each window read at the station by the operator, with one log row of this run per scan:
     // one pass over the run's log rows, one over the windows.
     TDriverPost d(AOptiuni);
     DbConnection& db = d.Core().ZRConn().ucDL();
@@ -392,8 +412,9 @@ TRezultatConcurent RuleazaBenchConcurent(const TOptiuniDriverPost& AOptiuni, int
                       .arg(coduri.size()))
              .rows)
         citite.insert(rand[0].toString(), rand[1].toString());
-    for (const QString& cod : coduri)
-        if (citite.value(cod) != user || loguri.value(cod) != 1)
+    for (qsizetype i = 0; i < coduri.size(); ++i)
+        if (citite.value(coduri[i]) != user ||
+            loguri.value(coduri[i]) != deCateOri[static_cast<std::size_t>(i)])
             ++R.NecititeSauDuble;
     return R;
 }
@@ -404,7 +425,7 @@ void ScrieRezultatConcurent(const TRezultatConcurent& R, QTextStream& AOut) {
     AOut << R.Statii << " stations: " << R.Scanari.size() << " scans in " << f(R.Secunde)
          << " s = " << f(R.Secunde > 0 ? n / R.Secunde : 0) << " scans/s; median "
          << f(Percentila(R.Scanari, 50)) << " ms, p99 " << f(Percentila(R.Scanari, 99)) << " ms; errors "
-         << R.Erori << "; windows not read once or logged once " << R.NecititeSauDuble << "\n";
+         << R.Erori << "; windows not read or not logged once per scan " << R.NecititeSauDuble << "\n";
     for (const QString& e : R.PrimeleErori)
         AOut << "  error: " << e << "\n";
     AOut.flush();

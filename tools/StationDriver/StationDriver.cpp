@@ -78,6 +78,15 @@ TDriverPost::TDriverPost(const TOptiuniDriverPost& AOptiuni) {
 
 TDriverPost::~TDriverPost() = default;
 
+void TDriverPost::NoteazaDocument(int ANumar) {
+    // Only a picture is shown; a document of another kind has nothing to show.
+    const std::unique_ptr<QIODevice> s = FCore->CreateBlobStreamDocument(ANumar - 1);
+    if (!s || !TDataModuleOrvellClient::DocumentCuImagine(s->readAll()))
+        Noteaza(QStringLiteral("document %1: nothing to show: %2").arg(ANumar).arg(DescriereElement()));
+    else
+        Noteaza(QStringLiteral("document %1 shown: %2").arg(ANumar).arg(DescriereElement()));
+}
+
 QString TDriverPost::DescriereElement() {
     // The hit, not the last code: after a command code that is the command.
     TDataModuleOrvellClient& c = *FCore;
@@ -101,16 +110,12 @@ void TDriverPost::ConecteazaSloturile() {
     TDataModuleOrvellClient::TProcedura* print[] = {&c.Proc_PRINTDOC1, &c.Proc_PRINTDOC2, &c.Proc_PRINTDOC3,
                                                     &c.Proc_PRINTDOC4, &c.Proc_PRINTDOC5};
     for (int i = 0; i < 5; ++i) {
-        *doc[i] = [this, i] {
-            Noteaza(QStringLiteral("document %1 shown: %2").arg(i + 1).arg(DescriereElement()));
-        };
+        *doc[i] = [this, i] { NoteazaDocument(i + 1); };
         *print[i] = [this, i] {
             Noteaza(QStringLiteral("document %1 printed: %2").arg(i + 1).arg(DescriereElement()));
         };
     }
-    c.Proc_DOC_ = [this](int n) {
-        Noteaza(QStringLiteral("document %1 shown: %2").arg(n).arg(DescriereElement()));
-    };
+    c.Proc_DOC_ = [this](int n) { NoteazaDocument(n); };
     c.Proc_PRINTDOC_ = [this](int n) {
         Noteaza(QStringLiteral("document %1 printed: %2").arg(n).arg(DescriereElement()));
     };

@@ -57,6 +57,7 @@ public:
 private:
     void ConecteazaSloturile();
     QString DescriereElement();
+    void NoteazaDocument(int ANumar);
     void Noteaza(const QString& AText) { FApeluri.append(AText); }
 
     QStringList FMesaje;

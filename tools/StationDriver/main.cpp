@@ -38,10 +38,11 @@ const char* const kUsage =
     "      scans N windows of this year through the station (default 1000) and as many with\n"
     "      the same statements sent directly; prints median and 99th percentile of both\n"
     "  zr_station_driver bench-stations [--station N] --badge CODE --stations K [--scans N]\n"
-    "      [--registry-root DIR]\n"
+    "      [--seconds S] [--registry-root DIR]\n"
     "      K stations at once, each on its own connection, each scanning N windows of its own\n"
-    "      (default 200); prints scans per second, median, 99th percentile and errors, and\n"
-    "      checks that every window was read and logged once\n";
+    "      (default 200) over and over for S seconds (default 10; 0: once); prints scans per\n"
+    "      second, median, 99th percentile and errors, and checks that every window was read\n"
+    "      and logged once per scan\n";
 
 struct UsageError {
     QString text;
@@ -178,7 +179,7 @@ int bench(const QStringList& args, QTextStream& out) {
 int benchStations(const QStringList& args, QTextStream& out) {
     const auto opts = readOptions(args, {QStringLiteral("station"), QStringLiteral("badge"),
                                          QStringLiteral("registry-root"), QStringLiteral("scans"),
-                                         QStringLiteral("stations")});
+                                         QStringLiteral("stations"), QStringLiteral("seconds")});
     zr::TOptiuniDriverPost o;
     o.NrPost = readNumber(opts, QStringLiteral("station"), 1, 9999);
     o.Badge = opts.value(QStringLiteral("badge"));
@@ -189,8 +190,10 @@ int benchStations(const QStringList& args, QTextStream& out) {
         throw UsageError{QStringLiteral("bench-stations needs --stations")};
     const int scans =
         opts.contains(QStringLiteral("scans")) ? readNumber(opts, QStringLiteral("scans"), 1, 100000) : 200;
+    const int secunde =
+        opts.contains(QStringLiteral("seconds")) ? readNumber(opts, QStringLiteral("seconds"), 0, 3600) : 10;
     useRegistryRoot(opts);
-    zr::ScrieRezultatConcurent(zr::RuleazaBenchConcurent(o, statii, scans), out);
+    zr::ScrieRezultatConcurent(zr::RuleazaBenchConcurent(o, statii, scans, secunde), out);
     return 0;
 }
 

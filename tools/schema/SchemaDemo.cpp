@@ -1,6 +1,7 @@
 // The demo factory's orders: what the design program's export would have written for them,
 // and the readings the stations would have made since.
 #include "foundation/QKDefs.h"
+#include "graphics/ZRCanvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Zip.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -209,30 +211,48 @@ QByteArray profilePng() {
     return png;
 }
 
-// The window's drawing: lines of the frame and the sashes, in millimetres, Y up.
-QByteArray windowDxf(const WindowType& t) {
-    QString d = QStringLiteral("0\nSECTION\n2\nENTITIES\n");
-    auto line = [&](double x1, double y1, double x2, double y2) {
-        d += QStringLiteral("0\nLINE\n8\n0\n10\n%1\n20\n%2\n30\n0.0\n11\n%3\n21\n%4\n31\n0.0\n")
-                 .arg(x1, 0, 'f', 1)
-                 .arg(y1, 0, 'f', 1)
-                 .arg(x2, 0, 'f', 1)
-                 .arg(y2, 0, 'f', 1);
-    };
-    auto box = [&](double x0, double y0, double x1, double y1) {
-        line(x0, y0, x1, y0);
-        line(x1, y0, x1, y1);
-        line(x1, y1, x0, y1);
-        line(x0, y1, x0, y0);
-    };
-    box(0, 0, t.latime, t.inaltime);
-    box(70, 70, t.latime - 70, t.inaltime - 70);
-    const int parts = std::max(1, t.sashes);
-    const double w = (t.latime - 140.0) / parts;
-    for (int s = 0; s < parts; ++s)
-        box(70 + s * w + 5, 75, 70 + (s + 1) * w - 5, t.inaltime - 75);
-    d += QStringLiteral("0\nENDSEC\n0\nEOF\n");
-    return d.toLatin1();
+// The window's drawing as a factory's design program hands it over: a PNG of the frame, the
+// sashes with their opening marks and the mullions, to scale, drawn on the programs' own
+// drawing surface (lines only: no fonts are needed where the demo is built).
+QByteArray windowDrawingPng(const WindowType& t) {
+    constexpr int kLatime = 640;
+    const double scale = (kLatime - 40.0) / t.latime;
+    QImage img(kLatime, static_cast<int>(t.inaltime * scale) + 40, QImage::Format_RGB32);
+    img.fill(qRgb(255, 255, 255));
+    {
+        TQPainterCanvas c(&img);
+        const auto mm = [&](double v) { return 20 + static_cast<int>(v * scale); };
+        const auto box = [&](double x0, double y0, double x1, double y1) {
+            c.Rectangle(mm(x0), mm(y0), mm(x1), mm(y1));
+        };
+        c.Brush().Style = bsClear;
+        c.Pen().Color = clBlack;
+        c.Pen().Width = 2;
+        box(0, 0, t.latime, t.inaltime);
+        box(70, 70, t.latime - 70, t.inaltime - 70);
+        const int parts = std::max(1, t.sashes);
+        const double w = (t.latime - 140.0) / parts;
+        for (int s = 0; s < parts; ++s) {
+            const double x0 = 70 + s * w + 5, x1 = 70 + (s + 1) * w - 5;
+            c.Pen().Color = t.sashes > 0 ? TColor(0xA00000) : clGray;
+            box(x0, 75, x1, t.inaltime - 75);
+            if (t.sashes == 0)
+                continue;
+            // The opening mark: the hinge side's corners joined to the middle of the handle side.
+            c.Pen().Width = 1;
+            const bool stanga = s % 2 == 0;
+            const double balama = stanga ? x0 : x1, maner = stanga ? x1 : x0;
+            c.MoveTo(mm(balama), mm(75));
+            c.LineTo(mm(maner), mm(t.inaltime / 2.0));
+            c.LineTo(mm(balama), mm(t.inaltime - 75));
+            c.Pen().Width = 2;
+        }
+    }
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
 }
 
 // The accessories table of a window as a station table (a client-data-set packet).
@@ -327,10 +347,10 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
         operators = {QStringLiteral("ion"), QStringLiteral("maria")};
 
     // Blobs shared by the windows of one type.
-    QList<QByteArray> pngs, dxfs, tabs;
+    QList<QByteArray> pngs, drawings, tabs;
     for (const WindowType& t : windowTypes()) {
         pngs.append(windowPng(t));
-        dxfs.append(windowDxf(t));
+        drawings.append(windowDrawingPng(t));
         tabs.append(accessoryTable(t));
     }
     const QByteArray sectionPng = profilePng();
@@ -590,9 +610,12 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
                     out(barT, colsProfile)
                         .add({idUnic, w, QVariant(), cycle, cycle, QVariant(), QVariant(), codFer, prof2Name,
                               QStringLiteral("FER"), QVariant()});
-                    out(prof2T, colsProfile2).add({codFer, QVariant(), QVariant(), QVariant(), QVariant()});
+                    // The row the station reads for the window's own code: its first picture is
+                    // the window's, so "Imagine 1" shows it as "Imagine 2" does.
+                    out(prof2T, colsProfile2)
+                        .add({codFer, QVariant(), QVariant(), pngs[typeIndex], QVariant()});
                     out(fer2T, colsFer2)
-                        .add({idUnic, w, pngs[typeIndex], dxfs[typeIndex], pngs[typeIndex],
+                        .add({idUnic, w, pngs[typeIndex], drawings[typeIndex], pngs[typeIndex],
                               QStringLiteral("%1 %2x%3 mm").arg(denumire).arg(type.latime).arg(type.inaltime),
                               QStringLiteral("Rastel %1").arg(rack)});
 
@@ -737,6 +760,28 @@ CreateReport SchemaCreator::fillDemoOrders(const DemoOptions& options) {
                     db.commit();
                     db.startTransaction();
                 }
+            }
+            if (year == years.last()) {
+                // One open disposition, in no group, that takes its elements from the device: a
+                // newcomer chooses it on the scanner and loads the orders not yet delivered.
+                const int openNo = dispositions.isEmpty()
+                                       ? (year % 100) * 10000 + 1
+                                       : *std::max_element(dispositions.begin(), dispositions.end()) + 1;
+                const QString transport =
+                    QStringLiteral("TR%1-%2").arg(yy).arg(openNo % 10000, 4, 10, QLatin1Char('0'));
+                out(transT, names({"CodTransport", "Denumire", "NrAuto", "Sofer", "Data"}))
+                    .add({transport, QStringLiteral("Transport %1").arg(transport),
+                          QStringLiteral("TM-99-ZRO"), QStringLiteral("Șofer 1"), now});
+                flushAll();
+                db.exec(QStringLiteral("INSERT INTO ") + dispT +
+                            QStringLiteral(
+                                " (Numar, Creat, CreatIn, CreatDe, Grupa, CodTransport, AddFromDevice, "
+                                "Observatii) VALUES (:n, :c, :ci, 'livrare', NULL, :t, 'X', :o)"),
+                        {{QStringLiteral("n"), openNo},
+                         {QStringLiteral("c"), now},
+                         {QStringLiteral("ci"), today.year() * 10000 + today.month() * 100 + today.day()},
+                         {QStringLiteral("t"), transport},
+                         {QStringLiteral("o"), QStringLiteral("Deschisă: încărcați de pe scaner")}});
             }
             flushAll();
             db.commit();

@@ -4,6 +4,7 @@
 #include "foundation/tests/support/Conexiune.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/testing/TemporaryRegistryRoot.h"
 #include "tracking/DataModuleOrvellClient.h"
 
 #include <QDir>
@@ -242,13 +243,11 @@ TEST(PostHelpers, KindsSqlListsAndStationRecord) {
 
 class CoreFaraServer : public ::testing::Test {
 protected:
-    QTemporaryDir reg, prog;
-    QByteArray vechi;
+    testing::TemporaryRegistryRoot reg;
+    QTemporaryDir prog;
     int port = 0;
 
     void SetUp() override {
-        vechi = qgetenv("ZR_REGISTRY_ROOT");
-        qputenv("ZR_REGISTRY_ROOT", reg.path().toUtf8());
         port = test::scrieConexiuneFaraServer(QStringLiteral("nimic"));
         Registry r(RegistryRoot::CurrentUser);
         ASSERT_TRUE(r.OpenKey(kCheieRegistryZROrvell, true));
@@ -257,12 +256,6 @@ protected:
         ASSERT_TRUE(c.OpenKey(kCheieRegistryVeche, true));
         c.WriteInteger(QStringLiteral("NrPost"), 3);
         c.WriteString(QStringLiteral("MemoPosturiFinal"), QStringLiteral("5\r\n6"));
-    }
-    void TearDown() override {
-        if (vechi.isNull())
-            qunsetenv("ZR_REGISTRY_ROOT");
-        else
-            qputenv("ZR_REGISTRY_ROOT", vechi);
     }
     TOptiuniCoreOrvell optiuni() {
         TOptiuniCoreOrvell o;
@@ -293,8 +286,8 @@ TEST_F(CoreFaraServer, StartsWithMessagesSafeCallbacksAndNoConnectedObjects) {
     EXPECT_EQ(core.DefaultClientTheme(), QStringLiteral("neptune"));
     EXPECT_EQ(core.DefaultClientLang(), QStringLiteral("English"));
     EXPECT_EQ(core.CoefMulAfisCitiri(), 1.0);
-    EXPECT_EQ(core.RootPath(), prog.path() + u'/');
-    EXPECT_EQ(core.FisierIni(), prog.path() + QStringLiteral("/ZROrvell_Client.ini"));
+    EXPECT_EQ(core.RootPath(), reg.dataHome() + QStringLiteral("/Brendlor/ZROrvell_Client/"));
+    EXPECT_EQ(core.FisierIni(), core.RootPath() + QStringLiteral("ZROrvell_Client.ini"));
     EXPECT_TRUE(core.LimbiUnicodeV2().isEmpty());
     EXPECT_EQ(core.devicePixelRatio(), 1.0);
 
@@ -376,6 +369,19 @@ TEST_F(CoreFaraServer, DataFolderFromAppDataIsCreated) {
     EXPECT_TRUE(QDir(core.RootPath()).exists());
     core.ScrieInFisierTemp(QStringLiteral("abc"));
     EXPECT_TRUE(QFile::exists(core.RootPath() + QStringLiteral("test.txt")));
+}
+
+// With nothing stored the files go to the user's data folder, never beside the program.
+TEST_F(CoreFaraServer, DataFolderDefaultsToUserDataNotProgramFolder) {
+    QStringList mesaje;
+    {
+        Core core({}, {}, mesaje, QString(), false, optiuni());
+        EXPECT_EQ(core.RootPath(), reg.dataHome() + QStringLiteral("/Brendlor/ZROrvell_Client/"));
+        EXPECT_TRUE(QDir(core.RootPath()).exists());
+        core.SaveSettings();
+    }
+    EXPECT_TRUE(QDir(prog.path()).isEmpty(QDir::Files | QDir::NoDotAndDotDot))
+        << "nothing written beside the program";
 }
 
 } // namespace

@@ -71,6 +71,20 @@ TEST(ScanRoadSql, FoundCodeSelectTakesTheStationsNumbersOnly) {
     EXPECT_FALSE(faraDoc.contains(QStringLiteral("B.")));
     EXPECT_TRUE(faraDoc.endsWith(QStringLiteral("FROM p AS A\r\nWHERE A.CodBare=:CodBare")));
     EXPECT_EQ(statementParameters(faraDoc, ServerType::SQLServer), QStringList{QStringLiteral("CodBare")});
+    // Two weeks' documents tables expected: each joins where the row names it, in any case, and
+    // each column is the one of the table that joined.
+    const QString doua = Core::SqlProfilGasit(
+        QStringLiteral("p"), QStringList{QStringLiteral("s.p2_a"), QStringLiteral("s.P2_B")}, post);
+    EXPECT_TRUE(
+        doua.contains(QStringLiteral("CASE WHEN B0.CodBare IS NOT NULL THEN B0.Tab3 WHEN B1.CodBare IS "
+                                     "NOT NULL THEN B1.Tab3 END AS Tab3")))
+        << doua.toStdString();
+    EXPECT_TRUE(doua.contains(QStringLiteral("LEFT OUTER JOIN s.P2_B AS B1 ON A.CodBare=B1.CodBare AND "
+                                             "LOWER(TRIM(A.NumeFisProfile2))='p2_b'")));
+    EXPECT_EQ(statementParameters(doua, ServerType::PostgreSQL), QStringList{QStringLiteral("CodBare")});
+    EXPECT_THROW(Core::SqlProfilGasit(QStringLiteral("p"),
+                                      QStringList{QStringLiteral("a"), QStringLiteral("b'c")}, post),
+                 EDatabaseError);
 }
 
 // The code's statement also reads what the element lookup asks next: the unique profile's
@@ -84,7 +98,7 @@ TEST(ScanRoadSql, FoundCodeSelectReadsTheElementBehindIt) {
     fer.DocFer = {2};
     fer.TexteFer = {1, 5};
     Core::TCitireImpreuna ferCuDoc = fer;
-    ferCuDoc.Ferestre2 = QStringLiteral("f2");
+    ferCuDoc.Ferestre2 = QStringList{QStringLiteral("f2")};
     Core::TCitireImpreuna profil;
     profil.ProfileUnice = QStringLiteral("u");
     Core::TCitireImpreuna toate = ferCuDoc;
@@ -146,7 +160,7 @@ TEST(ScanRoadSql, ReadingWriteGoesInFewStatements) {
     } cazuri[] = {
         {ServerType::SQLServer, " WITH (UPDLOCK, ROWLOCK) WHERE Id=:Id", ""},
         {ServerType::PostgreSQL, " WHERE Id=:Id FOR UPDATE", "WITH u AS (UPDATE t SET a=1)\r\nINSERT x"},
-        {ServerType::MySQL, " WHERE Id=:Id FOR UPDATE", ""},
+        {ServerType::MySQL, " WHERE Id=:Id FOR UPDATE", "UPDATE t SET a=1;\r\nINSERT x"},
     };
     for (const auto& c : cazuri) {
         SCOPED_TRACE(serverTypeName(c.tip).toStdString());

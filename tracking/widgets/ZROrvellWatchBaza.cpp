@@ -1,5 +1,7 @@
 #include "tracking/widgets/ZROrvellWatchBaza.h"
 
+#include <QAbstractProxyModel>
+
 #include "platform/dataset/DataSetModel.h"
 #include "tracking/ZROrvellWathBaza.h"
 
@@ -8,7 +10,11 @@
 namespace zr {
 
 void SeteazaColoaneDBGridUrmarire(QTableView& AGrid, TZROrvellWathBaza& AEngine) {
-    auto* model = qobject_cast<DataSetModel*>(AGrid.model());
+    // A grid may show the data set through proxies (the patched grid does).
+    QAbstractItemModel* m = AGrid.model();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(m))
+        m = proxy->sourceModel();
+    auto* model = qobject_cast<DataSetModel*>(m);
     ClientDataSet* ds = model ? model->dataSet() : nullptr;
     if (!ds || !ds->Active())
         return;
@@ -18,7 +24,9 @@ void SeteazaColoaneDBGridUrmarire(QTableView& AGrid, TZROrvellWathBaza& AEngine)
         const int p = TZROrvellWathBaza::NrPostDinNumeColoana(n);
         if (p > 0)
             f->SetDisplayLabel(AEngine.PostNr(p).Denumire);
-        bool vizibil = n.startsWith(QLatin1String("Defect"), Qt::CaseInsensitive);
+        // The station columns stay, titled; of the others only the location, package, name and
+        // defect columns.
+        bool vizibil = p > 0 || n.startsWith(QLatin1String("Defect"), Qt::CaseInsensitive);
         for (const char* c : {"DataLocatie", "Locatie", "Pachet", "Denumire"})
             vizibil = vizibil || n.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
         AGrid.setColumnHidden(i, !vizibil);

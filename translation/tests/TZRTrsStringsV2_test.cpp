@@ -30,9 +30,9 @@ TEST(TZRTrsStringsV2, TranslateStartsFromRomanianAndAsksEveryFieldByName) {
         }
         return false;
     });
-    EXPECT_EQ(asked.size(), 1022 + 536);
+    EXPECT_EQ(asked.size(), 1032 + 573);
     EXPECT_EQ(asked.first(), QStringLiteral("toFereastra"));
-    EXPECT_EQ(asked.at(1022), QStringLiteral("rsNC_Toate"));
+    EXPECT_EQ(asked.at(1032), QStringLiteral("rsNC_Toate"));
     EXPECT_EQ(ts.rsSus, QStringLiteral("Sus"));
     EXPECT_EQ(ts.FN().TranslateFieldName(QStringLiteral("CodBare")), QStringLiteral("Cod bare"));
     EXPECT_EQ(ts.Field(u"rsSus"), &ts.rsSus);

@@ -20,10 +20,10 @@ template <typename Info> QSet<QString> uniqueNames(const Info* fields, std::size
 }
 
 TEST(TrsTables, GeneratedTablesHoldEveryNameOnceInTheDataOrder) {
-    EXPECT_EQ(TZRTrsStringsV2::kFieldCount, 1022u);
-    EXPECT_EQ(uniqueNames(TZRTrsStringsV2::kFields, TZRTrsStringsV2::kFieldCount).size(), 1022);
-    EXPECT_EQ(TZRTrsFieldNameV2::kFieldCount, 536u);
-    EXPECT_EQ(uniqueNames(TZRTrsFieldNameV2::kFields, TZRTrsFieldNameV2::kFieldCount).size(), 536);
+    EXPECT_EQ(TZRTrsStringsV2::kFieldCount, 1032u);
+    EXPECT_EQ(uniqueNames(TZRTrsStringsV2::kFields, TZRTrsStringsV2::kFieldCount).size(), 1032);
+    EXPECT_EQ(TZRTrsFieldNameV2::kFieldCount, 573u);
+    EXPECT_EQ(uniqueNames(TZRTrsFieldNameV2::kFields, TZRTrsFieldNameV2::kFieldCount).size(), 573);
 
     const auto& messages = test::messageData();
     ASSERT_EQ(messages.size(), TZRTrsStringsV2::kFieldCount);

@@ -40,6 +40,26 @@ TEST(MutaInAnul, KeepsMonthAndDayAndTakesLeapDayToTheLastOfFebruary) {
     EXPECT_EQ(MutaInAnul(QDate(2026, 12, 31), 2025), QDate(2025, 12, 31));
 }
 
+TEST(PerioadaImplicitaCitiri, TheWholeDayNeverEmptyAndInsideItsYear) {
+    const struct {
+        QDate azi;
+        QDateTime start, end;
+    } cazuri[] = {
+        {QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
+         QDateTime(QDate(2026, 3, 11), QTime(0, 0))},
+        {QDate(2024, 2, 28), QDateTime(QDate(2024, 2, 28), QTime(0, 0)),
+         QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {QDate(2026, 12, 31), QDateTime(QDate(2026, 12, 31), QTime(0, 0)),
+         QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))},
+    };
+    for (const auto& c : cazuri) {
+        const auto [start, end] = PerioadaImplicitaCitiri(c.azi);
+        EXPECT_EQ(start, c.start) << c.azi.toString().toStdString();
+        EXPECT_EQ(end, c.end) << c.azi.toString().toStdString();
+        EXPECT_LT(start, end);
+    }
+}
+
 TEST(LimitaDinText, WholeNumbersOfZeroOrMore) {
     struct Caz {
         const char* text;

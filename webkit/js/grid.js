@@ -61,20 +61,29 @@ export function applyLayout(columns, text) {
 export class ZrGrid {
   // onEdit(rowIndex, field, value, rowData): a check box was ticked or cleared, or a column the
   // server marks "editable" was typed in (written back at once). onRow(rowData): a row was chosen.
-  constructor(element, { layoutName, onEdit = () => {}, onRow = () => {} } = {}) {
+  // onSort(field): a column title was clicked; without it only the browser sorts.
+  constructor(element, { layoutName, onEdit = () => {}, onRow = () => {}, onSort = null } = {}) {
     this.element = element;
     this.layoutName = layoutName;
     this.onEdit = onEdit;
     this.onRow = onRow;
+    this.onSort = onSort;
     this.table = null;
   }
 
-  show(columns, rows) {
+  // sort: the fields the rows are already ordered by, shown as the grid's initial sort.
+  show(columns, rows, sort = []) {
     const cols = applyLayout(columns, this.layoutName ? readLayout(this.layoutName) : null);
     this.columns = cols;
     const defs = cols.map((c) => {
       // Tabulator writes titles, menu labels and formatter results as HTML.
       const d = { field: c.field, title: escapeHtml(c.title), titleText: c.title, visible: c.visible !== false, headerFilter: 'input', headerMenu: this.menu() };
+      if (this.onSort) {
+        d.headerClick = (e) => {
+          // The filter box and the column menu sit in the title: clicks there are not a sort.
+          if (!e.target.closest('.tabulator-header-filter, .tabulator-header-popup-button')) this.onSort(c.field);
+        };
+      }
       // A counter column whose cells at 0 or below (nothing left) take a colour of their own.
       if (c.doneColor) {
         d.formatter = (cell) => {
@@ -112,6 +121,7 @@ export class ZrGrid {
     this.table = new Tabulator(this.element, {
       data: rows,
       columns: defs,
+      initialSort: sort.map((column) => ({ column, dir: 'asc' })),
       layout: 'fitDataStretch',
       pagination: rows.length > 200,
       paginationSize: 200,

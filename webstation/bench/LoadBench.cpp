@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
     o.OptiuniCore.CaleProgram = QStringLiteral(ZR_BENCH_PROGRAM_DIR);
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.Jurnal = [](const QString& t) { std::fprintf(stderr, "%s\n", qUtf8Printable(t)); };
-    WebServer server(
-        w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
+    // The benchmark measures the road, not the connections' budget.
+    o.Buget = std::make_shared<TBugetConexiuni>(1000);
+    WebServer server(w, FabricaSesiuniClientSrv(o), o.Jurnal);
     if (!server.start())
         return 1;
 

@@ -1,6 +1,9 @@
 // The print agent's messages: hex both ways, printer names as UTF-16 and the print order.
 #include "webstation/AgentTiparire.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -43,26 +46,28 @@ TEST(PrintAgent, PrinterNamesTravelAsUtf16) {
     EXPECT_EQ(ImprimanteDinHex(list.left(list.size() - 3)).first(), QStringLiteral("Zebra \u021B"));
 }
 
-TEST(PrintAgent, PrintOrderCarriesEveryField) {
+TEST(PrintAgent, PrintOrderCarriesEveryFieldInTheAgentsOrder) {
     TComandaTiparire c;
     c.DocIndex = 0;
     c.Imprimanta = QStringLiteral("HP");
     c.Document = QByteArray("\x89PNG", 4);
-    const QJsonObject o = ComandaTiparireJson(c);
-    EXPECT_EQ(o.value(u"action").toString(), u"print");
-    EXPECT_EQ(o.value(u"docIndex").toInt(-1), 0);
-    EXPECT_EQ(o.value(u"NrBucatiTotal").toInt(), 1);
-    EXPECT_EQ(o.value(u"PrnName").toString(), u"48005000");
-    EXPECT_EQ(o.value(u"doc").toString(), u"89504E47");
-    EXPECT_EQ(o.value(u"cdsTexteSup").toString(), QString());
-    EXPECT_EQ(o.size(), 6);
+    EXPECT_EQ(ComandaTiparireJson(c), R"({"action":"print","docIndex":0,"NrBucatiTotal":1,)"
+                                      R"("PrnName":"48005000","doc":"89504E47","cdsTexteSup":""})");
 
+    c.DocIndex = 4;
     c.Document.clear();
     c.NrBucatiTotal = 3;
-    const QJsonObject fara = ComandaTiparireJson(c);
-    EXPECT_TRUE(fara.value(u"doc").isString());
-    EXPECT_EQ(fara.value(u"doc").toString(), QString());
-    EXPECT_EQ(fara.value(u"NrBucatiTotal").toInt(), 3);
+    c.TexteSupHex = QStringLiteral("0A0B");
+    const QByteArray text = ComandaTiparireJson(c);
+    QJsonParseError err;
+    const QJsonObject o = QJsonDocument::fromJson(text, &err).object();
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << text.constData();
+    EXPECT_EQ(o.value(u"docIndex").toInt(-1), 4);
+    EXPECT_TRUE(o.value(u"doc").isString());
+    EXPECT_EQ(o.value(u"doc").toString(), QString());
+    EXPECT_EQ(o.value(u"NrBucatiTotal").toInt(), 3);
+    EXPECT_EQ(o.value(u"cdsTexteSup").toString(), u"0A0B");
+    EXPECT_EQ(o.size(), 6);
 }
 
 } // namespace

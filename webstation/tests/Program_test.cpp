@@ -1,11 +1,17 @@
 // The web station's program as systemd runs it: started, serving its pages, stopped by SIGTERM;
 // the command lines it refuses; and the script that installs it as a service.
+#include "platform/testing/HostileClients.h"
 #include "platform/testing/ServerProcess.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zr {
@@ -13,13 +19,18 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZR_WEBSTATION_DIR "/ZROrvell_ClientSrv");
 
+// Also held against slow, idle and foreign clients while it serves.
 TEST(ProgramClientSrv, ServesItsPagesUntilSigterm) {
     testing::TemporaryRegistryRoot registry;
     const int port = testing::freeTcpPort();
     testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port),
                                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
-    testing::expectServesPagesUntilSigterm(
-        p, QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
+    const QByteArray started =
+        QStringLiteral("ZROrvell_ClientSrv: http://127.0.0.1:%1/\n").arg(port).toUtf8();
+    ASSERT_TRUE(p.waitFor(started)) << p.output().constData();
+    testing::expectHoldsAgainstHostileClients(
+        port, testing::request("POST", "/api/poll", "127.0.0.1:" + std::to_string(port)), 200);
+    testing::expectServesPagesUntilSigterm(p, started, port);
 }
 
 TEST(ProgramClientSrv, RefusesWhatItCannotServe) {
@@ -46,6 +57,15 @@ TEST(ProgramClientSrv, RefusesWhatItCannotServe) {
     }
 }
 
+TEST(ProgramClientSrv, HelpListsTheConfigureVerb) {
+    testing::ServerProcess p(kProgram, {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForExit());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.output().contains("configure --server")) << p.output().constData();
+    EXPECT_FALSE(p.output().contains("device-password-env"))
+        << "the devices' password is the mobile server's";
+}
+
 TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the script installs as root";
@@ -67,11 +87,55 @@ TEST(ProgramClientSrv, InstallScriptPutsTheProgramItsGridAndItsUnitInPlace) {
     EXPECT_EQ(QFileInfo(t.path(QStringLiteral("etc/registry-secrets.ini"))).permissions() &
                   (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
               0);
-    EXPECT_TRUE(t.file(QStringLiteral("units/ZROrvellClientSrv.service")).contains("User=zrorvell"));
+    const QByteArray unit = t.file(QStringLiteral("units/ZROrvellClientSrv.service"));
+    EXPECT_TRUE(unit.contains("User=zrorvell"));
+    // The office's sound upload writes "files": the service user owns it and may write it there.
+    const QString opt = t.path(QStringLiteral("opt/webstation"));
+    EXPECT_TRUE(unit.contains(("ReadWritePaths=" + opt + "/temp " + opt + "/files").toUtf8()))
+        << unit.constData();
+    EXPECT_EQ(QFileInfo(opt + QStringLiteral("/files")).ownerId(), geteuid());
     EXPECT_EQ(
         t.file(QStringLiteral("systemctl.log")),
         QByteArray("daemon-reload\nenable ZROrvellClientSrv.service\nrestart ZROrvellClientSrv.service\n"
                    "--no-pager status ZROrvellClientSrv.service\n"));
+}
+
+TEST(ProgramClientSrv, TheWebDemoRefusesToStartOverARunningOne) {
+    QTemporaryDir build;
+    const QString work = build.filePath(QStringLiteral("demo-web"));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/db")));
+    QFile marker(work + QStringLiteral("/db/marker"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const auto demo = [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZR_DEMO_WEB_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/demo-web.sh"), build.path()});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    {
+        // A demo that runs holds the folder's lock.
+        const int fd =
+            ::open(QFile::encodeName(work + QStringLiteral("/.lock")).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const auto [code, out] = demo();
+        ::close(fd);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(out.contains(QStringLiteral("a demo already runs from ") + QDir(work).canonicalPath()))
+            << out.toStdString();
+        EXPECT_TRUE(marker.exists()) << "the running demo's servers are left alone";
+    }
+    // Without it the demo goes on (and here stops at the missing programs).
+    const auto [code, out] = demo();
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(out.contains(QStringLiteral("already runs"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("is missing"))) << out.toStdString();
 }
 
 } // namespace

@@ -206,8 +206,10 @@ export function installFrameActions(session) {
       }
       if (!e.zrGrid) e.zrGrid = new ZrGrid(e, { layoutName: a.layout });
       e.zrGrid.layoutName = a.layout;
+      // A title click orders the table on the server, which keeps that order for the next element.
+      e.zrGrid.onSort = a.sortable ? (field) => session.send('sort', a.control, { field }) : null;
       e.zrSelected = -1;
-      e.zrGrid.show(a.columns, a.rows.map((r, i) => ({ ...r, zrRow: i })));
+      e.zrGrid.show(a.columns, a.rows.map((r, i) => ({ ...r, zrRow: i })), a.sort || []);
       e.zrGrid.table.on('rowClick', (ev, row) => {
         e.zrSelected = row.getData().zrRow;
         for (const r of e.zrGrid.table.getRows()) r.getElement().classList.toggle('zr-selected', r === row);

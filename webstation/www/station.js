@@ -7,17 +7,20 @@ import { settingsActions, settingsValues } from './settings.js';
 
 const session = new ZrSession({
   actions: {
-    // The layout comes when the station screen is built: the agent's socket opens with it.
+    // The layout comes when the station screen is built: the agent's socket opens with it when
+    // this browser has a print agent set up; otherwise the first order opens it.
     layout: (a) => {
       buildLayout(a.root);
       buildFrames(session, session.control('pnlForma'));
-      agent.open();
+      if (session.state.printAgent) agent.open();
     },
     print: (a) => agent.print(a),
     ...settingsActions(() => session),
   },
 });
 installFrameActions(session);
+// The badge box sits in a form for the browser's sake; codes, not the form, log in.
+document.querySelector('form.login-form').addEventListener('submit', (e) => e.preventDefault());
 let capture = null;
 
 // The print agent on the browser's computer ("PrinterSrv" cookie, else this computer). A socket
@@ -54,7 +57,8 @@ const agent = {
     s.addEventListener('close', failed, { once: true });
   },
   print(a) {
-    this.send(JSON.stringify(a.order), a.offline);
+    // The server wrote the order's text with its keys in the agent's order.
+    this.send(a.order, a.offline);
   },
 };
 

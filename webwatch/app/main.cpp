@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         setari.Port = *port;
     WebServerSettings w = SetariServerWebWatch(setari, dir, QDir(dir).filePath(QStringLiteral("webkit")),
                                                webNodeModules(dir, QStringLiteral(ZR_NODE_MODULES_DEFAULT)));
+    applyTransportSettings(w, QStringLiteral("WebServer"));
     cli.applyBind(w);
 
     // The users' stored passwords are checked with the login key of the installation.
@@ -47,8 +48,9 @@ int main(int argc, char** argv) {
     o.CheieDrepturi = setari.CheieDrepturi;
     o.Limitare = &limitare;
     o.Jurnal = serverLog;
-    WebServer server(
-        w, [o](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); }, o.Jurnal);
+    o.Buget = std::make_shared<TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
+    o.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
+    WebServer server(w, FabricaSesiuniWebWatch(o), o.Jurnal);
     if (!startAndAnnounce(server, w, QString::fromLatin1(kNumeWebServer)))
         return 1;
     stop.wait();

@@ -183,8 +183,7 @@ int main(int argc, char** argv) {
     w.bindAddress = QStringLiteral("127.0.0.1");
     w.port = 0;
     w.tempFolder = temp.filePath(QStringLiteral("temp"));
-    WebServer web(
-        w, [o](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); }, o.Jurnal);
+    WebServer web(w, FabricaSesiuniWebWatch(o), o.Jurnal);
     if (!web.start()) {
         out << "WebWatch_bench: the server did not start\n";
         return 1;

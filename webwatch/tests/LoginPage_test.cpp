@@ -24,8 +24,7 @@ protected:
         w.bindAddress = QStringLiteral("127.0.0.1");
         w.port = 0;
         w.tempFolder = temp.filePath(QStringLiteral("temp"));
-        web = std::make_unique<WebServer>(
-            w, [o](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); }, WebLogger{});
+        web = std::make_unique<WebServer>(w, FabricaSesiuniWebWatch(o), WebLogger{});
         ASSERT_TRUE(web->start());
     }
     test::Tab deschide(const QString& ACookie) {

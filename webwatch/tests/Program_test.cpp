@@ -1,5 +1,6 @@
 // The web watch's program as systemd runs it: started with the login key of its environment,
 // serving its pages, stopped by SIGTERM; and the script that installs it as a service.
+#include "platform/testing/HostileClients.h"
 #include "platform/testing/ServerProcess.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZR_WEBWATCH_DIR "/ZROrvell_WebServer");
 
+// Also held against slow, idle and foreign clients while it serves.
 TEST(ProgramWebServer, ServesItsPagesUntilSigterm) {
     testing::TemporaryRegistryRoot registry;
     const int port = testing::freeTcpPort();
@@ -20,8 +22,12 @@ TEST(ProgramWebServer, ServesItsPagesUntilSigterm) {
     env.insert(QStringLiteral("ZR_LOGIN_KEY"), QStringLiteral("abcdefghijklmnopqrs"));
     env.insert(QStringLiteral("ZR_LOGIN_MARKER"), QStringLiteral("12345678"));
     testing::ServerProcess p(kProgram, {QStringLiteral("--port"), QString::number(port)}, env);
-    testing::expectServesPagesUntilSigterm(
-        p, QStringLiteral("ZROrvell_WebServer: http://127.0.0.1:%1/\n").arg(port).toUtf8(), port);
+    const QByteArray started =
+        QStringLiteral("ZROrvell_WebServer: http://127.0.0.1:%1/\n").arg(port).toUtf8();
+    ASSERT_TRUE(p.waitFor(started)) << p.output().constData();
+    testing::expectHoldsAgainstHostileClients(
+        port, testing::request("POST", "/api/poll", "127.0.0.1:" + std::to_string(port)), 200);
+    testing::expectServesPagesUntilSigterm(p, started, port);
 }
 
 // A key of the wrong length would turn every stored password away: the program does not start.

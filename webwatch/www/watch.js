@@ -45,7 +45,8 @@ function columnDef(c) {
     d.formatter = (cell) => drawProgress((cell.getRow().getData()._pictures || [])[c.picture]);
     d.width = 128;
   } else if (c.raw) {
-    d.formatter = (cell) => (cell.getValue() === 1000000 ? '' : escapeHtml(cell.getValue()));
+    // Accessories have no total to draw against: their count shows as it is, 1000000 included.
+    d.formatter = (cell) => escapeHtml(cell.getValue());
   } else if (c.checkbox) {
     d.formatter = (cell) => (cell.getValue() === 'X' ? '\u2713' : '');
     d.hozAlign = 'center';

@@ -16,12 +16,16 @@
 #include "tools/schema/SchemaDdl.h"
 #include "tools/tests/support/DemoLive.h"
 #include "translation/GlobalTrsEngine.h"
+#include "translation/TZRTrsEngineV2.h"
+#include "watch/tests/support/VerificaEcran.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -194,9 +198,8 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     // A wrong password ends the program before anything in the database changes.
     {
         QStringList mesaje;
-        TFormZROrvell_Admin w(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin.toUpper()));
-        EXPECT_TRUE(w.LoginRefuzat());
-        EXPECT_FALSE(w.StartOK());
+        EXPECT_EQ(PornesteAdmin(optiuni(mesaje, std::make_shared<RulareEsuata>(), kParolaAdmin.toUpper())),
+                  nullptr);
         EXPECT_FALSE(
             coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
         ASSERT_FALSE(mesaje.isEmpty());
@@ -208,10 +211,10 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     OptiuniAdmin o = optiuni(mesaje, servicii, kParolaAdmin,
                              folderCapturi() + QStringLiteral("/login-") + sfx + QStringLiteral(".png"));
     o.DeschideConsolaSQL = [&console](QWidget*) { ++console; };
-    auto w = std::make_unique<TFormZROrvell_Admin>(std::move(o));
+    auto w = PornesteAdmin(std::move(o));
+    ASSERT_NE(w, nullptr) << mesaje.join(u'|').toStdString();
     ASSERT_TRUE(w->StartOK()) << mesaje.join(u'|').toStdString();
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
-    w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_TRUE(coloane(prefix + QStringLiteral("Posturi")).contains(QStringLiteral("blocarepeutilizator")));
     EXPECT_EQ(w->edtNumeServer->text(), admin.host);
@@ -235,7 +238,11 @@ TEST_P(AdminLive, AdministratorSetsUpANewDatabase) {
     w->sedtPortWebServer->setValue(9901);
     w->edtPendarSrv_Parola->setText(QStringLiteral("secret-pendar"));
     w->Button1Click();
-    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+    // Saved, and said so in the tool's language.
+    ASSERT_EQ(mesaje.size(), 1) << mesaje.join(u'|').toStdString();
+    EXPECT_EQ(mesaje[0],
+              QStringLiteral("The servers' settings were saved. The servers read them when they restart."));
+    mesaje.clear();
     {
         Registry u(RegistryRoot::CurrentUser);
         ASSERT_TRUE(u.OpenKeyReadOnly(kCheieRegistryZROrvell));
@@ -527,6 +534,68 @@ TEST_P(AdminLive, LogFilterBarKeepsItsLayoutAcrossReadsAndStarts) {
     EXPECT_TRUE(w.dbgfLog->GetUserHidenColumns().contains(ascunsa, Qt::CaseInsensitive));
     EXPECT_EQ(w.dbgfLog->IndexFieldNames(), sortare);
     EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+}
+
+TEST_P(AdminLive, OnTheDemoFactoryTheReadmesAdministratorLogsInAndEveryTabReads) {
+    {
+        ConnectionSettings server = admin;
+        server.database = baza;
+        schema::SchemaCreator(server, 5).fillDemoSmall(schema::LoginKey{});
+    }
+    // The demo has its administrator: the bootstrap step changes nothing.
+    EXPECT_EQ(bootstrap(), 3);
+    QStringList mesaje;
+    auto w = PornesteAdmin(optiuni(mesaje, std::make_shared<RulareEsuata>(), QStringLiteral("0000")));
+    ASSERT_NE(w, nullptr) << mesaje.join(u'|').toStdString();
+    EXPECT_TRUE(mesaje.isEmpty()) << mesaje.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->cbxAnLog->setCurrentIndex(0);
+    w->btnErrQVXPallomarClick();
+
+    // Every grid titles its columns with captions, never with the server's spelling of the name.
+    for (TDBGrid* g : w->findChildren<TDBGrid*>()) {
+        if (!g->DataSet() || !g->DataSet()->Active())
+            continue;
+        for (int p = 0; p < g->ColumnCount(); ++p) {
+            const Field* f = g->ColumnField(p);
+            const QString titlu = g->model()->headerData(g->ColumnLogical(p), Qt::Horizontal).toString();
+            if (f && f->FieldName() != f->FieldName().toUpper()) {
+                EXPECT_NE(titlu, f->FieldName().toLower()) << g->objectName().toStdString();
+            }
+        }
+    }
+    // A colour's number is drawn beside its square, not under it.
+    TDBGrid* posturi = w->uqPosturi.Grila;
+    const int culoare = posturi->ColumnPosition(QStringLiteral("Culoare"));
+    ASSERT_GE(culoare, 0);
+    for (int r = 0; r < posturi->model()->rowCount(); ++r) {
+        const QModelIndex i = posturi->model()->index(r, posturi->ColumnLogical(culoare));
+        const QString numar = i.data(Qt::DisplayRole).toString();
+        ASSERT_FALSE(numar.isEmpty());
+        EXPECT_GE(posturi->ColumnWidth(culoare), posturi->fontMetrics().horizontalAdvance(numar) +
+                                                     posturi->verticalHeader()->defaultSectionSize())
+            << "room for the square and " << numar.toStdString();
+    }
+    EXPECT_GE(w->edtPendarSrv_Parola->width(), 150) << "a password box a password fits in";
+    EXPECT_EQ(w->dbgfLog->ButtonFilterText(), QStringLiteral("Filter"));
+
+    const auto traduce = [](const QString& t) { return GlobalTrsEngine->TranslateAnyText(t); };
+    const QString sfx = pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MariaDB");
+    for (const QSize ecran : {QSize(1280, 800), QSize(1920, 1080)}) {
+        w->resize(ecran - (w->frameGeometry().size() - w->size()));
+        for (int t = 0; t < w->PageControlBaza->count(); ++t) {
+            w->PageControlBaza->setCurrentIndex(t);
+            QApplication::processEvents();
+            const QString nume = w->PageControlBaza->currentWidget()->objectName();
+            w->grab().save(folderCapturi() + QStringLiteral("/admin_en_%1x%2_%3_%4.png")
+                                                 .arg(ecran.width())
+                                                 .arg(ecran.height())
+                                                 .arg(nume, sfx));
+            const QStringList p = test::ProblemeEcran(*w, ecran) + test::TexteNetraduse(*w, traduce);
+            EXPECT_TRUE(p.isEmpty()) << ecran.width() << " " << nume.toStdString() << ":\n"
+                                     << p.join(u'\n').toStdString();
+        }
+    }
 }
 
 TEST_P(AdminLive, GridLayoutsComeBackAtTheNextStart) {

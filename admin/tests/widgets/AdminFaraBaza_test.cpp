@@ -3,6 +3,7 @@
 #include "admin/MainFormZROrvell_Admin.h"
 
 #include "desktop/FormLogin.h"
+#include "desktop/SetariFisier.h"
 #include "foundation/ZRConnection.h"
 #include "foundation/tests/support/Conexiune.h"
 #include "platform/IniFile.h"
@@ -55,7 +56,10 @@ TEST_F(AdminFaraBaza, OpensWithoutLoginAndKeepsTheCorrectedConnection) {
         TFormZROrvell_Admin w(optiuni());
         EXPECT_TRUE(w.StartOK());
         EXPECT_EQ(logari, 0);
-        EXPECT_FALSE(mesaje.isEmpty()) << "the connection error is shown";
+        // The connection error in the tool's language, the driver's detail after it.
+        ASSERT_FALSE(mesaje.isEmpty());
+        EXPECT_TRUE(mesaje[0].startsWith(QStringLiteral("The database cannot be reached.")))
+            << mesaje[0].toStdString();
         EXPECT_EQ(w.edtBazaDateTavermo->text(), QStringLiteral("fabrica"));
         EXPECT_TRUE(w.rbtnDateServerPostgreSQL->isChecked());
         EXPECT_FALSE(w.uqUser.Set.Active());
@@ -90,6 +94,25 @@ TEST_F(AdminFaraBaza, OpensWithoutLoginAndKeepsTheCorrectedConnection) {
     const IniFile ini(date.filePath(QStringLiteral("ZROrvell_Admin.ini")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Lang"), QString()),
               QStringLiteral("English"));
+}
+
+TEST_F(AdminFaraBaza, KeepsItsSettingsInTheUsersDataFolderItSharesWithTheWatch) {
+    QTemporaryDir dateUtilizator;
+    qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
+    OptiuniAdmin o = optiuni();
+    o.FolderDate.clear();
+    {
+        TFormZROrvell_Admin w(o);
+        EXPECT_EQ(w.FisierIni(),
+                  dateUtilizator.path() + QStringLiteral("/Brendlor/ZROrvell_Client/") + kFisierSetariBirou);
+        EXPECT_EQ(w.FisierIni(), FolderSetariBirou() + kFisierSetariBirou);
+        w.setGeometry(30, 40, 800, 600);
+    }
+    EXPECT_EQ(
+        IniFile(FolderSetariBirou() + kFisierSetariBirou)
+            .ReadInteger(QStringLiteral("FormZROrvell_Admin"), QStringLiteral("FormZROrvell_AdminWidth"), 0),
+        800);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -138,6 +138,11 @@ TEST_F(GridLayout, FilterBarRoundTripsSortHiddenColumnsAndFilterRow) {
     EXPECT_EQ(f.ReadString("dbgfOferte_2", "dbgfOferteUserHidenColumns", ""), "Pret");
     EXPECT_EQ(f.ReadString("dbgfOferte_2", "dbgfOferte_FilterVisible", ""), "0");
     EXPECT_EQ(f.ReadString("dbgfOferte_2", "dbgfOferteDBGridColumn0FieldName", ""), "Cod");
+    // A save uses up the restore: a second one writes nothing until the settings are applied again.
+    EXPECT_FALSE(bar.SetariRefacute());
+    bar.SetIndexFieldNames(QStringLiteral("Pret"));
+    SalveazaSetariDBGridFilter(&bar, QStringLiteral("dbgfOferte_2"), QString());
+    EXPECT_EQ(ini().ReadString("dbgfOferte_2", "dbgfOferteColOrdonare", ""), "Denumire;Cod");
 
     ClientDataSet ds2;
     table(ds2, {"Cod", "Denumire", "Pret"});
@@ -153,6 +158,38 @@ TEST_F(GridLayout, FilterBarRoundTripsSortHiddenColumnsAndFilterRow) {
     // A new activation clears the flag until the settings are applied again.
     bar2.Open();
     EXPECT_FALSE(bar2.SetariRefacute());
+}
+
+TEST_F(GridLayout, FilterBarRestoresOnlyASortOrderTheTableCanTake) {
+    struct Case {
+        const char* stored;
+        const char* order; // the bar's order after the restore, which starts as "Pret"
+    } cases[] = {
+        {"Denumire; Cod", "Denumire; Cod"},
+        {"Cod;Lipsa", "Pret"}, // a field the table lacks
+        {"Nota;Cod", "Pret"},  // a blob the table cannot sort
+        {" ; ", ""},           // nothing stored clears the order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        IniFile f = ini();
+        f.WriteString("s", "dbgfOferteColOrdonare", c.stored);
+        f.UpdateFile();
+        ClientDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("Nota"), FieldType::Memo, 0);
+        table(ds, {"Cod", "Denumire", "Pret"});
+        TDBGridFilter bar;
+        bar.setObjectName(QStringLiteral("dbgfOferte"));
+        bar.SetCDS(&ds);
+        // An inactive bar is left alone.
+        IncarcaSetariDBGridFilter(&bar, QStringLiteral("s"), QString());
+        EXPECT_FALSE(bar.SetariRefacute());
+        bar.Open();
+        bar.SetIndexFieldNames(QStringLiteral("Pret"));
+        IncarcaSetariDBGridFilter(&bar, QStringLiteral("s"), QString());
+        EXPECT_EQ(bar.IndexFieldNames(), QLatin1String(c.order));
+        EXPECT_TRUE(bar.SetariRefacute());
+    }
 }
 
 } // namespace

@@ -92,6 +92,8 @@ TEST_P(AppPendarLive, ABadgeTheMenuALocationAPackageAndADelivery) {
     scaneaza(QStringLiteral("NOBODY"));
     EXPECT_EQ(form->Logic().Ecran().Tab, TTabPendar::Login);
     EXPECT_FALSE(form->Logic().TimerKeppAlive.isActive());
+    // The worker is told.
+    EXPECT_EQ(form->Mesaje(), QStringList{GlobalTrsStrings->rsEcusonNecunoscut});
 
     scaneaza(QStringLiteral("OP1111"));
     ASSERT_EQ(form->Logic().Ecran().Tab, TTabPendar::Menu) << mesaje().toStdString();

@@ -9,11 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,67 @@ TEST_F(FormaPendar, TheSettingsPageIsLockedByItsPassword) {
     form->btnSetariAdminClick();
     raspunde(QStringLiteral("Tavermo1"));
     EXPECT_TRUE(form->rAdminSettings->isVisible());
+}
+
+TEST_F(FormaPendar, EveryScreenFitsA320By480DisplayAndTheSettingsAreSavedAtOnce) {
+    porneste();
+    form->resize(320, 480);
+    const QRect ecran(0, 0, 320, 480);
+    QCoreApplication::processEvents();
+    test::salveazaEcran(*form, QStringLiteral("Pendar_320x480_Login"));
+    EXPECT_EQ(test::inAfaraEcranului(*form, *form, ecran), QStringList());
+
+    // The settings page opens with its closing arrow on the screen, unlocked it fits too.
+    comuta();
+    form->btnSetariAdminClick();
+    QCoreApplication::processEvents();
+    test::salveazaEcran(*form, QStringLiteral("Pendar_320x480_Setari"));
+    EXPECT_EQ(test::inAfaraEcranului(*form, *form->SettingsPage, ecran), QStringList());
+    const QRect sageata(form->sbtnSettings->mapTo(form.get(), QPoint(0, 0)), form->sbtnSettings->size());
+    EXPECT_TRUE(ecran.contains(sageata)) << sageata.x() << "," << sageata.y();
+    EXPECT_FALSE(sageata.intersects(form->SettingsPage->geometry()));
+    EXPECT_EQ(form->btnSetariAdmin->text(), GlobalTrsStrings->rsSchimbaParola);
+
+    // A server address typed is on the disk before the page closes.
+    QTest::keyClicks(form->edtServer, QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(ini().contains(QStringLiteral("HostName=10.0.0.7\r\n"))) << ini().toStdString();
+    QTest::mouseClick(form->sbtnSettings, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(form->MainPanel->x(), 0);
+
+    // A long message wraps inside the screen's width.
+    QDialog* d = form->CasutaMesaj(GlobalTrsStrings->rsEcusonNecunoscut + u' ' +
+                                   GlobalTrsStrings->rsLocatieMaiMareDe12 + u' ' +
+                                   GlobalTrsStrings->rsOperatiaNuEsteInConfiguratiaAleasa);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    EXPECT_LE(d->frameGeometry().width(), 320);
+    EXPECT_EQ(test::inAfaraEcranului(*d, *d, d->rect()), QStringList());
+    test::salveazaEcran(*d, QStringLiteral("Pendar_320x480_Mesaj"));
+    d->close();
+
+    // One language at a time: no caption of the window is left in another one.
+    comuta();
+    ASSERT_GE(form->cbxLimba->count(), 2);
+    for (int i = 0; i < form->cbxLimba->count(); ++i) {
+        form->cbxLimba->setCurrentIndex(i);
+        const bool engleza = GlobalTrsEngine->LangASCIIName() == QStringLiteral("English");
+        QStringList straine;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            static const QRegularExpression diacritice(QStringLiteral("[ăâîșțĂÂÎȘȚ]"));
+            if (!text.isEmpty() &&
+                (GlobalTrsEngine->TranslateText(text) != text || (engleza && text.contains(diacritice))))
+                straine.append(w->objectName() + QStringLiteral(": ") + text);
+        }
+        EXPECT_EQ(straine, QStringList()) << GlobalTrsEngine->LangASCIIName().toStdString();
+        EXPECT_EQ(form->btnSetariAdmin->text(), GlobalTrsStrings->rsSetari);
+        EXPECT_EQ(form->sbtnStartSoftwareScanner->text(), GlobalTrsStrings->rsScaneaza);
+    }
 }
 
 TEST_F(FormaPendar, WithZebraTheCodeBoxComesFromTheKeyboardButtons) {

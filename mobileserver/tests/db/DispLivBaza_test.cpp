@@ -202,14 +202,14 @@ TEST_P(DispLivBazaLive, EveryWriteAsksForTheRightsAndADeliveredDispositionIsLock
                   .toInt(),
               0);
 
-    // Delivered while the page was open: "livrare" lacks right 0, so the include is silently
-    // refused and the other writes are refused with the reason.
+    // Delivered while the page was open: "livrare" lacks right 0, so every write is refused
+    // with the reason.
     m.reset();
     deschide("livrare", 102);
     livreazaDispozitia(102);
     EXPECT_TRUE(m->EditareBlocata());
-    EXPECT_EQ(mesaj([&] { m->InclExclOfertaSelInLivrare(IE::Include); }), QString());
-    EXPECT_EQ(mesaj([&] { m->IncludeComenziDupaCodIntern({kCodIntern}, lista); }), QString());
+    EXPECT_EQ(mesaj([&] { m->InclExclOfertaSelInLivrare(IE::Include); }), neAre);
+    EXPECT_EQ(mesaj([&] { m->IncludeComenziDupaCodIntern({kCodIntern}, lista); }), neAre);
     EXPECT_TRUE(lista.isEmpty());
     EXPECT_EQ(dispozitii("ferestre"), QString());
     EXPECT_EQ(mesaj([&] { m->MarcheazaOfertaSelCaFiindLivrata(); }), neAre);
@@ -221,6 +221,70 @@ TEST_P(DispLivBazaLive, EveryWriteAsksForTheRightsAndADeliveredDispositionIsLock
     EXPECT_FALSE(m->EditareBlocata());
     m->InclExclOfertaSelInLivrare(IE::Include);
     EXPECT_EQ(dispozitii("ferestre"), QStringLiteral("102"));
+}
+
+TEST_P(DispLivBazaLive, EveryDispositionAWriteTouchesIsCheckedForTheUsersRights) {
+    // 102 is delivered, 101 and 102 are of "livrare", 105 is birou's; birou may change
+    // dispositions (26) but neither sees others' (27) nor changes delivered ones (0).
+    livreazaDispozitia(102);
+    db().exec(QStringLiteral("INSERT INTO ") + P() +
+              QStringLiteral("DispLivrare (Numar, CreatIn, CreatDe) VALUES (105, 20260302, 'birou')"));
+    db().exec(QStringLiteral("UPDATE ") + M() +
+              QStringLiteral("UsersList SET R26='X' WHERE UserName='birou'"));
+    const auto exclude = [&] { m->InclExclOfertaSelInLivrare(TDispLivBaza::TInclExclToataOf::Exclude); };
+    const auto include = [&] { m->InclExclOfertaSelInLivrare(TDispLivBaza::TInclExclToataOf::Include); };
+    const auto editeaza = [&](int nr) {
+        return [&, nr] {
+            ASSERT_TRUE(m->uqFer().Locate(QStringLiteral("CodUnicElement"), 1));
+            m->uqFer().Edit();
+            m->uqFer().FieldByName(u"NrDispLivrare")->SetAsInteger(nr);
+            try {
+                m->uqFer().Post();
+            } catch (...) {
+                m->uqFer().Cancel();
+                throw;
+            }
+        };
+    };
+    const QString livrata =
+        QStringLiteral("Dispoziția 102 este livrată: doar cine are dreptul 0 o mai schimbă.");
+    const QString straina = QStringLiteral("Nu aveți dreptul să modificați dispoziția 101!");
+    struct Caz {
+        const char* user;
+        int curenta;
+        QVariant inainte; // the windows' disposition before
+        std::function<void()> scrie;
+        QString refuz; // empty: written
+        QString dupa;  // the windows' dispositions after
+    };
+    const Caz cazuri[] = {
+        {"birou", 105, 102, exclude, livrata, QStringLiteral("102")},
+        {"livrare", 101, 102, exclude, livrata, QStringLiteral("102")},
+        {"admin", 101, 102, exclude, QString(), QString()},
+        {"birou", 105, 101, include, straina, QStringLiteral("101")},
+        {"livrare", 101, 102, include, livrata, QStringLiteral("102")},
+        {"livrare", 105, 101, include, QString(), QStringLiteral("105")},
+        {"birou", 105, QVariant(), editeaza(101), straina, QString()},
+        {"birou", 105, QVariant(), editeaza(999), QStringLiteral("Dispoziție de livrare inexistentă: 999"),
+         QString()},
+        {"birou", 105, QVariant(), editeaza(105), QString(), QStringLiteral("|105")},
+        {"livrare", 101, 102, editeaza(101), livrata, QStringLiteral("102")},
+        {"admin", 101, 102, editeaza(101), QString(), QStringLiteral("101|102")},
+    };
+    for (const Caz& c : cazuri) {
+        SCOPED_TRACE(::testing::Message() << c.user << " on " << c.curenta << ", case " << (&c - cazuri));
+        seteazaDispozitie("ferestre", c.inainte);
+        m.reset();
+        deschide(c.user, c.curenta);
+        QString refuz;
+        try {
+            c.scrie();
+        } catch (const Exception& e) {
+            refuz = e.message();
+        }
+        EXPECT_EQ(refuz, c.refuz);
+        EXPECT_EQ(dispozitii("ferestre"), c.dupa);
+    }
 }
 
 TEST_P(DispLivBazaLive, MarkingDeliveredAndBackChangesEveryElementOfTheOrder) {

@@ -239,7 +239,156 @@ TEST_P(LivrareLive, SessionRefusesScansWithoutOperatorOrOffer) {
                      QStringLiteral(" WHERE Actiune='Logout' AND UserName='Admin'"))
                   .toInt(),
               2); // the session's row and the core's own
-    EXPECT_TRUE(admin.dmOrvellC().ZRConn().UserNameOrvell().isEmpty());
+    // Nobody is logged in: the session gave its core and connection back.
+    EXPECT_FALSE(admin.AreCore());
+}
+
+TEST_P(LivrareLive, GroupZeroIsNoGroupAndCompletionMarksOnlyTheSelection) {
+    // Two ungrouped dispositions: order 3 in 910, 911 just created and empty.
+    dispozitie(910, 0, QStringLiteral("TR-910"));
+    dispozitie(911, 0, QStringLiteral("TR-911"));
+    comandaInDispozitie(910);
+    TDataSnapOrvellMobile& s = sesiune();
+    QString coduri, items;
+    bool gata = true;
+    for (int grupa : {0, -1}) {
+        EXPECT_FALSE(s.Livrare_SetGrupaDispLivrare(grupa, coduri, items, gata));
+        EXPECT_EQ(items, QStringLiteral("Grupa 0 nu selectează nimic: alegeți o grupă."));
+        EXPECT_TRUE(coduri.isEmpty());
+        EXPECT_FALSE(gata);
+        EXPECT_EQ(scan(s, codFereastra(1)).items,
+                  QStringLiteral("Nu este selectată nici o dispoziție de livrare"));
+    }
+    // Number 0 is what an element without a disposition carries: it selects nothing either.
+    EXPECT_FALSE(s.Livrare_SetNrDispLivrare2(0, coduri, items, gata));
+
+    // Loading 910 to the end delivers 910 alone.
+    ASSERT_TRUE(s.Livrare_SetNrDispLivrare2(910, coduri, items, gata));
+    Raspuns r;
+    for (const QString& cod : {codFereastra(1), codFereastra(2), codFereastra(3), QStringLiteral("PKL")})
+        r = scan(s, cod);
+    EXPECT_TRUE(r.gata);
+    EXPECT_EQ(numara("ferestre", QStringLiteral("NrDispLivrare=910 AND DataLivrare IS NOT NULL")), 3);
+    const auto livrat = [&](int n) {
+        return !scalar(QStringLiteral("SELECT Livrat FROM ") + P() +
+                           QStringLiteral("DispLivrare WHERE Numar=:n"),
+                       {{QStringLiteral("n"), n}})
+                    .isNull();
+    };
+    EXPECT_TRUE(livrat(910));
+    EXPECT_FALSE(livrat(911));
+    // Delivered, it is closed to the devices: a scan names it and writes nothing.
+    db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                  QStringLiteral(" SET Locatie='R9' WHERE IDUnicOferta=:i AND CodUnicElement=1"),
+              {{QStringLiteral("i"), kComanda}});
+    r = scan(s, codFereastra(1));
+    EXPECT_EQ(r.msg, QStringLiteral("Dispoziția 910 este livrată: doar cine are dreptul 0 o mai schimbă."));
+    EXPECT_EQ(r.culoare, 2);
+    EXPECT_EQ(fereastra(1, QStringLiteral("Locatie")).toString(), QStringLiteral("R9"));
+}
+
+TEST_P(LivrareLive, AnswersTellWhatWasCommittedWhenTheLogCannotBeWritten) {
+    dispozitie(900, 90, QStringLiteral("TR-900"));
+    comandaInDispozitie(900);
+    TDataSnapOrvellMobile& s = sesiune();
+    TDataSnapOrvellMobile& p = sesiune();
+    // From now on every log row is refused by the server itself.
+    if (pg()) {
+        db().exec(
+            QStringLiteral("CREATE FUNCTION ") + P() +
+            QStringLiteral("jurnal_inchis() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'jurnal inchis'; "
+                           "END $$ LANGUAGE plpgsql"));
+        db().exec(QStringLiteral("CREATE TRIGGER jurnal_inchis BEFORE INSERT ON ") + T("log") +
+                  QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + P() +
+                  QStringLiteral("jurnal_inchis()"));
+    } else {
+        db().exec(QStringLiteral("CREATE TRIGGER ") + P() +
+                  QStringLiteral("jurnal_inchis BEFORE INSERT ON ") + T("log") +
+                  QStringLiteral(" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='jurnal inchis'"));
+    }
+    const QString avertisment = QStringLiteral("\r\nScris. Atenție: ");
+    QString transport, items;
+    bool gata = false;
+    ASSERT_TRUE(s.Livrare_SetNrDispLivrare2(900, transport, items, gata));
+    const QVariantList o = s.Apeleaza(*MetodaPendar(u"Livrare_PrelucreazaCodBare"), {codFereastra(1)});
+    EXPECT_TRUE(o[1].toString().startsWith(QStringLiteral("OK") + avertisment))
+        << o[1].toString().toStdString();
+    EXPECT_TRUE(o[1].toString().contains(QStringLiteral("jurnal inchis")));
+    EXPECT_EQ(o[2].toInt(), 0);
+    EXPECT_TRUE(o[0].toString().contains(QStringLiteral("TR-900, CI-26-00003, ")));
+    EXPECT_EQ(fereastra(1, QStringLiteral("Locatie")).toString(), QStringLiteral("TR-900"));
+    // A refused scan stays refused, the warning beside it.
+    const QVariantList n =
+        s.Apeleaza(*MetodaPendar(u"Livrare_PrelucreazaCodBare"), {QStringLiteral("NU-EXISTA")});
+    EXPECT_TRUE(n[1].toString().startsWith(QStringLiteral("Cod bare negăsit!") + avertisment));
+    EXPECT_EQ(n[2].toInt(), 2);
+
+    // A package built of an element that is gone meanwhile says how much it holds.
+    int nr = 0, culoare = -1;
+    QString comenzi, elemente, msg;
+    QDateTime t;
+    for (int e : {2, 3})
+        p.PachetMobile_PrelucreazaCodBare2(codFereastra(e), nr, comenzi, elemente, msg, culoare, t);
+    ASSERT_EQ(nr, 2);
+    db().exec(QStringLiteral("DELETE FROM ") + T("ferestre") +
+                  QStringLiteral(" WHERE IDUnicOferta=:i AND CodUnicElement=3"),
+              {{QStringLiteral("i"), kComanda}});
+    p.PachetMobile_PrelucreazaCodBare2(QStringLiteral("PK-P"), nr, comenzi, elemente, msg, culoare, t);
+    EXPECT_EQ(msg, QStringLiteral("Pachet creat cu 1 din 2 articole; celelalte nu mai există."));
+    EXPECT_EQ(culoare, 2);
+    EXPECT_EQ(fereastra(2, QStringLiteral("Pachet")).toString(), QStringLiteral("PK-P"));
+
+    // An unknown configuration is refused and the device keeps what it had.
+    EXPECT_EQ(p.OptiuniPendar(), QStringLiteral("1,2,3,4,5,6,7,8,9,10,"));
+    EXPECT_THROW(p.Apeleaza(*MetodaPendar(u"SetConfigPendar"), {QStringLiteral("P9")}), EPendarRefuz);
+    EXPECT_EQ(p.OptiuniPendar(), QStringLiteral("1,2,3,4,5,6,7,8,9,10,"));
+}
+
+TEST_P(LivrareLive, WithoutAConfigurationTheButtonsTheAppShowsWork) {
+    TDataSnapOrvellMobile& s = sesiune(QStringLiteral("OP1111"), QString());
+    EXPECT_TRUE(s.OptiuniPendar().isEmpty());
+    for (const TMetodaPendar& m : MetodePendar()) {
+        if (!m.CereOperator)
+            continue;
+        const bool arata = std::any_of(m.Optiuni.begin(), m.Optiuni.end(),
+                                       [](int o) { return OptiuniFaraConfiguratiePendar().contains(o); });
+        QVariantList in;
+        for (TTipParamPendar tip : m.TipuriIntrari())
+            in.append(tip == TTipParamPendar::Integer ? QVariant(0) : QVariant(QStringLiteral("NU-EXISTA")));
+        QString refuz;
+        try {
+            const QVariantList o = s.Apeleaza(m, in);
+            for (const QVariant& v : o)
+                if (v.toString() == QStringLiteral("Operația nu este oferită de configurația aleasă."))
+                    refuz = v.toString();
+        } catch (const EPendarRefuz& e) {
+            refuz = e.message();
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(refuz.isEmpty(), arata) << m.Nume.toStdString();
+    }
+    // Choosing one again and leaving it: the menu of every device again.
+    s.SetConfigPendar(QStringLiteral("P1"));
+    EXPECT_EQ(s.OptiuniPendar(), QStringLiteral("1,6,"));
+    s.SetConfigPendar(QString());
+    EXPECT_TRUE(s.OptiuniPendar().isEmpty());
+}
+
+TEST_P(LivrareLive, TheDemosOpenDispositionTakesTheOrderNotYetDelivered) {
+    // What a newcomer does: the open disposition by its number, then a window of order 3.
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT Livrat FROM ") + P() + QStringLiteral("DispLivrare WHERE Numar=260002"))
+            .isNull());
+    TDataSnapOrvellMobile& s = sesiune();
+    QString transport, items;
+    bool gata = true;
+    ASSERT_TRUE(s.Livrare_SetNrDispLivrare2(260002, transport, items, gata));
+    EXPECT_EQ(transport, QStringLiteral("TR26-0002"));
+    EXPECT_FALSE(gata);
+    const Raspuns r = scan(s, codFereastra(1));
+    EXPECT_EQ(r.msg, QStringLiteral("OK"));
+    EXPECT_EQ(fereastra(1, QStringLiteral("NrDispLivrare")).toInt(), 260002);
+    EXPECT_TRUE(r.items.contains(QStringLiteral("TR26-0002, CI-26-00003, "))) << r.items.toStdString();
 }
 
 TEST_P(LivrareLive, OrdersOfADispositionAGroupOrStillOpen) {

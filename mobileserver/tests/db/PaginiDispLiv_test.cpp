@@ -9,6 +9,7 @@
 #include "mobileserver/pagini/ServerPagini.h"
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/testing/BrowserScript.h"
+#include "platform/testing/DbConnectionCount.h"
 #include "platform/testing/HostileInput.h"
 #include "platform/web/WebServer.h"
 #include "tracking/tests/db/LiveCore.h"
@@ -225,6 +226,28 @@ TEST_P(PaginiDispLiv, BrowsersBeyondTheSessionCapAreTurnedAway) {
     a.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
     b.eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
     EXPECT_EQ(web->sessions().count(), 2) << "logout is for the list page only";
+}
+
+TEST_P(PaginiDispLiv, PagesBeforeALoginOpenNoConnectionAndLoginsBeyondTheBudgetAreBusy) {
+    testing::DbConnectionCount numar(GetParam());
+    optiuni.Buget = std::make_shared<TBugetConexiuni>(1);
+    porneste();
+    const int inainte = numar.of(baza);
+    std::vector<TabPagini> pagini;
+    for (int i = 0; i < 300; ++i)
+        pagini.push_back(tab());
+    EXPECT_EQ(web->sessions().count(), 300);
+    EXPECT_EQ(numar.of(baza), inainte);
+    pagini[0].login(QStringLiteral("livrare"), QStringLiteral("livrare"));
+    ASSERT_EQ(pagini[0].pagina(), QStringLiteral("main"));
+    pagini[1].login(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_TRUE(pagini[1].pagina().isEmpty());
+    EXPECT_EQ(pagini[1].lblMesaj(), QStringLiteral("The server is busy. Try again in a moment."));
+    EXPECT_TRUE(numar.acceptsANewConnection());
+    // The list works on; its log-out makes room.
+    pagini[0].eveniment(QStringLiteral("click"), QStringLiteral("Logout2"));
+    pagini[1].login(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_EQ(pagini[1].pagina(), QStringLiteral("main"));
 }
 
 TEST_P(PaginiDispLiv, OnlyAUserWhoMayChangeDispositionsGetsPastTheLogin) {

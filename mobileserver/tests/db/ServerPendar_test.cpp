@@ -6,6 +6,7 @@
 
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/api/MetodePendar.h"
+#include "platform/testing/DbConnectionCount.h"
 #include "platform/testing/HostileInput.h"
 
 #include <QTemporaryDir>
@@ -148,7 +149,11 @@ TEST_P(ServerPendarLive, TheScannersRoadFromBadgeToDelivery) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
                      QStringLiteral(" WHERE Actiune='Login' AND UserName='ion'"))
                   .toInt(),
-              2);
+              1); // one row a login, without the badge
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                     QStringLiteral(" WHERE Actiune='Login' AND CodBare IS NOT NULL AND CodBare<>''"))
+                  .toInt(),
+              0);
     EXPECT_GE(randuriLog(QStringLiteral("Livrare_PrelucreazaCodBare")), 3);
 }
 
@@ -251,6 +256,65 @@ TEST_P(ServerPendarLive, HostileCodesAreRefusedOrFindNothingAndTheNextCallIsServ
         EXPECT_FALSE(out[3].toBool()) << joker;
         EXPECT_TRUE(out[0].toString().isEmpty()) << joker << ": " << out[0].toString().toStdString();
     }
+}
+
+TEST_P(ServerPendarLive, DevicesOpenNoConnectionBeforeALoginAndLoginsBeyondTheBudgetAreBusy) {
+    testing::DbConnectionCount numar(GetParam());
+    const auto buget = std::make_shared<TBugetConexiuni>(2);
+    server = serverPendar(kParola, {.CoreComun = nullptr, .Buget = buget});
+    ASSERT_TRUE(server->start());
+    const int inainte = numar.of(baza);
+    for (int i = 0; i < 300; ++i) {
+        const QString d = QStringLiteral("ID-%1").arg(i);
+        ASSERT_EQ(apel(d, "KeppAlive", {}).status, 200) << i;
+        if (i % 50 == 0) {
+            EXPECT_EQ(ok(d, "ListaCodConfigPendar"), QVariantList{QStringLiteral("P2\r\nP1\r\n")});
+            ok(d, "SetConfigPendar", {QStringLiteral("P1")});
+            EXPECT_EQ(ok(d, "OptiuniPendar"), QVariantList{QStringLiteral("1,6,")});
+        }
+    }
+    EXPECT_EQ(server->modul().NumarSesiuni(), 300);
+    // At most the server's one shared connection for the configurations' lists.
+    EXPECT_LE(numar.of(baza), inainte + 1);
+    EXPECT_EQ(buget->Folosite(), 0);
+
+    const QString A = QStringLiteral("ID-1"), B = QStringLiteral("ID-2"), C = QStringLiteral("ID-3");
+    intra(A, QStringLiteral("OP1111"));
+    intra(B, QStringLiteral("OP2222"));
+    ok(C, "SetLanguage", {QStringLiteral("Romana")});
+    const Raspuns r = apel(C, "LoginZROrvell", {QStringLiteral("OP0000")});
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.eroare, QStringLiteral("Serverul este ocupat. Încercați din nou peste puțin timp."));
+    EXPECT_FALSE(EsteEsecDeTransport(r.eroare));
+    EXPECT_TRUE(numar.acceptsANewConnection());
+    // Those logged in work on; a device that logs off makes room.
+    EXPECT_EQ(ok(A, "InregProdFinit_PrelucreazaCodBare", {codFereastra(1)}).value(1).toInt(), 1);
+    ok(B, "LogOffZROrvell");
+    EXPECT_EQ(buget->Folosite(), 1);
+    EXPECT_EQ(ok(C, "LoginZROrvell", {QStringLiteral("OP0000")}), QVariantList{true});
+}
+
+TEST_P(ServerPendarLive, AnIdleDeviceGivesItsConnectionBackAndKeepsItsOperator) {
+    const auto buget = std::make_shared<TBugetConexiuni>(1);
+    const TComunPendar comun{.CoreComun = nullptr, .Buget = buget, .MsInactivConexiune = 100};
+    TDataSnapOrvellMobile a(optiuni(prog.path()), comun), b(optiuni(prog.path()), comun);
+    ASSERT_TRUE(a.LoginZROrvell(QStringLiteral("OP1111")));
+    a.SetConfigPendar(QStringLiteral("P2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    a.Tick();
+    EXPECT_FALSE(a.dmOrvellC().ZRConn().Connected());
+    EXPECT_EQ(buget->Folosite(), 0);
+    // The place went to another device: the first one is told the server is busy, no more.
+    ASSERT_TRUE(b.LoginZROrvell(QStringLiteral("OP2222")));
+    const TMetodaPendar& loc = *MetodaPendar(u"InregProdFinit_PrelucreazaCodBare");
+    EXPECT_THROW(a.Apeleaza(loc, {codFereastra(1)}), EServerOcupat);
+    QDateTime t;
+    b.LogOffZROrvell(t);
+    // Back with its operator and configuration.
+    EXPECT_EQ(a.Apeleaza(loc, {codFereastra(1)}).value(1).toInt(), 1);
+    EXPECT_EQ(a.Apeleaza(loc, {QStringLiteral("RZ")}).value(0).toString(), QStringLiteral("OK"));
+    EXPECT_EQ(fereastra(1, QStringLiteral("Locatie_user")).toString(), QStringLiteral("ion"));
+    EXPECT_EQ(buget->Folosite(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerPendarLive, testing::liveDbServers(), testing::liveDbServerName);

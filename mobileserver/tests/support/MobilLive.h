@@ -92,10 +92,9 @@ protected:
     }
 
     // The server for this factory's sessions, with the devices' shared password; not started.
-    std::unique_ptr<ServerPendarLoopback> serverPendar(const QString& parola) {
-        const QString cale = prog.path();
+    std::unique_ptr<ServerPendarLoopback> serverPendar(const QString& parola, TComunPendar comun = {}) {
         return std::make_unique<ServerPendarLoopback>(
-            parola, [cale] { return std::make_unique<TDataSnapOrvellMobile>(optiuni(cale)); });
+            parola, FabricaSesiuniPendar(optiuni(prog.path()), std::move(comun)));
     }
 
     // Disposition 900 (group 90, transport TR-900) takes the whole order; its accessories and

@@ -55,6 +55,9 @@ protected:
         return name;
     }
 
+    // Statements the connection keeps prepared: on MariaDB they go as text, none are kept.
+    int kept(int n) const { return pg() ? n : 0; }
+
     QString blobType() const { return pg() ? QStringLiteral("BYTEA") : QStringLiteral("LONGBLOB"); }
     QString memoType() const { return pg() ? QStringLiteral("TEXT") : QStringLiteral("LONGTEXT"); }
 
@@ -170,35 +173,43 @@ TEST_P(LiveDb, ColumnTypesAndSizesInCharacters) {
              {QStringLiteral("d"), QDate(1899, 12, 30)},
              {QStringLiteral("dt"), when},
              {QStringLiteral("bl"), QByteArray("\x00\x01", 2)}});
-    const DbResult r = db.query(QStringLiteral("SELECT * FROM %1").arg(t));
-    ASSERT_EQ(r.rowCount(), 1);
-    struct Expect {
-        const char* name;
-        FieldType type;
-        int size;
-        int precision;
-        QVariant value;
-    };
-    const Expect expected[] = {
-        {"i", FieldType::Integer, 0, 0, -7},
-        {"s", FieldType::SmallInt, 0, 0, 12},
-        {"b", FieldType::LargeInt, 0, 0, Q_INT64_C(9007199254740993)},
-        {"v", FieldType::WideString, 40, 0, QStringLiteral("ăîş")},
-        {"m", FieldType::WideMemo, 0, 0, QStringLiteral("memo")},
-        {"n", FieldType::BCD, 4, 18, 1234567.8901},
-        {"f", FieldType::Float, 0, 0, 0.1},
-        {"d", FieldType::Date, 0, 0, QDate(1899, 12, 30)},
-        {"dt", FieldType::DateTime, 0, 0, when},
-        {"bl", FieldType::Blob, 0, 0, QByteArray("\x00\x01", 2)},
-    };
-    for (const Expect& e : expected) {
-        const int col = r.fieldIndex(QString::fromLatin1(e.name));
-        ASSERT_GE(col, 0) << e.name;
-        const FieldDef& f = r.fields[static_cast<size_t>(col)];
-        EXPECT_EQ(f.DataType, e.type) << e.name;
-        EXPECT_EQ(f.Size, e.size) << e.name;
-        EXPECT_EQ(f.Precision, e.precision) << e.name;
-        EXPECT_EQ(r.rows[0][col], e.value) << e.name << " " << r.rows[0][col].toString().toStdString();
+    const DbResult plain = db.query(QStringLiteral("SELECT * FROM %1").arg(t));
+    // The first statement of a transaction travels with BEGIN (past the driver on PostgreSQL):
+    // the same columns, sizes and values.
+    db.startTransaction();
+    const DbResult first =
+        db.query(QStringLiteral("SELECT * FROM %1 WHERE i = :i").arg(t), {{QStringLiteral("i"), -7}});
+    db.rollback();
+    for (const DbResult& r : {plain, first}) {
+        ASSERT_EQ(r.rowCount(), 1);
+        struct Expect {
+            const char* name;
+            FieldType type;
+            int size;
+            int precision;
+            QVariant value;
+        };
+        const Expect expected[] = {
+            {"i", FieldType::Integer, 0, 0, -7},
+            {"s", FieldType::SmallInt, 0, 0, 12},
+            {"b", FieldType::LargeInt, 0, 0, Q_INT64_C(9007199254740993)},
+            {"v", FieldType::WideString, 40, 0, QStringLiteral("ăîş")},
+            {"m", FieldType::WideMemo, 0, 0, QStringLiteral("memo")},
+            {"n", FieldType::BCD, 4, 18, 1234567.8901},
+            {"f", FieldType::Float, 0, 0, 0.1},
+            {"d", FieldType::Date, 0, 0, QDate(1899, 12, 30)},
+            {"dt", FieldType::DateTime, 0, 0, when},
+            {"bl", FieldType::Blob, 0, 0, QByteArray("\x00\x01", 2)},
+        };
+        for (const Expect& e : expected) {
+            const int col = r.fieldIndex(QString::fromLatin1(e.name));
+            ASSERT_GE(col, 0) << e.name;
+            const FieldDef& f = r.fields[static_cast<size_t>(col)];
+            EXPECT_EQ(f.DataType, e.type) << e.name;
+            EXPECT_EQ(f.Size, e.size) << e.name;
+            EXPECT_EQ(f.Precision, e.precision) << e.name;
+            EXPECT_EQ(r.rows[0][col], e.value) << e.name << " " << r.rows[0][col].toString().toStdString();
+        }
     }
 
     // The catalog gives the same sizes, in characters.
@@ -440,7 +451,7 @@ TEST_P(LiveDb, KeptStatementsRunWithEachCallsValues) {
                            {QStringLiteral("t"), i % 7 == 0 ? QVariant() : QVariant(QString::number(i * 3))},
                            {QStringLiteral("q"), i % 10}}),
                   1);
-    EXPECT_EQ(db.preparedCount(), 1);
+    EXPECT_EQ(db.preparedCount(), kept(1));
 
     const QString byId = QStringLiteral("SELECT txt, qty FROM %1 WHERE id = :id").arg(t);
     const QString range =
@@ -458,7 +469,7 @@ TEST_P(LiveDb, KeptStatementsRunWithEachCallsValues) {
         for (int k = 0; k < ids.rowCount(); ++k)
             EXPECT_EQ(ids.rows[k][0].toInt(), i + 10 * (k + 1)) << i;
     }
-    EXPECT_EQ(db.preparedCount(), 3);
+    EXPECT_EQ(db.preparedCount(), kept(3));
 
     // A kept insert that fails on a duplicate key is prepared afresh and runs on.
     EXPECT_THROW(
@@ -474,12 +485,12 @@ TEST_P(LiveDb, KeptStatementsRunWithEachCallsValues) {
                             {{QStringLiteral("id"), i}})
                       .toInt(),
                   2 * i);
-    EXPECT_EQ(db.preparedCount(), DbConnection::kPreparedCacheSize);
+    EXPECT_EQ(db.preparedCount(), kept(DbConnection::kPreparedCacheSize));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) + 0 FROM %1 WHERE id <= :id").arg(t),
                         {{QStringLiteral("id"), 3}})
                   .toInt(),
               3);
-    EXPECT_EQ(db.preparedCount(), DbConnection::kPreparedCacheSize);
+    EXPECT_EQ(db.preparedCount(), kept(DbConnection::kPreparedCacheSize));
 
     // A table changed after its statements were prepared, here and from another connection:
     // the statements see its new columns.
@@ -506,13 +517,13 @@ TEST_P(LiveDb, KeptStatementsGoWithTheConnection) {
     for (int i = 1; i <= 3; ++i)
         db.exec(insert, {{QStringLiteral("id"), i}, {QStringLiteral("q"), i * 10}});
     EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), 2}}).toInt(), 20);
-    EXPECT_EQ(db.preparedCount(), 2);
+    EXPECT_EQ(db.preparedCount(), kept(2));
 
     db.close();
-    EXPECT_EQ(db.preparedCount(), 0);
+    EXPECT_EQ(db.preparedCount(), kept(0));
     db.open();
     EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), 3}}).toInt(), 30);
-    EXPECT_EQ(db.preparedCount(), 1);
+    EXPECT_EQ(db.preparedCount(), kept(1));
 
     int asked = 0;
     db.setConnectionLostHandler([&](const QString&, int) {
@@ -524,7 +535,7 @@ TEST_P(LiveDb, KeptStatementsGoWithTheConnection) {
         // The read finds the session gone, reconnects and runs again on a fresh prepare.
         EXPECT_EQ(db.scalar(qty, {{QStringLiteral("id"), round}}).toInt(), round * 10);
         EXPECT_EQ(asked, round);
-        EXPECT_EQ(db.preparedCount(), 1);
+        EXPECT_EQ(db.preparedCount(), kept(1));
         if (pg()) {
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(), 1);
         }
@@ -622,6 +633,89 @@ void waitUntilStopped(pid_t pid) {
             return;
         QThread::msleep(10);
     }
+}
+
+// A transaction's BEGIN goes with its first statement and its last statement with COMMIT: one
+// exchange each, counted by the connection; MariaDB's statements go as text, so the server
+// never resets or runs a prepared statement. A failing last statement leaves the transaction to
+// the rollback, a loss on the way leaves the commit's outcome unknown, and a loss under the
+// statement that carries BEGIN begins again on a new connection.
+TEST_P(LiveDb, TransactionsTravelWithTheirFirstAndLastStatements) {
+    const QString t = table("travel");
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, v VARCHAR(20))").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (:id, :v)").arg(t);
+    const QString lock = QStringLiteral("SELECT id, v FROM %1 WHERE id = :id FOR UPDATE").arg(t);
+    const QString update = QStringLiteral("UPDATE %1 SET v = :v WHERE id = :id").arg(t);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(t);
+    db.exec(insert, {{QStringLiteral("id"), 1}, {QStringLiteral("v"), QStringLiteral("a")}});
+    const auto status = [&](const char* name) {
+        return db.query(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .rows[0][1]
+            .toLongLong();
+    };
+    const qint64 resets = pg() ? 0 : status("Com_stmt_reset");
+    const qint64 executes = pg() ? 0 : status("Com_stmt_execute");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        db.resetTraffic();
+        db.startTransaction();
+        EXPECT_EQ(db.traffic().roundTrips, 0);
+        const DbResult r = db.query(lock, {{QStringLiteral("id"), 1}});
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(db.traffic().statements, 2);
+        EXPECT_EQ(db.traffic().roundTrips, 1);
+        const QString v = QStringLiteral("r%1 it's \\ %1").arg(round);
+        EXPECT_EQ(db.execAndCommit(update, {{QStringLiteral("id"), 1}, {QStringLiteral("v"), v}}), 1);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.traffic().statements, 4);
+        EXPECT_EQ(db.traffic().roundTrips, 2);
+        DbConnection other(settings);
+        other.open();
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT v FROM %1 WHERE id = 1").arg(t)).toString(), v);
+    }
+    if (!pg()) {
+        EXPECT_EQ(status("Com_stmt_reset"), resets);
+        EXPECT_EQ(status("Com_stmt_execute"), executes);
+    }
+
+    // A failing last statement: nothing committed, the rollback takes the first one back.
+    db.startTransaction();
+    db.exec(insert, {{QStringLiteral("id"), 2}, {QStringLiteral("v"), QStringLiteral("b")}});
+    EXPECT_THROW(
+        db.execAndCommit(insert, {{QStringLiteral("id"), 1}, {QStringLiteral("v"), QStringLiteral("c")}}),
+        EDatabaseDuplicateKey);
+    EXPECT_TRUE(db.inTransaction());
+    db.rollback();
+    EXPECT_EQ(db.scalar(count).toInt(), 1);
+    // A transaction that sent nothing ends without an exchange.
+    db.resetTraffic();
+    db.startTransaction();
+    db.commit();
+    db.startTransaction();
+    db.rollback();
+    EXPECT_EQ(db.traffic().roundTrips, 0);
+
+    int asked = 0;
+    db.setConnectionLostHandler([&](const QString&, int) {
+        ++asked;
+        return DbConnection::LostAnswer::Reconnect;
+    });
+    // The session gone before the statement that carries BEGIN: it all runs on a new one.
+    killSession(sessionId(db));
+    db.startTransaction();
+    db.exec(insert, {{QStringLiteral("id"), 3}, {QStringLiteral("v"), QStringLiteral("d")}});
+    db.commit();
+    EXPECT_EQ(db.scalar(count).toInt(), 2);
+    EXPECT_EQ(asked, 1);
+    // The session gone before the statement that carries COMMIT: the outcome is not known.
+    db.startTransaction();
+    db.exec(insert, {{QStringLiteral("id"), 4}, {QStringLiteral("v"), QStringLiteral("e")}});
+    killSession(sessionId(db));
+    EXPECT_THROW(
+        db.execAndCommit(update, {{QStringLiteral("id"), 4}, {QStringLiteral("v"), QStringLiteral("f")}}),
+        EDatabaseCommitOutcomeUnknown);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(count).toInt(), 2);
 }
 
 // A server that stops answering (SIGSTOP) is given up after the read time-out: the statement

@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testing/LiveDb.h"
+#include "platform/testing/TcpRelay.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "station/Document.h"
 #include "station/FerestreStatie.h"
@@ -24,6 +25,7 @@
 #include "tools/schema/SchemaCreator.h"
 #include "tools/tests/support/PostDemoLive.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "translation/TZRTrsEngineV2.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -212,8 +214,11 @@ protected:
         tiparire->folder = prog.path();
     }
 
+    int minutMs = 60000;
     std::unique_ptr<TFormZROrvell> fereastra(const QStringList& APorturi = {}) {
         TServiciiStatie s;
+        s.MinutMs = minutMs;
+        s.ReconectareMs = 300;
         s.Putere = putere;
         s.Dialog = dialog;
         s.Tiparire = tiparire;
@@ -221,7 +226,7 @@ protected:
         s.Repornire = repornire;
         s.PorturiSuplimentare = APorturi;
         TOptiuniCoreOrvell o;
-        o.CaleProgram = prog.path();
+        // The program's own folder, with its translations, as installed.
         o.NumeCalculator = [] { return QStringLiteral("PC-STATIE"); };
         o.CeasLocal = [] { return kAcum; };
         auto f = std::make_unique<TFormZROrvell>(s, o);
@@ -230,13 +235,17 @@ protected:
         return f;
     }
 
-    // A window of the newest order not yet read at station 3.
-    QString fereastraNecitita() {
+    // Windows of the newest order not yet read at station 3.
+    QStringList ferestreNecitite(int ANumar) {
         const DbResult r = db().query(QStringLiteral("SELECT CodBare FROM ") + P() +
                                       QStringLiteral("ferestre_2026 WHERE Post3='NO' ORDER BY IDUnicOferta "
                                                      "DESC, CodUnicElement"));
-        return r.rowCount() > 0 ? r.value(0, u"CodBare").toString() : QString();
+        QStringList coduri;
+        for (int i = 0; i < r.rowCount() && coduri.size() < ANumar; ++i)
+            coduri.append(r.value(i, u"CodBare").toString());
+        return coduri;
     }
+    QString fereastraNecitita() { return ferestreNecitite(1).value(0); }
     QString post3(const QString& ACod) {
         return db()
             .scalar(QStringLiteral("SELECT Post3 FROM ") + P() +
@@ -312,13 +321,12 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
     EXPECT_FALSE(f->lblNrFerAzi->text().isEmpty());
     salveazaImagine(*f, QStringLiteral("station_after_reading"));
 
-    // Station 3 shows the window's drawing (a DXF, which is no printable picture) and its
-    // picture (a PNG), printed on the PDF printer.
+    // Station 3 shows the window's drawing and its picture (both PNG), printed on the PDF printer.
     pty.scrie("PRINTDOC1\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == u"PRINTDOC1"; }, 10000));
-    EXPECT_TRUE(tiparire->fisiere.isEmpty());
-    pty.scrie("PRINTDOC2\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tiparire->fisiere.size() == 1; }, 10000))
+        << dialog->erori.join(u'|').toStdString();
+    pty.scrie("PRINTDOC2\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiparire->fisiere.size() == 2; }, 10000))
         << dialog->erori.join(u'|').toStdString();
     EXPECT_EQ(paginiPdf(tiparire->fisiere.front()), 1);
     // PRINTDOC0 and a negative number name no document.
@@ -326,7 +334,7 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
         pty.scrie(QByteArray(cod) + "\r\n");
         ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == QLatin1String(cod); }, 10000));
     }
-    EXPECT_EQ(tiparire->fisiere.size(), 1);
+    EXPECT_EQ(tiparire->fisiere.size(), 2);
 
     // A failing printer: the reading's green stays, the connection stays open.
     tiparire->esueaza = true;
@@ -351,6 +359,11 @@ TEST_P(StatieLive, SerialScannerLogsInRecordsPrintsLogsOffAndShutsDown) {
     pty.scrie((w2 + QStringLiteral("\r\n")).toLatin1());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblCodCurent->text() == u"NO USER"; }, 10000));
     EXPECT_EQ(post3(w2), QStringLiteral("NO"));
+    // Said where a worker sees it from his place: the big red message, in the station's language.
+    EXPECT_EQ(f->TextMesajMare(), QStringLiteral("NO USER LOGGED IN"));
+    EXPECT_EQ(f->CuloareMesajMare(), QColor(255, 0, 0));
+    EXPECT_GE(f->lblMesajMare->font().pixelSize(), 24);
+    salveazaImagine(*f, QStringLiteral("station_no_user"));
     EXPECT_EQ(putere->apeluri, 0);
 
     pty.scrie("shutdown\r\n");
@@ -623,6 +636,21 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     EXPECT_GE(urmarire->dgDesenFer->columnCount(), 1);
     urmarire->parentWidget()->resize(1000, 640);
     QApplication::processEvents();
+    // The drawings in a grid as wide as the panel; the stations' columns by their names.
+    EXPECT_EQ(urmarire->dgDesenFer->columnCount(),
+              NrColoaneDesene(urmarire->dgDesenFer->parentWidget()->width()));
+    EXPECT_GE(urmarire->dgDesenFer->columnCount(), 4);
+    {
+        ClientDataSet* ds = urmarire->dbgPosturiFer->DataSet();
+        ASSERT_NE(ds, nullptr);
+        const Field* post1 = ds->FindField(u"Post1");
+        ASSERT_NE(post1, nullptr);
+        EXPECT_EQ(urmarire->dbgPosturiFer->model()->headerData(post1->Index(), Qt::Horizontal).toString(),
+                  wb.PostNr(1).Denumire);
+        EXPECT_FALSE(wb.PostNr(1).Denumire.isEmpty());
+        EXPECT_FALSE(urmarire->dbgPosturiFer->isColumnHidden(post1->Index()));
+        EXPECT_TRUE(urmarire->dbgPosturiFer->isColumnHidden(ds->FindField(u"NrBucatiTotal")->Index()));
+    }
     salveazaImagine(*urmarire->parentWidget(), QStringLiteral("station_tracking"));
     // The grid's filter reaches the server with its value bound; a value that names nothing
     // empties the list, the order's own file name finds it again.
@@ -708,6 +736,90 @@ TEST_P(StatieLive, ChildWindowsShowPrintAndRecordTheElement) {
     EXPECT_EQ(logCod(QStringLiteral("Text20 CicluProd")), 0);
     EXPECT_EQ(logCod(QStringLiteral("MarcatCitit")), 1);
     EXPECT_TRUE(formular->Liste().empty());
+
+    // Another language: the tracking window's periods are named in it too, the same one chosen.
+    const int perioada = urmarire->cboxPerioadaOf->currentIndex();
+    f->cbxLimba->setCurrentIndex(f->cbxLimba->findText(QStringLiteral("Română")));
+    ASSERT_EQ(f->Core().TrsEngV2().LangASCIIName(), QStringLiteral("Romana"));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->itemText(1), QStringLiteral("3 luni în urmă"));
+    EXPECT_EQ(urmarire->cboxPerioadaOf->currentIndex(), perioada);
+    EXPECT_EQ(urmarire->parentWidget()->windowTitle(), QStringLiteral("Urmărire"));
+    f.reset();
+}
+
+// The server goes away while a worker scans: no dialog, the window says so in its language,
+// the codes wait in the order they were read and are recorded once each when it is back.
+TEST_P(StatieLive, CodesReadWhileTheServerIsAwayWaitAndAreRecordedOnceWhenItIsBack) {
+    const QStringList w = ferestreNecitite(2);
+    ASSERT_EQ(w.size(), 2);
+    testing::TcpRelay releu(admin.port);
+    ASSERT_TRUE(releu.Running());
+    ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
+                         QStringLiteral("127.0.0.1"), releu.Port(), admin.user, admin.password, baza);
+    auto f = fereastra();
+    ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
+
+    releu.Stop();
+    for (const QString& cod : w) {
+        tasteaza(f.get(), cod);
+        QTest::keyClick(f.get(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->CoduriInAsteptare().size() == 2; }, 10000))
+        << f->TextStare().toStdString() << " | " << f->TextMesajMare().toStdString();
+    EXPECT_EQ(QStringList(f->CoduriInAsteptare().begin(), f->CoduriInAsteptare().end()), w);
+    EXPECT_TRUE(f->BazaIndisponibila());
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->mesaje.isEmpty()) << dialog->mesaje.join(u'|').toStdString();
+    // English is the station's language until another is chosen; no server's own text.
+    EXPECT_EQ(f->TextStare(),
+              QStringLiteral("The database server is not answering; retrying. Codes waiting: 2"));
+    EXPECT_TRUE(f->lblStare->isVisible());
+    salveazaImagine(*f, QStringLiteral("station_server_away"));
+    // Still away after a few tries: nothing is lost or repeated meanwhile.
+    QTest::qWait(1000);
+    EXPECT_EQ(f->CoduriInAsteptare().size(), 2u);
+
+    ASSERT_TRUE(releu.Start());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f->CoduriInAsteptare().empty() && !f->BazaIndisponibila(); }, 15000));
+    EXPECT_TRUE(f->TextStare().isEmpty()) << f->TextStare().toStdString();
+    for (const QString& cod : w)
+        EXPECT_EQ(post3(cod), QStringLiteral("ion")) << cod.toStdString();
+    const DbResult r = db().query(QStringLiteral("SELECT CodBare FROM ") + P() +
+                                  QStringLiteral("log_2026 WHERE Actiune='InregistreazaCitirea' AND "
+                                                 "ComputerName='PC-STATIE' ORDER BY ID"));
+    QStringList inregistrate;
+    for (int i = 0; i < r.rowCount(); ++i)
+        inregistrate.append(r.value(i, u"CodBare").toString());
+    EXPECT_EQ(inregistrate, w) << "each recorded once, in the order read";
+    f.reset();
+}
+
+// The automatic log-off runs from a timer: a log row that cannot be written is shown and the
+// station goes on, with the operator logged off.
+TEST_P(StatieLive, IdleLogOffWhoseLogRowFailsIsShownAndTheStationRuns) {
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET MinuteLogout=1 WHERE Cod=3"));
+    minutMs = 200;
+    auto f = fereastra();
+    ASSERT_TRUE(f->PreluareSetariOK()) << dialog->erori.join(u'\n').toStdString();
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
+    // The year's log table cannot be written.
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + QStringLiteral("log_2026 RENAME TO ") +
+              (pg() ? QString() : P()) + QStringLiteral("log_2026_x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->lblNumeUser->text().contains(u"ion"); }, 10000));
+    EXPECT_TRUE(f->Core().ZRConn().UserNameOrvell().isEmpty());
+    EXPECT_TRUE(f->TextStare().startsWith(u"Error: ")) << f->TextStare().toStdString();
+    db().exec(QStringLiteral("ALTER TABLE ") + P() + QStringLiteral("log_2026_x RENAME TO ") +
+              (pg() ? QString() : P()) + QStringLiteral("log_2026"));
+    // The station still reads codes.
+    tasteaza(f.get(), QStringLiteral("OP1111"));
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
     f.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "station/Formular.h"
 #include "station/MainFormZROrvell_Client.h"
 
+#include "foundation/ZRConnection.h"
 #include "graphics/widgets/PreviewImg.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
@@ -87,8 +88,12 @@ TEST_F(FerestreStatieTest, DocumentButtonsShowNothingWithoutAnElement) {
     d.sbtnDocXClick(10);
     EXPECT_TRUE(d.sbtnDoc[9]->isChecked());
     EXPECT_FALSE(d.sbtnDoc[0]->isChecked()); // one group: exactly one stays down
+    // Paging with nothing shown shows nothing and keeps the chosen button.
     d.PgDown();
     d.PgUp();
+    EXPECT_EQ(d.DocumentAfisat(), -1);
+    EXPECT_TRUE(d.Preview()->Stream().isEmpty());
+    EXPECT_TRUE(d.sbtnDoc[9]->isChecked());
 }
 
 TEST_F(FerestreStatieTest, SecondPictureForgetsItsIndexOnResetAndButtonsChooseIt) {
@@ -112,7 +117,11 @@ TEST_F(FerestreStatieTest, ButtonsThatWriteDoNothingWithoutOperatorOrElement) {
     t.btnSeteazaPeOfertaClick();
     TFormTabelBuffer b(ctx, nullptr);
     b.Button1Click();
-    EXPECT_TRUE(dialog->erori.isEmpty()); // refused quietly, nothing reached the database
+    // Refused before the database: without a database any attempt would have been an error.
+    EXPECT_TRUE(dialog->erori.isEmpty()) << dialog->erori.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->mesaje.isEmpty()) << dialog->mesaje.join(u'|').toStdString();
+    EXPECT_EQ(t.MemoText->toPlainText(), QStringLiteral("X")) << "the typed text waits, it is not lost";
+    EXPECT_FALSE(f->Core().ZRConn().Connected());
     t.ReseteazaAfisarea();
     EXPECT_TRUE(t.MemoText->toPlainText().isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "tools/tests/support/DemoLive.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -365,7 +366,8 @@ TEST_P(LiveSchema, SmallDemoHasOrdersWithEverythingTheyCarry) {
                                                "b.NrRama IS NULL AND b.CodUnicElement = f.CodUnicElement")),
                   9);
     }
-    // A window's documents: its picture is a PNG, its drawing a DXF.
+    // A window's documents: its picture and its drawing are PNG pictures, as a design program
+    // hands them over; the row read for the window's own code carries its picture too.
     const DbResult fer =
         db.query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement, NumeFisFerestre2, Post3 FROM ") + p +
                  QStringLiteral("ferestre_2026 ORDER BY IDUnicOferta, CodUnicElement"));
@@ -377,7 +379,23 @@ TEST_P(LiveSchema, SmallDemoHasOrdersWithEverythingTheyCarry) {
                                    {QStringLiteral("ce"), fer.value(0, u"CodUnicElement")}});
     ASSERT_EQ(doc.rowCount(), 1);
     EXPECT_TRUE(doc.value(0, u"Img1").toByteArray().startsWith("\x89PNG"));
-    EXPECT_TRUE(doc.value(0, u"Doc1").toByteArray().contains("ENTITIES"));
+    EXPECT_TRUE(doc.value(0, u"Doc1").toByteArray().startsWith("\x89PNG"));
+    EXPECT_GT(QImage::fromData(doc.value(0, u"Doc1").toByteArray()).width(), 300) << "a drawing to read";
+    {
+        const QString cod =
+            db.scalar(QStringLiteral("SELECT MIN(CodBare) FROM ") + p + QStringLiteral("ferestre_2026"))
+                .toString();
+        const QString tabel = db.scalar(QStringLiteral("SELECT NumeFisProfile2 FROM ") + p +
+                                            QStringLiteral("profile_2026 WHERE CodBare = :c"),
+                                        {{QStringLiteral("c"), cod}})
+                                  .toString();
+        ASSERT_FALSE(tabel.isEmpty());
+        EXPECT_TRUE(
+            db.scalar(QStringLiteral("SELECT Img1 FROM ") + p + tabel + QStringLiteral(" WHERE CodBare = :c"),
+                      {{QStringLiteral("c"), cod}})
+                .toByteArray()
+                .startsWith("\x89PNG"));
+    }
     // The first order is read at its stations, the order of the demo's day is not.
     EXPECT_NE(fer.value(0, u"Post3").toString(), QStringLiteral("NO"));
     EXPECT_EQ(fer.value(8, u"Post3").toString(), QStringLiteral("NO"));

@@ -44,6 +44,18 @@ TEST_P(StationDriverLive, ScanLoopAnswersEachCodeAsTheStation) {
     const QString w = fer.value(0, u"CodBare").toString();
     const QString den = fer.value(0, u"Denumire").toString();
 
+    // Its second document is what a CAD program may leave: DXF text, which is no picture.
+    const DbResult doc =
+        db().query(QStringLiteral("SELECT NumeFisFerestre2, IDUnicOferta, CodUnicElement FROM ") + P() +
+                       QStringLiteral("ferestre_2026 WHERE CodBare=:c"),
+                   {{QStringLiteral("c"), w}});
+    ASSERT_EQ(doc.rowCount(), 1);
+    db().exec(QStringLiteral("UPDATE ") + P() + doc.value(0, u"NumeFisFerestre2").toString() +
+                  QStringLiteral(" SET Doc2=:d WHERE IDUnicOferta=:i AND CodUnicElement=:e"),
+              {{QStringLiteral("d"), QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")},
+               {QStringLiteral("i"), doc.value(0, u"IDUnicOferta")},
+               {QStringLiteral("e"), doc.value(0, u"CodUnicElement")}});
+
     TDriverPost driver(optiuni(QStringLiteral("OP1111")));
     ASSERT_EQ(driver.Core().NrPost(), 3); // from the registry the configure step wrote
     const QString negasit = driver.Core().TS().rsCodBareNegasit;
@@ -58,6 +70,9 @@ TEST_P(StationDriverLive, ScanLoopAnswersEachCodeAsTheStation) {
           QStringLiteral("  * success sound"), QStringLiteral("hidden")}},
         {QStringLiteral("doc1"),
          {QStringLiteral("> doc1"), QStringLiteral("  * document 1 shown: %1 (%2)").arg(den, w),
+          QStringLiteral("hidden")}},
+        {QStringLiteral("doc2"),
+         {QStringLiteral("> doc2"), QStringLiteral("  * document 2: nothing to show: %1 (%2)").arg(den, w),
           QStringLiteral("hidden")}},
         // No number after DOC: the operator's mistake, said as such; the connection stays.
         {QStringLiteral("DOCX"),

@@ -995,6 +995,32 @@ TEST_P(ScanRoadLive, CountersMovedByTheSessionEqualAFreshCount) {
     scaneaza("F00000000005");
     EXPECT_GT(numarari, 0);
     scaneaza("F00000000006");
+    // The counters table of every station shown: counted once, then this station's rows move
+    // with each reading instead of a counting per scan.
+    core->FormTabContorCitiriVizibil = true;
+    numarari = 0;
+    scaneaza("F00000000001");
+    EXPECT_GT(numarari, 0);
+    numarari = 0;
+    scaneaza("F00000000002");
+    scaneaza("F00000000003");
+    EXPECT_EQ(numarari, 0);
+    const QString numePost =
+        db().scalar(QStringLiteral("SELECT Nume FROM ") + P() + QStringLiteral("Posturi WHERE Cod=3"))
+            .toString();
+    ASSERT_TRUE(core->cdsTabContorCitiri().Locate(QStringLiteral("Post"), numePost));
+    EXPECT_DOUBLE_EQ(core->cdsTabContorCitiri().FieldByName(u"PerZi")->AsFloat(),
+                     core->NrCitiriPostCurent().CititeAzi);
+    // Settings loaded for another kind of station than the one recording (the mobile server's
+    // case) do not make every scan count again.
+    core->FormTabContorCitiriVizibil = false;
+    scaneaza("F00000000004");
+    core->Post.TipCitiri = TTipCitiri::Rame;
+    core->Post.TipCitiri2 = TTipCitiri::Ferestre;
+    numarari = 0;
+    scaneaza("F00000000005");
+    scaneaza("F00000000006");
+    EXPECT_EQ(numarari, 0);
     SqlTrace::setEnabled(false);
     SqlTrace::setSink({});
 }
@@ -1071,7 +1097,8 @@ TEST_P(ScanRoadLive, WindowOfTheLastWeekIsReadWithItsCode) {
 }
 
 // A reading that moves the window and logs it and its unique profile: the locked row, its
-// update with the place, and both log rows in one insert (on PostgreSQL in the update's statement).
+// update with the place, and both log rows in one insert, sent with the update (in its statement on
+// PostgreSQL, in its text on MariaDB).
 TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
     fereastra(2026, QStringLiteral("OF-1"), 1, 0, QStringLiteral("Raft 1"), QStringLiteral("vechi"));
     db().exec(QStringLiteral("INSERT INTO ") + T("profileunice", 2026) +
@@ -1090,8 +1117,7 @@ TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
     const qsizetype commit = trimise.indexOf(QRegularExpression(QStringLiteral(".*COMMIT$")));
     ASSERT_GE(start, 0);
     ASSERT_GT(commit, start);
-    EXPECT_EQ(commit - start - 1, pg() ? 2 : 3)
-        << trimise.mid(start, commit - start + 1).join(u'\n').toStdString();
+    EXPECT_EQ(commit - start - 1, 2) << trimise.mid(start, commit - start + 1).join(u'\n').toStdString();
 
     EXPECT_EQ(val(2026, QStringLiteral("Post3"), QStringLiteral("OF-1"), 1).toString(),
               QStringLiteral("ion"));
@@ -1110,6 +1136,74 @@ TEST_P(ScanRoadLive, ReadingIsWrittenInFewStatements) {
         EXPECT_EQ(log.value(i, u"UserName").toString(), QStringLiteral("ion"));
         EXPECT_EQ(log.value(i, u"CodBare").toString(), QStringLiteral("F00000000001"));
     }
+}
+
+// A window scan at the floor of its exchanges while codes alternate between weeks: the code
+// with its element and documents in one statement, the glazing units, and the reading (lock,
+// update, log rows, server time) with its BEGIN and COMMIT in two. The server's clock is the
+// real one, asked once a minute.
+TEST_P(ScanRoadLive, AWindowScanTakesFourExchangesOnPostgreSqlAndFiveOnMariaDb) {
+    const int an = QDate::currentDate().year();
+    if (an != 2026)
+        creator->create({an});
+    statie(QStringLiteral("NrTextFer='1', NrDocFer='2', NrTextPr='3'"));
+    schema::CreateReport r;
+    for (const char* t : {"profile2", "ferestre2"})
+        creator->ensureTable(*schema::findTable(QLatin1String(t), 5), 2026, kSaptamana + 1, r);
+    const auto saptamana = [](const char* nume, int el) {
+        return QLatin1String(nume) + QStringLiteral("_2026_%1").arg(kSaptamana + el % 2);
+    };
+    constexpr int kFerestre = 8;
+    for (int el = 1; el <= kFerestre; ++el) {
+        const QString codBare = QStringLiteral("F%1").arg(el, 11, 10, QChar(u'0'));
+        fereastra(an, QStringLiteral("OF-1"), el, 0, QStringLiteral("Raft 1"), QStringLiteral("vechi"));
+        cod(an, codBare, QStringLiteral("OF-1"), el);
+        // Codes alternate between two weeks' documents tables.
+        db().exec(QStringLiteral("UPDATE ") + T("profile", an) +
+                      QStringLiteral(" SET NumeFisProfile2=:p WHERE CodBare=:c"),
+                  {{QStringLiteral("p"), saptamana("profile2", el)}, {QStringLiteral("c"), codBare}});
+        db().exec(QStringLiteral("UPDATE ") + T("ferestre", an) +
+                      QStringLiteral(" SET NumeFisFerestre2=:f WHERE CodUnicElement=:el"),
+                  {{QStringLiteral("f"), saptamana("ferestre2", el)}, {QStringLiteral("el"), el}});
+        db().exec(QStringLiteral("INSERT INTO ") + P() + saptamana("profile2", el) +
+                      QStringLiteral(" (CodBare, Text3) VALUES (:c, :t)"),
+                  {{QStringLiteral("c"), codBare}, {QStringLiteral("t"), QStringLiteral("bara %1").arg(el)}});
+        db().exec(
+            QStringLiteral("INSERT INTO ") + P() + saptamana("ferestre2", el) +
+                QStringLiteral(" (IDUnicOferta, CodUnicElement, Text1) VALUES ('OF-1', :el, :t)"),
+            {{QStringLiteral("el"), el}, {QStringLiteral("t"), QStringLiteral("fereastra %1").arg(el)}});
+    }
+    porneste([](TOptiuniCoreOrvell& o) {
+        o.CeasServer = {};
+        o.CeasLocal = {};
+    });
+    core->SetSecundeRenumarareContor(24 * 3600);
+    DbConnection& c = core->ZRConn().ucDL();
+    QStringList trimise;
+    SqlTrace::setSink([&trimise](const QString& l) { trimise.append(l); });
+    SqlTrace::setEnabled(true);
+    for (int el = 1; el <= kFerestre; ++el) {
+        SCOPED_TRACE(el);
+        trimise.clear();
+        c.resetTraffic();
+        ASSERT_TRUE(core->VerificaCodBare_FiindLogat(QStringLiteral("F%1").arg(el, 11, 10, QChar(u'0'))));
+        // The first scan of the process reads the station's lists, the server's clock and the
+        // counters; the first code of a week teaches the lookup that week's documents tables,
+        // and the lookup's statement for both weeks is prepared once.
+        if (el > 3) {
+            EXPECT_LE(c.traffic().roundTrips, pg() ? 4 : 5) << trimise.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(core->uqFerAccTerm().FieldByName(u"Text1")->AsString(),
+                  QStringLiteral("fereastra %1").arg(el));
+        EXPECT_EQ(core->uqProfil().FieldByName(u"Text3")->AsString(), QStringLiteral("bara %1").arg(el));
+        EXPECT_EQ(val(an, QStringLiteral("Post3"), QStringLiteral("OF-1"), el).toString(),
+                  QStringLiteral("ion"));
+        EXPECT_EQ(val(an, QStringLiteral("Locatie"), QStringLiteral("OF-1"), el).toString(),
+                  QStringLiteral("Hala A"));
+    }
+    SqlTrace::setEnabled(false);
+    SqlTrace::setSink({});
+    EXPECT_EQ(citiriLog().rowCount(), kFerestre);
 }
 
 // Two unique-profile rows under one code's keys do not repeat the code's row, for a window's

@@ -4,17 +4,24 @@
 #include "tracking/tests/db/LiveCore.h"
 
 #include "desktop/FormLogin.h"
+#include "desktop/SetariFisier.h"
 #include "foundation/VerificaLoginZR.h"
 #include "graphics/widgets/DBGridFilter.h"
+#include "graphics/widgets/DataSet2ExcelSettings.h"
 #include "graphics/widgets/PreviewImg.h"
+#include "graphics/widgets/QKComboBox.h"
 #include "graphics/widgets/QKDBImage.h"
 #include "graphics/widgets/ZRGroupedGrid.h"
+#include "platform/IniFile.h"
+#include "tools/schema/SchemaDdl.h"
 #include "tracking/FrameCentralizator.h"
 #include "tracking/ZROrvellWathBaza.h"
 #include "tracking/widgets/FrameCentralizatorWidget.h"
+#include "translation/TZRTrsEngineV2.h"
 #include "watch/DBMemo.h"
 #include "watch/FormDocumente.h"
 #include "watch/MainFormZROrvell_Watch.h"
+#include "watch/tests/support/VerificaEcran.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -25,16 +32,30 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeView>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
 
 namespace zr {
 namespace {
@@ -47,6 +68,46 @@ QString folderIesire() {
     return d;
 }
 
+// An exclusive lock on a table, held by a connection of its own in a thread of its own until
+// released (30 s at most): statements that read the table wait, a long count made to order.
+class BlocajTabel {
+public:
+    BlocajTabel(const ConnectionSettings& ASetari, const QString& ATabel) {
+        fir = std::thread([this, ASetari, ATabel] {
+            try {
+                DbConnection c(ASetari);
+                c.open();
+                const bool pg = ASetari.serverType == ServerType::PostgreSQL;
+                if (pg) {
+                    c.startTransaction();
+                    c.exec(QStringLiteral("LOCK TABLE ") + ATabel +
+                           QStringLiteral(" IN ACCESS EXCLUSIVE MODE"));
+                } else {
+                    c.exec(QStringLiteral("LOCK TABLES ") + ATabel + QStringLiteral(" WRITE"));
+                }
+                blocat = true;
+                for (int i = 0; i < 300 && !eliberat; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pg ? c.rollback() : void(c.exec(QStringLiteral("UNLOCK TABLES")));
+            } catch (const Exception& e) {
+                eroare = e.message().toStdString();
+                blocat = true;
+            }
+        });
+        while (!blocat)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~BlocajTabel() {
+        eliberat = true;
+        fir.join();
+    }
+    std::string eroare;
+
+private:
+    std::atomic<bool> blocat{false}, eliberat{false};
+    std::thread fir;
+};
+
 class WatchLive : public CoreSchemaLive {
 protected:
     QStringList mesajeFereastra;
@@ -54,6 +115,7 @@ protected:
     QList<QPair<QString, QString>> raspunsuri;
     int afisariLogin = 0;
     std::function<void(TFormDocumente&)> laDocumente;
+    QTemporaryDir dateUtilizator;
 
     void SetUp() override {
         CoreSchemaLive::SetUp();
@@ -61,18 +123,52 @@ protected:
             return;
         creeazaBazele(QStringLiteral("zr_watch"), {2025, 2026});
         ASSERT_FALSE(HasFatalFailure());
-        const schema::LoginKey k{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("MARCAJ01")};
-        SeteazaCheieLoginZR(k.key, k.marker);
-        creator->fillDemoSmall(k);
+        scrieParoleleBiroului();
+        // The installed program's translations lie beside it.
+        const QDir traduceri(QStringLiteral(ZR_TRANSLATION_DIR));
+        QDir(prog.path()).mkpath(QStringLiteral("Translation"));
+        for (const QString& n : traduceri.entryList(QDir::Files))
+            QFile::copy(traduceri.filePath(n), prog.filePath(QStringLiteral("Translation/") + n));
+        // The user's data folder and the installation's key reach the program as the README
+        // says: in its environment.
+        qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
+        qputenv("ZR_LOGIN_KEY", kCheie.toLatin1());
+        qputenv("ZR_LOGIN_MARKER", kMarcaj.toLatin1());
         schema::DemoOptions o;
         o.today = kAcum.date();
         o.ordersPerYear = 6;
         creator->fillDemoOrders(o);
     }
 
-    std::unique_ptr<TFormZROrvell_Watch> fereastra() {
+    void TearDown() override {
+        for (const char* v : {"ZR_LOGIN_KEY", "ZR_LOGIN_MARKER", "XDG_DATA_HOME"})
+            qunsetenv(v);
+        CoreSchemaLive::TearDown();
+    }
+
+    static inline const QString kCheie = QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    static inline const QString kMarcaj = QStringLiteral("MARCAJ01");
+
+    // The demo's office users get their passwords as the design program stores them (big-endian
+    // UTF-16 of password and marker, combined with the key), without this process learning the
+    // key: only the program's start may load it.
+    void scrieParoleleBiroului() {
+        for (const char* u : {"admin", "livrare", "birou"}) {
+            QByteArray text;
+            for (const QChar c : QLatin1String(u) + kMarcaj) {
+                text.append(static_cast<char>(c.unicode() >> 8));
+                text.append(static_cast<char>(c.unicode() & 0xFF));
+            }
+            db().exec(QStringLiteral("UPDATE ") + creator->target().prefix(schema::SchemaDatabase::Main) +
+                          QStringLiteral("UsersList SET Password = :p WHERE UserName = :u"),
+                      {{QStringLiteral("p"), CriptareXorCheie(text, kCheie)},
+                       {QStringLiteral("u"), QLatin1String(u)}});
+        }
+        ASSERT_FALSE(CheieLoginZRSetata());
+    }
+
+    OptiuniWatch optiuni() {
         OptiuniWatch o;
-        o.FolderDate = prog.path();
         o.Core.CaleProgram = prog.path();
         o.Core.NumeCalculator = [] { return QStringLiteral("PC-BIROU"); };
         o.Core.CeasLocal = [] { return kAcum; };
@@ -95,10 +191,11 @@ protected:
             f.edtPasswordLogin->setText(r.second);
             return true;
         };
-        auto f = std::make_unique<TFormZROrvell_Watch>(o);
-        f->resize(1400, 900);
-        return f;
+        return o;
     }
+
+    // The program's own start with those options; null when it ended.
+    std::unique_ptr<TFormZROrvell_Watch> porneste() { return PornesteWatch(optiuni()); }
 
     // Logged in as AUser with stations 3 and 4 as the windows' final stations.
     std::unique_ptr<TFormZROrvell_Watch> fereastraLogata(const char* AUser) {
@@ -109,9 +206,10 @@ protected:
             r.WriteString(QStringLiteral("cboxPostFerComNefin"), QStringLiteral("4"));
         }
         raspunsuri = {{QLatin1String(AUser), QLatin1String(AUser)}};
-        auto f = fereastra();
-        EXPECT_TRUE(f->FormShow());
-        f->show();
+        auto f = porneste();
+        EXPECT_NE(f, nullptr) << mesajeFereastra.join(u'|').toStdString();
+        if (f)
+            f->resize(1400, 900);
         return f;
     }
 
@@ -154,6 +252,24 @@ protected:
         QApplication::processEvents();
     }
 
+    // A windows list loaded on its worker, waited for.
+    static void incarcaLista(TFormZROrvell_Watch& f, RulareTab& AR, void (TFormZROrvell_Watch::*ARefresh)()) {
+        (f.*ARefresh)();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !AR.Rulare->Ocupat(); }, 30000));
+        QApplication::processEvents();
+    }
+
+    // Statements of this database that wait for a lock, as the server lists them.
+    int inAsteptare() {
+        return db()
+            .scalar(
+                pg() ? QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                      "AND datname = current_database()")
+                     : QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE "
+                                      "'Waiting for table%'"))
+            .toInt();
+    }
+
     static double total(TabCitiri& t, const char* AUser, int APost) {
         if (!t.cds->Locate(QStringLiteral("User"), QLatin1String(AUser), {}))
             return -1;
@@ -166,14 +282,13 @@ TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
     raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")},
                   {QStringLiteral("birou"), QStringLiteral("birou")}};
     {
-        auto f = fereastra();
-        ASSERT_TRUE(f->FormShow()) << mesajeFereastra.join(u'|').toStdString();
+        auto f = porneste();
+        ASSERT_NE(f, nullptr) << mesajeFereastra.join(u'|').toStdString();
         EXPECT_EQ(afisariLogin, 2);
         ASSERT_EQ(mesajeFereastra.size(), 1) << mesajeFereastra.join(u'|').toStdString();
         EXPECT_EQ(mesajeFereastra[0], f->Core().TS().rsUtilizatorSauParolaGresita);
         // After a name-and-password login there is no operator name.
         EXPECT_EQ(f->windowTitle(), QStringLiteral("ZROrvell Watch - birou - "));
-        f->show();
         imagine(*f, QStringLiteral("watch_main"));
         f->PageControlBaza->setCurrentWidget(f->TabSetari);
         imagine(*f, QStringLiteral("watch_settings"));
@@ -183,9 +298,32 @@ TEST_P(WatchLive, LoginFailsRetriesSucceedsOrGivesUp) {
     mesajeFereastra.clear();
     afisariLogin = 0;
     raspunsuri = {{QStringLiteral("birou"), QStringLiteral("gresit")}, {}};
-    auto f = fereastra();
-    EXPECT_FALSE(f->FormShow());
+    EXPECT_EQ(porneste(), nullptr);
     EXPECT_EQ(afisariLogin, 2);
+}
+
+TEST_P(WatchLive, WithoutAUsableLoginKeyTheWatchSaysWhichSettingsAndEnds) {
+    struct Caz {
+        const char* nume;
+        const char* cheie; // null: not set
+    } cazuri[] = {{"missing", nullptr}, {"too short", "ABCDE"}};
+    QStringList spuse;
+    for (const Caz& c : cazuri) {
+        if (c.cheie)
+            qputenv("ZR_LOGIN_KEY", c.cheie);
+        else
+            qunsetenv("ZR_LOGIN_KEY");
+        mesajeFereastra.clear();
+        afisariLogin = 0;
+        raspunsuri = {{QStringLiteral("birou"), QStringLiteral("birou")}};
+        EXPECT_EQ(porneste(), nullptr) << c.nume;
+        EXPECT_EQ(afisariLogin, 0) << c.nume << ": no dialog that can only come back";
+        ASSERT_EQ(mesajeFereastra.size(), 1) << c.nume;
+        for (const char* t : {"ZR_LOGIN_KEY", "ZR_LOGIN_MARKER"})
+            EXPECT_TRUE(mesajeFereastra[0].contains(QLatin1String(t))) << c.nume << ": " << t;
+        spuse << mesajeFereastra[0];
+    }
+    EXPECT_NE(spuse.value(0), spuse.value(1)) << "a missing key and a wrong one are told apart";
 }
 
 TEST_P(WatchLive, OrdersShowProgressPerFinalStationFilterAndMarkAWholeOrderRead) {
@@ -319,6 +457,303 @@ TEST_P(WatchLive, CountersSplitSharedReadingsAndTurnMinutesIntoHours) {
     imagine(*f, QStringLiteral("watch_counters_shared"));
 }
 
+TEST_P(WatchLive, InEnglishEveryPageFitsBothScreensInOneLanguage) {
+    // The admin tool chose English: the watch takes it from their shared file.
+    {
+        IniFile ini(FolderSetariBirou() + kFisierSetariBirou);
+        ini.WriteString(QStringLiteral("Main"), QStringLiteral("Lang"), QStringLiteral("English"));
+        ini.UpdateFile();
+    }
+    auto f = fereastraLogata("admin");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Core().TrsEngV2().LangASCIIName(), QStringLiteral("English"));
+    refreshAnul(*f);
+    numara(*f, f->Citiri(TTipCitiri::Ferestre), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+           QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
+    const auto traduce = [&f](const QString& t) { return f->Core().TrsEngV2().TranslateAnyText(t); };
+    for (const QSize ecran : {QSize(1280, 800), QSize(1920, 1080)}) {
+        f->resize(ecran - (f->frameGeometry().size() - f->size()));
+        const QString marime = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
+        const auto verifica = [&](const QString& APagina) {
+            QApplication::processEvents();
+            imagine(*f, QStringLiteral("watch_en_") + marime + u'_' + APagina);
+            const QStringList p = test::ProblemeEcran(*f, ecran) + test::TexteNetraduse(*f, traduce);
+            EXPECT_TRUE(p.isEmpty()) << marime.toStdString() << " " << APagina.toStdString() << ":\n"
+                                     << p.join(u'\n').toStdString();
+        };
+        f->PageControlBaza->setCurrentWidget(f->TabUrmarire);
+        for (int i = 0; i < f->PageControlUrmarire->count(); ++i) {
+            f->PageControlUrmarire->setCurrentIndex(i);
+            verifica(f->PageControlUrmarire->currentWidget()->objectName());
+        }
+        f->PageControlBaza->setCurrentWidget(f->TabSetari);
+        verifica(QStringLiteral("settings"));
+    }
+}
+
+TEST_P(WatchLive, TwoCountsAtOnceKeepTheirOwnRowsAndExports) {
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0)), end(QDate(2026, 12, 31), QTime(0, 0));
+    auto f = fereastraLogata("birou");
+    TabCitiri& fer = f->Citiri(TTipCitiri::Ferestre);
+    TabCitiri& rame = f->Citiri(TTipCitiri::Rame);
+    numara(*f, fer, start, end);
+    std::map<QString, double> singur;
+    for (fer.cds->First(); !fer.cds->Eof(); fer.cds->Next())
+        singur[fer.cds->FieldByName(u"User")->AsString()] = fer.cds->FieldByName(u"Post3")->AsFloat();
+    ASSERT_FALSE(singur.empty()) << "the demo has readings this year";
+
+    // Both started before either has delivered.
+    for (TabCitiri* t : {&fer, &rame}) {
+        f->PageControlUrmarire->setCurrentWidget(t->Tab);
+        t->dtpInceput->setDate(start.date());
+        t->dtpSfarsit->setDate(QDate(2026, 12, 31));
+        t->btnRefresh->click();
+        EXPECT_TRUE(t->Rulare->Ocupat());
+        EXPECT_TRUE(t->Progres->isVisibleTo(f.get()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fer.Rulare->Ocupat() && !rame.Rulare->Ocupat(); }, 30000));
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+    std::map<QString, double> impreuna;
+    for (fer.cds->First(); !fer.cds->Eof(); fer.cds->Next())
+        impreuna[fer.cds->FieldByName(u"User")->AsString()] = fer.cds->FieldByName(u"Post3")->AsFloat();
+    EXPECT_EQ(impreuna, singur);
+    EXPECT_FALSE(fer.Progres->isVisibleTo(f.get()));
+    // Each tab's rows are its own kind's stations: 3, 4, 6 count windows, 2 counts frames.
+    const auto posturi = [](TabCitiri& t) {
+        std::set<int> r;
+        for (const TPlanCitiri& p : t.Planuri)
+            r.insert(p.NrPost);
+        return r;
+    };
+    EXPECT_EQ(posturi(fer), (std::set<int>{3, 4}));
+    EXPECT_EQ(posturi(rame), (std::set<int>{2}));
+    EXPECT_TRUE(fer.PerioadaSiSursa.endsWith(f->Core().TS().rsFerestre));
+    EXPECT_TRUE(rame.PerioadaSiSursa.endsWith(f->Core().TS().rsRame));
+}
+
+TEST_P(WatchLive, ClosingDuringALongCountCancelsItOnTheServer) {
+    auto f = fereastraLogata("birou");
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    BlocajTabel blocaj(server, T("ferestre"));
+    ASSERT_EQ(blocaj.eroare, "");
+    f->PageControlUrmarire->setCurrentWidget(t.Tab);
+    t.dtpInceput->setDate(QDate(2026, 1, 2));
+    t.dtpSfarsit->setDate(QDate(2026, 1, 3));
+    t.btnRefresh->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare() > 0; }, 10000)) << "the count waits for the lock";
+    // The window answers meanwhile.
+    QApplication::processEvents();
+    EXPECT_TRUE(t.Rulare->Ocupat());
+    imagine(*f, QStringLiteral("watch_counters_running"));
+    QElapsedTimer ceas;
+    ceas.start();
+    f.reset();
+    EXPECT_LT(ceas.elapsed(), 10000) << "the lock is still held: only a cancel ends the count";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inAsteptare() == 0; }, 5000)) << "nothing left on the server";
+}
+
+TEST_P(WatchLive, LongWindowsListsLoadOnAWorkerAndCanBeCancelled) {
+    auto f = fereastraLogata("birou");
+    f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
+    f->cboxPostFerNescanate->setCurrentIndex(3);
+    {
+        BlocajTabel blocaj(server, T("ferestre"));
+        ASSERT_EQ(blocaj.eroare, "");
+        f->RefreshFerNescanate();
+        EXPECT_TRUE(f->FLucruFerNescanate.Rulare->Ocupat()) << "the list does not hold the window";
+        EXPECT_TRUE(f->FLucruFerNescanate.Progres->isVisible());
+        EXPECT_FALSE(f->FLucruFerNescanate.btnRefresh->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inAsteptare() > 0; }, 10000));
+        imagine(*f, QStringLiteral("watch_unscanned_running"));
+        QElapsedTimer ceas;
+        ceas.start();
+        f->FLucruFerNescanate.btnAnuleaza->click();
+        EXPECT_LT(ceas.elapsed(), 10000);
+        EXPECT_FALSE(f->FLucruFerNescanate.Rulare->Ocupat());
+        EXPECT_FALSE(f->FLucruFerNescanate.Progres->isVisible());
+        EXPECT_TRUE(f->FLucruFerNescanate.btnRefresh->isEnabled());
+        EXPECT_FALSE(f->uqFerNescanate().Active());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inAsteptare() == 0; }, 5000));
+    }
+    EXPECT_TRUE(mesajeFereastra.isEmpty())
+        << "a cancel is no error: " << mesajeFereastra.join(u'|').toStdString();
+    // Without the lock the same list loads.
+    f->RefreshFerNescanate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->FLucruFerNescanate.Rulare->Ocupat(); }, 30000));
+    EXPECT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
+}
+
+// The cells of a workbook's first sheet, row by row, read by openpyxl (Debian's python).
+QJsonArray randuriXlsx(const QString& AFisier) {
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print(json.dumps([[c for c in r] for r in ws.iter_rows(values_only=True)], default=str))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, AFisier});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+TEST_P(WatchLive, CountersOfEveryKindLabourAndCountryAndBothExportsWorkedOutByHand) {
+    // By hand, in a night hour nobody else worked: one element of each kind read by ion at its
+    // kind's station (station 5 counts every kind), two windows read by ana at station 4 whose
+    // labour code MAN-FER takes 120 minutes for 2 pieces at 10 a minute, and ion's three windows
+    // at station 3, two of them delivered to Romania.
+    const QDateTime cand(QDate(2026, 1, 2), QTime(3, 15));
+    const QDateTime start(QDate(2026, 1, 2), QTime(3, 0)), end(QDate(2026, 1, 2), QTime(4, 0));
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET TipCitiri = 0 WHERE Cod = 5"));
+    const auto citeste = [&](const char* ATabel, int APost, const char* AUser, const QString& AConditie,
+                             const SqlParams& AParam) {
+        SqlParams p = AParam;
+        p.set(QStringLiteral("d"), cand);
+        p.set(QStringLiteral("u"), QLatin1String(AUser));
+        return static_cast<int>(db().exec(
+            QStringLiteral("UPDATE ") + T(ATabel) +
+                QStringLiteral(" SET Post%1=:u, Post%1Data=:d, Post%1Secundar='NO' WHERE ").arg(APost) +
+                AConditie,
+            p));
+    };
+    struct Fel {
+        TTipCitiri tip;
+        const char* tabel;
+        int post;
+        int randuri = 0;
+    } feluri[] = {{TTipCitiri::Rame, "rame", 2},
+                  {TTipCitiri::ProfileUnice, "profileunice", 1},
+                  {TTipCitiri::Termopane, "termopane", 5},
+                  {TTipCitiri::Accesorii, "accesorii", 5}};
+    for (Fel& fel : feluri) {
+        const DbResult e =
+            db().query(QStringLiteral("SELECT IDUnicOferta, CodUnicElement FROM ") + T(fel.tabel) +
+                       QStringLiteral(" ORDER BY IDUnicOferta, CodUnicElement"));
+        ASSERT_GT(e.rowCount(), 0) << fel.tabel;
+        fel.randuri =
+            citeste(fel.tabel, fel.post, "ion", QStringLiteral("IDUnicOferta=:i AND CodUnicElement=:c"),
+                    {{QStringLiteral("i"), e.value(0, u"IDUnicOferta")},
+                     {QStringLiteral("c"), e.value(0, u"CodUnicElement")}});
+        ASSERT_GT(fel.randuri, 0) << fel.tabel;
+    }
+    const DbResult w = db().query(QStringLiteral("SELECT CodBare, IDUnicOferta, PrimulCodUnicElement FROM ") +
+                                  T("ferestre") + QStringLiteral(" ORDER BY CodBare"));
+    ASSERT_GE(w.rowCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QVariant cod = w.value(i, u"CodBare");
+        if (i < 2) {
+            ASSERT_EQ(
+                citeste("ferestre", 4, "ana", QStringLiteral("CodBare=:c"), {{QStringLiteral("c"), cod}}), 1);
+            db().exec(QStringLiteral("UPDATE ") + T("ferestre") +
+                          QString::fromUtf8(" SET TaraLivrare='Franța' WHERE CodBare=:c"),
+                      {{QStringLiteral("c"), cod}});
+            const SqlParams e{{QStringLiteral("i"), w.value(i, u"IDUnicOferta")},
+                              {QStringLiteral("p"), w.value(i, u"PrimulCodUnicElement")}};
+            db().exec(QStringLiteral("DELETE FROM ") + T("consumelement") +
+                          QStringLiteral(" WHERE IDUnicOferta=:i AND PrimulCodUnicElement=:p"),
+                      e);
+            db().exec(QStringLiteral("INSERT INTO ") + T("consumelement") +
+                          QStringLiteral(" (IDUnicOferta, PrimulCodUnicElement, Cod_Mag, Denumire, "
+                                         "MinuteNormareTotal, NrBucTotalElement, PretCuTaxe) VALUES (:i, :p, "
+                                         "'MAN-FER', 'Montaj feronerie', 120, 2, 10)"),
+                      e);
+        } else {
+            ASSERT_EQ(
+                citeste("ferestre", 3, "ion", QStringLiteral("CodBare=:c"), {{QStringLiteral("c"), cod}}), 1);
+            db().exec(
+                QStringLiteral("UPDATE ") + T("ferestre") +
+                    QStringLiteral(" SET TaraLivrare=:t WHERE CodBare=:c"),
+                {{QStringLiteral("t"), i < 4 ? QString::fromUtf8("România") : QStringLiteral("Ungaria")},
+                 {QStringLiteral("c"), cod}});
+        }
+    }
+
+    auto f = fereastraLogata("birou");
+    for (const Fel& fel : feluri) {
+        TabCitiri& t = f->Citiri(fel.tip);
+        numara(*f, t, start, end);
+        EXPECT_DOUBLE_EQ(total(t, "ion", fel.post), fel.randuri) << fel.tabel;
+        imagine(*f, QStringLiteral("watch_counters_") + QLatin1String(fel.tabel));
+    }
+    TabCitiri& t = f->Citiri(TTipCitiri::Ferestre);
+    const struct {
+        const char* nume;
+        QRadioButton* mod;
+        const char* tara;
+        double ana4, ion3;
+    } cazuri[] = {
+        {"readings", t.rbtnNrCitiri, "", 2, 3},
+        // Station 3 has no labour codes: its hours come from its 4.5 minutes a window,
+        // its price stays the number of readings.
+        {"labour hours: 120 min / 2 pieces a window", t.rbtnTotalOreManopera, "", 2.0, 3 * 4.5 / 60},
+        {"labour price: 120 min / 2 pieces x 10 a window", t.rbtnPretManopera, "", 1200, 3},
+        {"delivery country, any case, as a prefix", t.rbtnNrCitiri, "rom", -1, 2},
+        {"another country", t.rbtnNrCitiri, "Ung", -1, 1}};
+    for (const auto& c : cazuri) {
+        c.mod->setChecked(true);
+        t.edtTaraLivrare->setText(QString::fromUtf8(c.tara));
+        numara(*f, t, start, end);
+        EXPECT_NEAR(total(t, "ana", 4), c.ana4, 1e-9) << c.nume;
+        EXPECT_NEAR(total(t, "ion", 3), c.ion3, 1e-9) << c.nume;
+    }
+    EXPECT_TRUE(mesajeFereastra.isEmpty()) << mesajeFereastra.join(u'|').toStdString();
+
+    // Both exports of the hours count, into files of the test's own, every field chosen.
+    t.edtTaraLivrare->clear();
+    t.rbtnTotalOreManopera->setChecked(true);
+    numara(*f, t, start, end);
+    QTemporaryDir iesire;
+    QStringList propuse;
+    const auto alege = AlegeFisierDS2Excel;
+    const auto dialog = ExecutaDialogDS2Excel;
+    AlegeFisierDS2Excel = [&](QWidget*, const QString& ASugerat) {
+        propuse << ASugerat;
+        return iesire.filePath(QStringLiteral("export%1.xlsx").arg(propuse.size()));
+    };
+    ExecutaDialogDS2Excel = [](QDialog& d) {
+        auto& alegere = static_cast<TFormSetariDS2Excel&>(d);
+        for (int i = 0; i < alegere.CL->count(); ++i)
+            alegere.CL->SetChecked(i, true);
+        // Field names, then the titles the window gave them.
+        alegere.cbxCapTabelDublu->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    auto* meniu = t.cxg->findChild<QMenu*>(QStringLiteral("PopupMenuFerCitite"));
+    ASSERT_NE(meniu, nullptr);
+    ASSERT_EQ(meniu->actions().size(), 2);
+    meniu->actions()[0]->trigger();
+    meniu->actions()[1]->trigger();
+    AlegeFisierDS2Excel = alege;
+    ExecutaDialogDS2Excel = dialog;
+    // The grid, then one file per station of this count (station 5 counts every kind), named by
+    // period, kind and station.
+    ASSERT_EQ(propuse.size(), 4) << propuse.join(u'|').toStdString();
+    const QString perioada = QStringLiteral("2026-01-02 03-00-2026-01-02 04-00-") + f->Core().TS().rsFerestre;
+    EXPECT_EQ(propuse.mid(1), (QStringList{perioada + QString::fromUtf8("-3-Curățare"),
+                                           perioada + QStringLiteral("-4-Feronerie"),
+                                           perioada + QStringLiteral("-5-Geam termopan")}));
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 with openpyxl reads the workbooks back";
+    const QJsonArray grila = randuriXlsx(iesire.filePath(QStringLiteral("export1.xlsx")));
+    ASSERT_GE(grila.size(), 2);
+    bool anaGasita = false;
+    for (const QJsonValue r : grila)
+        if (r.toArray().first().toString() == QLatin1String("ana")) {
+            anaGasita = true;
+            EXPECT_TRUE(r.toArray().contains(QJsonValue(2.0))) << "ana's 2 hours at station 4";
+        }
+    EXPECT_TRUE(anaGasita);
+    // Station 4's detail: a row per user and labour code, its station titled by number and name.
+    const QJsonArray post4 = randuriXlsx(iesire.filePath(QStringLiteral("export3.xlsx")));
+    ASSERT_EQ(post4.size(), 3) << QJsonDocument(post4).toJson().toStdString();
+    const QJsonArray titlu = post4[1].toArray(), rand = post4[2].toArray();
+    EXPECT_TRUE(titlu.contains(QJsonValue(QStringLiteral("4-Feronerie"))))
+        << QJsonDocument(titlu).toJson().toStdString();
+    EXPECT_TRUE(rand.contains(QJsonValue(QStringLiteral("ana"))));
+    EXPECT_TRUE(rand.contains(QJsonValue(QStringLiteral("MAN-FER"))));
+    EXPECT_TRUE(rand.contains(QJsonValue(2.0))) << QJsonDocument(rand).toJson().toStdString();
+}
+
 TEST_P(WatchLive, CounterColumnsShowTheStationNamesUnlessTheUserSizedThem) {
     const QDate azi = QDate::currentDate();
     const QDateTime start(azi, QTime(0, 0)), end(azi.addDays(1), QTime(0, 0));
@@ -376,7 +811,7 @@ TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
                              .toInt();
     f->PageControlUrmarire->setCurrentWidget(f->TabFerNescanate);
     f->cboxPostFerNescanate->setCurrentIndex(3);
-    f->RefreshFerNescanate();
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
     ASSERT_TRUE(f->uqFerNescanate().Active()) << mesajeFereastra.join(u'|').toStdString();
     EXPECT_GE(f->uqFerNescanate().RecordCount(), necitite) << "this year's windows and last year's";
     for (f->uqFerNescanate().First(); !f->uqFerNescanate().Eof(); f->uqFerNescanate().Next())
@@ -385,12 +820,12 @@ TEST_P(WatchLive, WindowsListsUnscannedWithGlassUnitsAndEditableRacks) {
 
     // The row limit cuts the whole list, whatever the years.
     f->dbgfFerNescanate->SetNrArticoleMax(2);
-    f->RefreshFerNescanate();
+    incarcaLista(*f, f->FLucruFerNescanate, &TFormZROrvell_Watch::RefreshFerNescanate);
     EXPECT_EQ(f->uqFerNescanate().RecordCount(), 2);
 
     f->PageControlUrmarire->setCurrentWidget(f->TabFerCuTerm);
     f->cboxPerioadaFerCuTerm->setCurrentIndex(4);
-    f->RefreshFerCuTerm();
+    incarcaLista(*f, f->FLucruFerCuTerm, &TFormZROrvell_Watch::RefreshFerCuTerm);
     EXPECT_TRUE(f->uqFerCuTerm().Active()) << mesajeFereastra.join(u'|').toStdString();
     imagine(*f, QStringLiteral("watch_windows_glass"));
 

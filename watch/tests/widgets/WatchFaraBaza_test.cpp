@@ -1,14 +1,17 @@
 // The watch on a computer whose database cannot be reached: no login, the old settings key
 // brought over once, and only usable connection settings written back at exit.
 #include "desktop/FormLogin.h"
+#include "desktop/SetariFisier.h"
 #include "foundation/ZRConnection.h"
 #include "foundation/tests/support/Conexiune.h"
 #include "graphics/widgets/DBGridFilter.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 #include "watch/MainFormZROrvell_Watch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -34,9 +37,11 @@ protected:
 
     void SetUp() override { port = test::scrieConexiuneFaraServer(QStringLiteral("fabrica")); }
 
-    std::unique_ptr<TFormZROrvell_Watch> fereastra() {
+    // AFolderDate empty: the program's own choice, the per-user data folder.
+    std::unique_ptr<TFormZROrvell_Watch> fereastra(bool AFolderAles = true) {
         OptiuniWatch o;
-        o.FolderDate = date.path();
+        if (AFolderAles)
+            o.FolderDate = date.path();
         o.Core.CaleProgram = date.path();
         o.Mesaj = [this](const QString& m) { mesaje.append(m); };
         o.ArataLogin = [this](TFormLogin&) {
@@ -159,6 +164,45 @@ TEST_F(WatchFaraBaza, PanelSizesTheUserSetComeBackExactly) {
     f->PageControlUrmarire->setCurrentWidget(f->TabCentrComenzi);
     QApplication::processEvents();
     EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("pnlCentrComListaCom"))->width(), listaCom);
+}
+
+TEST_F(WatchFaraBaza, SettingsGoToTheUsersDataFolderOfTheAdminToolNeverBesideTheProgram) {
+    QTemporaryDir dateUtilizator;
+    qputenv("XDG_DATA_HOME", dateUtilizator.path().toLocal8Bit());
+    const QString folder = dateUtilizator.path() + QStringLiteral("/Brendlor/ZROrvell_Client/");
+    const QString alaturi = QCoreApplication::applicationDirPath() + QStringLiteral("/ZROrvell_Admin.ini");
+    QFile::remove(alaturi);
+    {
+        auto f = fereastra(false);
+        EXPECT_EQ(f->FisierIni(), folder + QStringLiteral("ZROrvell_Admin.ini"));
+        EXPECT_EQ(f->FisierIni(), FolderSetariBirou() + kFisierSetariBirou) << "the admin tool's file";
+        ASSERT_TRUE(f->FormShow());
+        f->setGeometry(40, 50, 900, 640);
+    }
+    const IniFile ini(folder + QStringLiteral("ZROrvell_Admin.ini"));
+    EXPECT_EQ(
+        ini.ReadInteger(QStringLiteral("FormZROrvell_Watch"), QStringLiteral("FormZROrvell_WatchWidth"), 0),
+        900);
+    for (const QString& gresit : {date.filePath(QStringLiteral("ZROrvell_Admin.ini")), alaturi})
+        EXPECT_FALSE(QFile::exists(gresit)) << gresit.toStdString();
+    {
+        auto f = fereastra(false);
+        ASSERT_TRUE(f->FormShow());
+        EXPECT_EQ(f->width(), 900) << "the position comes back from the user's file";
+    }
+
+    // No data folder to be had: nothing is written, not even beside the program.
+    QFile fisier(dateUtilizator.filePath(QStringLiteral("nu-e-folder")));
+    ASSERT_TRUE(fisier.open(QIODevice::WriteOnly));
+    fisier.close();
+    qputenv("XDG_DATA_HOME", fisier.fileName().toLocal8Bit());
+    {
+        auto f = fereastra(false);
+        EXPECT_TRUE(f->FisierIni().isEmpty());
+        EXPECT_TRUE(f->FormShow());
+    }
+    EXPECT_FALSE(QFile::exists(alaturi));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -45,8 +45,26 @@ try {
   same(await page.locator(`${ctl('FrameDocument')} button.pressed`).textContent(), '1', 'document 1 is chosen');
   await shot(page, 'frames');
 
+  step('sort');
+  // A title click orders the table on the server, which sends it again showing that order.
+  const tab = page.locator(ctl('FrameTab.dbgTabel'));
+  await tab.evaluate((e) => (e.zrGrid.table.zrOld = true));
+  const title = tab.locator('.tabulator-col').last();
+  const field = await title.getAttribute('tabulator-field');
+  await title.locator('.tabulator-col-title-holder').click();
+  await page.waitForFunction(
+    ([s, f]) => {
+      const e = document.querySelector(s);
+      const col = e && e.querySelector(`.tabulator-col[tabulator-field="${f}"]`);
+      return e.zrGrid && !e.zrGrid.table.zrOld && col && col.getAttribute('aria-sort') === 'ascending';
+    },
+    [ctl('FrameTab.dbgTabel'), field],
+  );
+
   step('DOC2');
   await scan(page, 'DOC2');
+  // Document 1 of the demo is a picture too: wait for the button, then for the picture.
+  await page.waitForFunction((s) => document.querySelector(s)?.textContent === '2', `${ctl('FrameDocument')} button.pressed`);
   await page.waitForFunction((s) => document.querySelector(s)?.naturalWidth > 0, ctl('FrameDocument.UniImage1'));
   same(await page.locator(`${ctl('FrameDocument')} button.pressed`).textContent(), '2', 'button 2 is pressed');
   const box = await page.locator(ctl('FrameDocument.UniImage1')).boundingBox();
@@ -60,6 +78,7 @@ try {
   same(agent.orders.length, 1, 'the agent received the order');
   same([agent.orders[0].action, agent.orders[0].docIndex], ['print', 0], 'the order names document 1');
   check(typeof agent.orders[0].doc === 'string' && agent.orders[0].doc.length > 0, 'the order carries the document');
+  same(Object.keys(agent.orders[0]), ['action', 'docIndex', 'NrBucatiTotal', 'PrnName', 'doc', 'cdsTexteSup'], 'the order keys come in the agent order');
 
   step('drawing click');
   const drawings = page.locator(`${ctl('FrameUrmarire.dbgDesenFer')} .drawing`);

@@ -102,8 +102,8 @@ try {
   await page.locator('[data-tab="config"]').click();
   await field('stModificaForma').click();
   await editor.waitFor({ state: 'visible' });
-  await page.locator('[data-control="efTree"] .tabulator-row').first().waitFor();
-  same(await page.locator('[data-control="efTree"] .tabulator-row').count(), 1, 'the short layout is one panel');
+  await page.locator('[data-control="efTree"] .tabulator-tableholder').waitFor();
+  same(await page.locator('[data-control="efTree"] .tabulator-row').count(), 0, 'a layout this short is no layout: the tree is empty');
   await field('efSplit').click();
   await page.waitForFunction(() => document.querySelectorAll('[data-control="efTree"] .tabulator-row').length === 3);
   same(await page.locator('[data-control="pnlBaza"] .ef-leaf').count(), 2, 'the preview shows both halves');

@@ -20,6 +20,13 @@ try {
     ws.onMessage((m) => agent.orders.push(JSON.parse(m)));
   });
   const errors = pageErrors(page);
+  // What the console would show: sockets opened, a favicon asked for, errors.
+  const sockets = [];
+  const favicons = [];
+  const consoleErrors = [];
+  page.on('websocket', (ws) => sockets.push(ws.url()));
+  page.on('request', (r) => r.url().includes('favicon') && favicons.push(r.url()));
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
   const login = page.locator('[data-page="login"]');
   const main = page.locator('[data-page="main"]');
   const field = (p, name) => p.locator(`[data-control="${name}"]`);
@@ -42,6 +49,13 @@ try {
   await page.waitForFunction((n) => document.querySelector('[data-page="login"] [data-control="cbxDenConfig"]').value === n, a.confName);
   same((await ctx.cookies()).find((c) => c.name === 'ZROrvell_ClientSrv_CodConfig').value, a.conf.slice(5), 'the configuration cookie');
 
+  step('unknown badge');
+  check(await page.evaluate(() => [...document.querySelectorAll('input[type="password"]')].every((i) => i.form !== null)), 'the badge box is inside a form');
+  await scan(page, 'OP9999');
+  await field(login, 'lblMesaj').waitFor({ state: 'visible' });
+  same(await field(login, 'lblMesaj').textContent(), 'Unknown badge', 'a refused badge is named in the message');
+  await shot(page, 'login-unknown-badge');
+
   step('badge by hand');
   // The badge typed by a person: slow keys, then Enter.
   await page.keyboard.type(a.badge, { delay: 150 });
@@ -49,6 +63,10 @@ try {
   await main.waitFor({ state: 'visible' });
   check((await field(main, 'lblNumeUser').textContent()).includes(a.user), 'the operator is shown');
   same(await main.locator('.panel.leaf').count(), 4, 'the default layout has four views');
+  await page.waitForTimeout(500);
+  same(sockets, [], 'without a print agent set up the page calls none');
+  same(favicons, [], 'no favicon is asked for');
+  same(consoleErrors, [], 'the console shows no errors');
 
   step('element');
   // An element at scanner speed: accepted (green) and recorded.

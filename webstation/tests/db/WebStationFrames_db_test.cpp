@@ -6,6 +6,7 @@
 #include "platform/Zip.h"
 
 #include <QImage>
+#include <QJsonDocument>
 
 namespace zr::test {
 namespace {
@@ -32,6 +33,48 @@ protected:
             return false;
         p.Cod(QStringLiteral("OP1111"));
         return p.Ultima("page").value(QStringLiteral("name")).toString() == u"main";
+    }
+    // Station 3 at W1 with a layout of frames: the first on the left, the others stacked from the
+    // top, the last filling what is left.
+    void formaInStiva(std::initializer_list<int> ATipuri) {
+        const std::vector<int> t(ATipuri);
+        QString xml = QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" ID=\"2\" PanelType=\"%1\"/>")
+                          .arg(t.front());
+        int id = 3;
+        for (size_t i = 1; i + 1 < t.size(); ++i, id += 2)
+            xml += QStringLiteral("<CenterPanel Region=\"center\" ID=\"%1\">"
+                                  "<SidePanel Region=\"north\" ID=\"%2\" PanelType=\"%3\"/>")
+                       .arg(id)
+                       .arg(id + 1)
+                       .arg(t[i]);
+        xml += QStringLiteral("<CenterPanel Region=\"center\" ID=\"%1\" PanelType=\"%2\"/>")
+                   .arg(id)
+                   .arg(t.back());
+        for (size_t i = 1; i + 1 < t.size(); ++i)
+            xml += QStringLiteral("</CenterPanel>");
+        db().exec(QStringLiteral("UPDATE ") + P() +
+                      QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
+                  {{QStringLiteral("f"), xml + QStringLiteral("</Base>")}});
+    }
+    // A code the station records: the input turns green.
+    static void codInregistrat(PaginaHttp& p, const QString& ACod) {
+        p.Cod(ACod);
+        EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+                  QStringLiteral("#00ff00"));
+    }
+    // The server over that layout, and a window to scan (empty when the demo has none left).
+    QString pornesteCuForma(std::initializer_list<int> ATipuri) {
+        formaInStiva(ATipuri);
+        const QString w = fereastraCuTabel();
+        porneste(setari(), optiuni());
+        return w;
+    }
+    // A window station 3 has not read, with a station table of its own.
+    QString fereastraCuTabel() {
+        const QString w = fereastraNecitita(3);
+        if (!w.isEmpty())
+            tabelPentruFereastra(db(), P(), T("profile"), w);
+        return w;
     }
     void marime(PaginaHttp& p, const char* control, int w, int h, const char* ratio) {
         p.Eveniment(QStringLiteral("size"), QLatin1String(control),
@@ -78,9 +121,11 @@ TEST_P(WebStationFrames, AScanFillsEveryFrameAndTheEditorsWrite) {
     EXPECT_TRUE(fisier(alta, img1, &status).isEmpty());
     EXPECT_EQ(status, 404);
 
-    // Document 1 of the demo is a drawing the browser cannot show: the box stays empty.
-    EXPECT_TRUE(
-        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString().isEmpty());
+    // Document 1 of the demo is the window's drawing, a PNG the browser shows.
+    const QString doc1 =
+        actiune(p, "image", "FrameDocument.UniImage1").value(QStringLiteral("file")).toString();
+    ASSERT_FALSE(doc1.isEmpty());
+    EXPECT_FALSE(QImage::fromData(fisier(p, doc1)).isNull());
     EXPECT_EQ(actiune(p, "pressed", "FrameDocument").value(QStringLiteral("button")).toInt(), 1);
     EXPECT_FALSE(text(p, "FrameText.UniMemo1").isEmpty());
     EXPECT_TRUE(text(p, "FrameModifText20.Memo1").startsWith(QStringLiteral("T20:")));
@@ -270,31 +315,11 @@ TEST_P(WebStationFrames, APictureThatCannotBeWrittenDoesNotStopTheReading) {
 TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
     // Pictures 2 to 5, the glazing, three-accessories, remaining-windows and counters tables, the
     // questionnaire and the tracking frame's filters.
-    db().exec(
-        QStringLiteral("UPDATE ") + P() + QStringLiteral("ConfigClient SET Forma=:f, Post=3 WHERE Cod='W1'"),
-        {{QStringLiteral("f"),
-          QStringLiteral("<Base ID=\"1\"><SidePanel Region=\"west\" ID=\"2\" PanelType=\"3\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"3\">"
-                         "<SidePanel Region=\"north\" ID=\"4\" PanelType=\"5\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"5\">"
-                         "<SidePanel Region=\"north\" ID=\"6\" PanelType=\"15\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"7\">"
-                         "<SidePanel Region=\"north\" ID=\"8\" PanelType=\"7\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"9\">"
-                         "<SidePanel Region=\"north\" ID=\"10\" PanelType=\"8\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"11\">"
-                         "<SidePanel Region=\"north\" ID=\"12\" PanelType=\"12\"/>"
-                         "<CenterPanel Region=\"center\" ID=\"13\" PanelType=\"11\"/>"
-                         "</CenterPanel></CenterPanel></CenterPanel></CenterPanel></CenterPanel></Base>")}});
-    const QString w = fereastraNecitita(3);
+    const QString w = pornesteCuForma({3, 5, 15, 7, 8, 12, 11});
     ASSERT_FALSE(w.isEmpty());
-    tabelPentruFereastra(db(), P(), T("profile"), w);
-    porneste(setari(), optiuni());
     PaginaHttp p(web->port());
     ASSERT_TRUE(logat(p));
-    p.Cod(w);
-    ASSERT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
-              QStringLiteral("#00ff00"));
+    codInregistrat(p, w);
     EXPECT_TRUE(p.Ultima("message").isEmpty());
     // Picture 2 is chosen; a button chooses another.
     EXPECT_EQ(actiune(p, "pressed", "FrameImg2").value(QStringLiteral("button")).toInt(), 1);
@@ -335,6 +360,81 @@ TEST_P(WebStationFrames, TheOtherFramesAnswerAScan) {
                     .toArray()
                     .isEmpty());
     EXPECT_TRUE(p.Ultima("message").isEmpty());
+}
+
+TEST_P(WebStationFrames, AClickedColumnOrdersTheTableOnTheServerAndForTheNextElement) {
+    // The station table, the glazing, the three accessories, the remaining windows and the counters.
+    const QString w = pornesteCuForma({4, 5, 15, 7, 8});
+    ASSERT_FALSE(w.isEmpty());
+    PaginaHttp p(web->port());
+    ASSERT_TRUE(logat(p));
+    codInregistrat(p, w);
+    // The remaining windows are listed from the second code of the session on.
+    p.Cod(w);
+    const QString w2 = fereastraCuTabel();
+    ASSERT_FALSE(w2.isEmpty());
+
+    // The first numeric column of a grid, and whether its rows come in its ascending order.
+    const auto numeric = [](const QJsonObject& g) {
+        const QJsonArray r = g.value(QStringLiteral("rows")).toArray();
+        for (const QJsonValue& c : g.value(QStringLiteral("columns")).toArray()) {
+            const QString f = c.toObject().value(QStringLiteral("field")).toString();
+            if (!r.isEmpty() && r.first().toObject().value(f).isDouble())
+                return f;
+        }
+        return QString();
+    };
+    const auto ordonat = [](const QJsonObject& g, const QString& f) {
+        const QJsonArray r = g.value(QStringLiteral("rows")).toArray();
+        for (qsizetype i = 1; i < r.size(); ++i)
+            if (r[i].toObject().value(f).toDouble() < r[i - 1].toObject().value(f).toDouble())
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* grila;
+        bool sortabil;
+    } cases[] = {
+        {"FrameTab.dbgTabel", true},
+        {"FrameTabTermFer.dbgTabel", true},
+        {"FrameTab3Acc.dbgTabel", false},
+        {"FrameTabFerRamase.dbgTabFerRamase", true},
+        {"FrameTabContorCitiri.dbgTabContorCitiri", true},
+    };
+    // Each event's answer holds only what it changed: the grids the scan sent are kept first.
+    QMap<QString, QJsonObject> dupaCod;
+    for (const Case& c : cases)
+        dupaCod.insert(QLatin1String(c.grila), actiune(p, "grid", c.grila));
+    QMap<QString, QString> sortate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grila);
+        const QJsonObject g = dupaCod.value(QLatin1String(c.grila));
+        EXPECT_EQ(g.value(QStringLiteral("sortable")).toBool(), c.sortabil);
+        const QString f = numeric(g);
+        ASSERT_FALSE(f.isEmpty()) << QJsonDocument(g).toJson().toStdString();
+        p.Eveniment(QStringLiteral("sort"), QLatin1String(c.grila), {{QStringLiteral("field"), f}});
+        const QJsonObject dupa = actiune(p, "grid", c.grila);
+        EXPECT_EQ(dupa.isEmpty(), !c.sortabil);
+        if (!c.sortabil)
+            continue;
+        EXPECT_EQ(dupa.value(QStringLiteral("sort")).toArray(), QJsonArray{f});
+        EXPECT_TRUE(ordonat(dupa, f));
+        sortate.insert(QLatin1String(c.grila), f);
+    }
+    // A field the table does not have changes nothing.
+    p.Eveniment(QStringLiteral("sort"), QStringLiteral("FrameTab.dbgTabel"),
+                {{QStringLiteral("field"), QStringLiteral("NoSuchField")}});
+    EXPECT_TRUE(actiune(p, "grid", "FrameTab.dbgTabel").isEmpty());
+    EXPECT_TRUE(p.Ultima("message").isEmpty());
+
+    p.Cod(w2);
+    for (auto it = sortate.cbegin(); it != sortate.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QJsonObject g = p.Ultima("grid", it.key());
+        ASSERT_FALSE(g.isEmpty());
+        EXPECT_EQ(g.value(QStringLiteral("sort")).toArray(), QJsonArray{it.value()});
+        EXPECT_TRUE(ordonat(g, it.value()));
+    }
 }
 
 TEST_P(WebStationFrames, OptimisationReportIsAFreshFileOfItsSessionOnly) {

@@ -1,6 +1,7 @@
 // The settings page and the layout editor in chromium on live servers: the browser script plays
 // the administrator and an operator, this test holds the server and checks what was stored.
 #include "platform/testing/BrowserScript.h"
+#include "support/FramesLayout.h"
 #include "support/WebStationLive.h"
 #include "webstation/ZRUniGUI_Utils.h"
 
@@ -53,6 +54,32 @@ TEST_P(WebStationSettingsBrowser, AdministratorSplitsTheLayoutAndAnOperatorIsRef
     EXPECT_EQ(QFileInfo(QDir(fisiere.path()).filePath(QStringLiteral("gata.wav"))).size(), 100000);
     for (const char* png : {"/settings.png", "/settings-local.png", "/layout-editor.png"})
         EXPECT_TRUE(QFile::exists(out + QLatin1String(png))) << png;
+}
+
+TEST_P(WebStationSettingsBrowser, EveryPageFitsASmallAndALargeScreen) {
+    porneste(setari(), optiuni());
+    const QString w = fereastraNecitita(3);
+    ASSERT_FALSE(w.isEmpty());
+    // The default layout first, then one that shows every frame of the station screen.
+    for (const char* forma : {"default", "frames"}) {
+        SCOPED_TRACE(forma);
+        if (forma == std::string_view("frames"))
+            configureazaFrame(db(), P());
+        const QString out =
+            QStringLiteral(ZR_TEST_OUTPUT_DIR "/webstation-layout-%1-%2")
+                .arg(pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"), QLatin1String(forma));
+        const QJsonObject arg{
+            {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+            {QStringLiteral("out"), out},
+            {QStringLiteral("conf"), QStringLiteral("CONF:W1")},
+            {QStringLiteral("admin"), QStringLiteral("OP0000")},
+            {QStringLiteral("window"), w}};
+        EXPECT_TRUE(testing::runBrowserScript(
+            QStringLiteral(ZR_WEBSTATION_SOURCE_DIR "/tests/browser/layout.e2e.mjs"), arg));
+        for (const char* png :
+             {"/station-1280x800.png", "/settings-config-1280x800.png", "/editor-1920x1080.png"})
+            EXPECT_TRUE(QFile::exists(out + QLatin1String(png))) << png;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebStationSettingsBrowser, testing::liveDbServers(),

@@ -298,8 +298,8 @@ TEST_P(WebStationSettings, LayoutEditorSplitsAndTheLayoutIsStored) {
     EXPECT_EQ(radacina->Side->Region, u"west");
     EXPECT_EQ(radacina->Side->Width, u"50%");
     EXPECT_EQ(radacina->Center->PanelType, 4);
-    EXPECT_TRUE(forma.contains(QStringLiteral("<Settings1 Name=\"Zoom\" Value=\"2\"/>")))
-        << forma.toStdString();
+    // The editor writes the panels, not their named settings.
+    EXPECT_FALSE(forma.contains(QStringLiteral("Settings"))) << forma.toStdString();
 
     // Closing the page rebuilds the station screen from the stored layout.
     p.Eveniment(QStringLiteral("settingsClosed"));

@@ -7,6 +7,9 @@
 #include "platform/testing/HostileInput.h"
 #include "platform/testing/ManualClock.h"
 
+#include <QJsonDocument>
+#include <QRegularExpression>
+
 namespace zr::test {
 namespace {
 
@@ -97,6 +100,53 @@ TEST_P(WebStationHttp, FirstVisitConfigurationBadgeReadingAndLogoff) {
         QStringLiteral("Post web sudură"));
 }
 
+TEST_P(WebStationHttp, TheWalkThroughOfTheReadmeRecordsAFrameAtWelding) {
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("CONF:W1"));
+    // A badge nobody has is named as such, in the page's language.
+    p.Cod(QStringLiteral("OP9999"));
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#ff0000"));
+    EXPECT_EQ(p.Ultima("text", QStringLiteral("lblMesaj")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Unknown badge"));
+    EXPECT_TRUE(p.Ultima("visible", QStringLiteral("lblMesaj")).value(QStringLiteral("visible")).toBool());
+    p.Cod(QStringLiteral("OP1111"));
+    ASSERT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+    const QString inainte =
+        p.Ultima("text", QStringLiteral("lblNrFerAzi")).value(QStringLiteral("text")).toString();
+    // Welding reads frames: the bar code of a frame's profile, of a frame it has not read, as the
+    // web demo prints them.
+    const QString chei =
+        QStringLiteral("r.IDUnicOferta=p.IDUnicOferta AND r.CodUnicElement=p.CodUnicElement AND "
+                       "r.NrRama=p.NrRama");
+    const DbResult r =
+        db().query(QStringLiteral("SELECT MIN(p.CodBare) AS CodBare FROM ") + T("profile") +
+                   QStringLiteral(" p JOIN ") + T("rame") + QStringLiteral(" r ON ") + chei +
+                   QStringLiteral(" WHERE r.Post2='NO' GROUP BY r.IDUnicOferta, r.CodUnicElement, "
+                                  "r.NrRama ORDER BY r.IDUnicOferta DESC, r.CodUnicElement, r.NrRama"));
+    ASSERT_GT(r.rowCount(), 0);
+    const QString bara = r.value(0, u"CodBare").toString();
+    p.Cod(bara);
+    EXPECT_EQ(p.Ultima("color", QStringLiteral("edtInput")).value(QStringLiteral("color")).toString(),
+              QStringLiteral("#00ff00"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT r.Post2 FROM ") + T("profile") + QStringLiteral(" p JOIN ") +
+                              T("rame") + QStringLiteral(" r ON ") + chei +
+                              QStringLiteral(" WHERE p.CodBare=:c"),
+                          {{QStringLiteral("c"), bara}})
+                  .toString(),
+              QStringLiteral("ion"));
+    const QString dupa =
+        p.Ultima("text", QStringLiteral("lblNrFerAzi")).value(QStringLiteral("text")).toString();
+    // "Frames: n/day, m/month": today's count is one more.
+    const auto azi = [](const QString& t) {
+        return QRegularExpression(QStringLiteral("(\\d+)/")).match(t).captured(1).toInt();
+    };
+    EXPECT_TRUE(dupa.startsWith(QStringLiteral("Frames: "))) << dupa.toStdString();
+    EXPECT_EQ(azi(dupa), azi(inainte) + 1) << inainte.toStdString() << " -> " << dupa.toStdString();
+}
+
 TEST_P(WebStationHttp, OutsideCookiesAreUsedOnlyWhenTheyNameWhatTheServerHas) {
     porneste(setari(), optiuni());
     struct Case {
@@ -172,7 +222,8 @@ TEST_P(WebStationHttp, PrintCodesSendTheAgentTheOrderOfTheFoundElement) {
             EXPECT_TRUE(print.isEmpty());
             continue;
         }
-        const QJsonObject o = print.value(QStringLiteral("order")).toObject();
+        const QJsonObject o =
+            QJsonDocument::fromJson(print.value(QStringLiteral("order")).toString().toUtf8()).object();
         EXPECT_EQ(o.value(QStringLiteral("action")).toString(), QStringLiteral("print"));
         EXPECT_EQ(o.value(QStringLiteral("docIndex")).toInt(-1), c.docIndex);
         EXPECT_GE(o.value(QStringLiteral("NrBucatiTotal")).toInt(), 1);

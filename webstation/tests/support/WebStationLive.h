@@ -116,8 +116,7 @@ protected:
     }
 
     void porneste(const WebServerSettings& w, const TOptiuniSesiuneClientSrv& o) {
-        web = std::make_unique<WebServer>(
-            w, [o](const WebSessionInfo& i) { return std::make_unique<TUniMainModule>(i, o); }, o.Jurnal);
+        web = std::make_unique<WebServer>(w, FabricaSesiuniClientSrv(o), o.Jurnal);
         ASSERT_TRUE(web->start());
     }
 

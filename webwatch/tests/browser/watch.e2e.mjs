@@ -1,8 +1,10 @@
 // An office user follows a month's orders in chromium: log in, pick the month, see the progress
 // pictures of the final stations, change the columns and the limit on the settings page, see
 // the orders follow, log out. Screenshots of the three pages go to the output folder.
-// Argument: JSON {url, out, user, password, month, rows, station}.
+// Argument: JSON {url, out, user, password, month, rows, station, accessories (its column),
+// withoutAccessories (orders that have none)}.
 import { launch, check, same, argument, pageErrors, shooter, step } from '../../../webkit/tests/browser.mjs';
+import { logIn } from './session.mjs';
 
 const a = argument();
 const shot = shooter(a.out);
@@ -19,11 +21,7 @@ try {
 
   step('log in');
   await page.goto(a.url);
-  await page.locator('[data-page="login"]').waitFor({ state: 'visible' });
-  await field('IWEditUser').fill(a.user);
-  await field('IWEditPassword').fill(a.password);
-  await field('IWButtonLogin').click();
-  await page.locator('[data-page="watch"]').waitFor({ state: 'visible' });
+  await logIn(page, a.user, a.password);
   await shot(page, 'login-done');
 
   step('pick the month');
@@ -40,6 +38,11 @@ try {
   const painted = await grid.locator('canvas.progres').evaluateAll((cs) =>
     cs.filter((c) => c.width === 120 && c.height === 20 && c.getContext('2d').getImageData(0, 0, 120, 20).data.some((v) => v !== 0)).length);
   check(painted > 0, 'some pictures are drawn');
+  // Accessories have no picture: their counts show as they are, an order without any as 1000000.
+  const acc = await grid.locator(`.tabulator-cell[tabulator-field="${a.accessories}"]`).allTextContents();
+  same(acc.length, a.rows, 'an accessories cell per order');
+  check(acc.every((t) => /^\d+$/.test(t)), `every accessories cell shows its count: ${acc.join(', ')}`);
+  same(acc.filter((t) => t === '1000000').length, a.withoutAccessories, 'orders without accessories show 1000000');
   await shot(page, 'orders');
 
   step('settings: one more column, a limit of 2');

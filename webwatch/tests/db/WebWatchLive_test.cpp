@@ -69,9 +69,7 @@ protected:
     }
     void porneste() {
         web.reset();
-        web = std::make_unique<WebServer>(
-            setari, [o = optiuni](const WebSessionInfo& i) { return std::make_unique<TIWUserSession>(i, o); },
-            optiuni.Jurnal);
+        web = std::make_unique<WebServer>(setari, FabricaSesiuniWebWatch(optiuni), optiuni.Jurnal);
         ASSERT_TRUE(web->start());
     }
     // The server's connections to the test's database.
@@ -108,6 +106,18 @@ protected:
         return c;
     }
     QString M() const { return pg() ? QStringLiteral("tavermo.") : baza + u'.'; }
+    // The browser scripts' output folder of this server type.
+    QString iesire() const {
+        return QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
+               (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    }
+    // A browser script's argument for the office user "birou".
+    QJsonObject argumentBirou() const {
+        return {{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
+                {QStringLiteral("out"), iesire()},
+                {QStringLiteral("user"), QStringLiteral("birou")},
+                {QStringLiteral("password"), QStringLiteral("birou")}};
+    }
     test::Tab tab() {
         test::Tab t;
         t.port = web->port();
@@ -211,6 +221,61 @@ TEST_P(WebWatchLive, AnExpiredSessionFreesItsConnection) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(web->sessions().count(), 0);
     EXPECT_EQ(conexiuni(), inainte);
+}
+
+TEST_P(WebWatchLive, ALaterLoginOfTheSameUserEndsTheEarlierSession) {
+    test::Tab prima = tab(), aDoua = tab(), alta = tab();
+    prima.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(prima.pagina(), QStringLiteral("watch"));
+    aDoua.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(aDoua.pagina(), QStringLiteral("watch"));
+    alta.login(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_EQ(alta.pagina(), QStringLiteral("watch"));
+    // The earlier session ends at its next request, or by itself soon after.
+    const QString inainte = prima.token;
+    EXPECT_FALSE(prima.click(QStringLiteral("IWButtonSetari")).isEmpty());
+    EXPECT_FALSE(prima.actiune("restart", {}).isEmpty());
+    const auto limita = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (web->sessions().find(inainte) && std::chrono::steady_clock::now() < limita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(web->sessions().find(inainte));
+    // The later one and another user's work on.
+    aDoua.click(QStringLiteral("IWButtonSetari"));
+    EXPECT_EQ(aDoua.pagina(), QStringLiteral("settings"));
+    alta.click(QStringLiteral("IWButtonSetari"));
+    EXPECT_EQ(alta.pagina(), QStringLiteral("settings"));
+}
+
+TEST_P(WebWatchLive, LoginsBeyondTheBudgetAreToldTheServerIsBusyAndIdleSessionsGiveTheirsBack) {
+    optiuni.Buget = std::make_shared<TBugetConexiuni>(1);
+    porneste();
+    test::Tab a = tab(), b = tab();
+    a.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(a.pagina(), QStringLiteral("watch"));
+    const int lucru = conexiuni();
+    b.login(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_TRUE(b.pagina().isEmpty());
+    EXPECT_EQ(b.mesaj(), QStringLiteral("The server is busy. Try again in a moment."));
+    EXPECT_EQ(conexiuni(), lucru);
+
+    // Idle, the first gives its place back: the second gets in, the first is told to try again.
+    optiuni.MsInactivConexiune = 200;
+    porneste();
+    a = tab();
+    b = tab();
+    a.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    ASSERT_EQ(a.pagina(), QStringLiteral("watch"));
+    const auto limita = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (optiuni.Buget->Folosite() > 0 && std::chrono::steady_clock::now() < limita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(optiuni.Buget->Folosite(), 0);
+    b.login(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_EQ(b.pagina(), QStringLiteral("watch"));
+    a.click(QStringLiteral("IWButtonSetari"));
+    EXPECT_EQ(a.ultim("message", {}, "text"), QStringLiteral("The server is busy. Try again in a moment."));
+    b.click(QStringLiteral("IWButtonLogout"));
+    a.click(QStringLiteral("IWButtonSetari"));
+    EXPECT_EQ(a.pagina(), QStringLiteral("settings")) << "back with its user";
 }
 
 TEST_P(WebWatchLive, TheWatchPageListsAMonthsOrdersWithTheirProgressAndFollowsTheSettings) {
@@ -347,20 +412,18 @@ TEST_P(WebWatchLive, FailuresReachTheLogAndTheBrowserOnlyAsAPlainMessage) {
 }
 
 TEST_P(WebWatchLive, OfficeUserLogsInFromChromium) {
-    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
-                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
-    const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
-                          {QStringLiteral("out"), out},
-                          {QStringLiteral("user"), QStringLiteral("birou")},
-                          {QStringLiteral("password"), QStringLiteral("birou")}};
-    ASSERT_TRUE(browser("login.e2e.mjs", arg));
+    const QString out = iesire();
+    ASSERT_TRUE(browser("login.e2e.mjs", argumentBirou()));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/login.png")));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/watch.png")));
 }
 
+TEST_P(WebWatchLive, OneSessionPerUserInChromium) {
+    ASSERT_TRUE(browser("one-session.e2e.mjs", argumentBirou())) << jurnal.join(u'|').toStdString();
+}
+
 TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium) {
-    const QString out = QStringLiteral(ZR_TEST_OUTPUT_DIR "/webwatch-") +
-                        (pg() ? QStringLiteral("postgresql") : QStringLiteral("mariadb"));
+    const QString out = iesire();
     // March: the orders of the demo's last weeks, not all read everywhere yet.
     const int martie = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + M() +
                                    QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
@@ -369,6 +432,20 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
     // A station's name is database text, never markup: the page shows it as it is.
     db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET Nume=:n WHERE Cod=3"),
               {{QStringLiteral("n"), QStringLiteral("<b>Sud</b><img src=x onerror=\"window.pwned=1\">")}});
+    // One March order without accessories: its accessories cell holds the "no elements" count.
+    const QString faraAcc =
+        db().scalar(QStringLiteral("SELECT MIN(IDUnicOferta) FROM ") + M() +
+                    QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
+            .toString();
+    db().exec(QStringLiteral("DELETE FROM ") + P() + QStringLiteral("accesorii_2026 WHERE IDUnicOferta=:i"),
+              {{QStringLiteral("i"), faraAcc}});
+    const DbResult ids =
+        db().query(QStringLiteral("SELECT IDUnicOferta FROM ") + M() +
+                   QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"));
+    int fara = 0;
+    for (int i = 0; i < ids.rowCount(); ++i)
+        fara += nescanate("accesorii", ids.value(i, u"IDUnicOferta").toString(), 4) == 1000000 ? 1 : 0;
+    ASSERT_GE(fara, 1);
     const int inainte = conexiuni();
     const QJsonObject arg{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/").arg(web->port())},
                           {QStringLiteral("out"), out},
@@ -376,6 +453,8 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
                           {QStringLiteral("password"), QStringLiteral("birou")},
                           {QStringLiteral("month"), QStringLiteral("03.2026")},
                           {QStringLiteral("rows"), martie},
+                          {QStringLiteral("accessories"), QStringLiteral("FinalAcc4")},
+                          {QStringLiteral("withoutAccessories"), fara},
                           {QStringLiteral("station"), db().scalar(QStringLiteral("SELECT Nume FROM ") + P() +
                                                                   QStringLiteral("Posturi WHERE Cod=3"))
                                                           .toString()}};
