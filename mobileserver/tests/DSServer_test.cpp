@@ -367,8 +367,10 @@ TEST_F(DSServerLoopback, KeptAliveCallsAnswerAtOnceAndRefusalsKeepTheErrorShape)
         durate.push_back(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
     }
-    std::nth_element(durate.begin(), durate.begin() + 100, durate.end());
-    EXPECT_LT(durate[100], std::chrono::microseconds(5000)) << "a kept-alive call waits for nothing";
+    // A peer's delayed acknowledgement would hold every call back by 40 ms; the fastest fifth
+    // shows it even on a machine busy with other tests.
+    std::nth_element(durate.begin(), durate.begin() + 40, durate.end());
+    EXPECT_LT(durate[40], std::chrono::microseconds(5000)) << "a kept-alive call waits for nothing";
 
     // The transport's own refusals are worded as the app reads every error.
     const Apel mare = post(QStringLiteral("KeppAlive"), QByteArray(2 << 20, 'x'),

@@ -221,8 +221,10 @@ TEST_F(TransportTest, KeptAliveCallsAnswerWithoutWaitingForAcknowledgements) {
         times.push_back(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
     }
-    std::nth_element(times.begin(), times.begin() + 100, times.end());
-    EXPECT_LT(times[100], 5000us);
+    // A peer's delayed acknowledgement would hold every call back by 40 ms; the fastest fifth
+    // shows it even on a machine busy with other tests.
+    std::nth_element(times.begin(), times.begin() + 40, times.end());
+    EXPECT_LT(times[40], 5000us);
 }
 
 TEST(HttpHosts, HostAndOriginRules) {

@@ -30,9 +30,12 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -821,6 +824,63 @@ TEST_P(StatieLive, IdleLogOffWhoseLogRowFailsIsShownAndTheStationRuns) {
     QTest::keyClick(f.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lblNumeUser->text().contains(u"ion"); }, 10000));
     f.reset();
+}
+
+// The program as installed: its own executable, settings only from the registry the README
+// names, a serial scanner on a pseudo-terminal. It records the scans and never writes beside
+// itself.
+TEST_P(StatieLive, TheInstalledProgramRecordsScansAndWritesNothingBesideItself) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ZROrvell_Client");
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    const QStringList w = ferestreNecitite(2);
+    ASSERT_EQ(w.size(), 2);
+    testing::TcpRelay releu(admin.port);
+    ScrieSetariConexiune(pg() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
+                         QStringLiteral("127.0.0.1"), releu.Port(), admin.user, admin.password, baza);
+    Pty pty;
+    ASSERT_FALSE(pty.cale.isEmpty());
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(kCheieRegistryVeche, true));
+        reg.WriteString(QStringLiteral("qkcboxInputPort"), pty.cale);
+        reg.WriteString(QStringLiteral("PorturiSuplimentare"), pty.cale);
+    }
+    const QStringList inainte = QDir(QFileInfo(program).absolutePath()).entryList(QDir::Files);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const auto asteapta = [&](const std::function<bool()>& ACond, int AMs) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < AMs && p.state() == QProcess::Running) {
+            if (ACond())
+                return true;
+            QTest::qWait(100);
+        }
+        return ACond();
+    };
+    // The port opens once the window is up: the badge is read again until it takes.
+    ASSERT_TRUE(asteapta(
+        [&] {
+            pty.scrie("OP1111\r\n" + w[0].toLatin1() + "\r\n");
+            QTest::qWait(400);
+            return post3(w[0]) == u"ion";
+        },
+        30000));
+
+    pty.scrie(w[1].toLatin1() + "\r\n");
+    EXPECT_TRUE(asteapta([&] { return post3(w[1]) == u"ion"; }, 30000));
+    EXPECT_EQ(p.state(), QProcess::Running) << "the program ended: " << p.exitCode();
+    p.kill();
+    p.waitForFinished(10000);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + P() +
+                              QStringLiteral("log_2026 WHERE Actiune='InregistreazaCitirea' AND CodBare=:c"),
+                          {{QStringLiteral("c"), w[1]}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(QDir(QFileInfo(program).absolutePath()).entryList(QDir::Files), inainte)
+        << "nothing written beside the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StatieLive, testing::liveDbServers(), testing::liveDbServerName);

@@ -259,7 +259,8 @@ TEST_P(WebWatchLive, LoginsBeyondTheBudgetAreToldTheServerIsBusyAndIdleSessionsG
     EXPECT_EQ(conexiuni(), lucru);
 
     // Idle, the first gives its place back: the second gets in, the first is told to try again.
-    optiuni.MsInactivConexiune = 200;
+    // The second must not go idle itself before the first clicks, even on a busy machine.
+    optiuni.MsInactivConexiune = 1500;
     porneste();
     a = tab();
     b = tab();
