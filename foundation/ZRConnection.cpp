@@ -551,10 +551,23 @@ bool TZRConnection::LoginZR(ClientDataSet& UserDataSet, const QString& sUser, co
     return true;
 }
 
+bool TZRConnection::PoateFiCodLogin(ClientDataSet& UserDataSet, const QString& sCodBare) {
+    if (sCodBare.startsWith(QLatin1String("USER"), Qt::CaseInsensitive))
+        return true;
+    if (!UserDataSet.Active() || !areCamp(UserDataSet, QStringLiteral("PrefixLogin")))
+        return false;
+    for (UserDataSet.First(); !UserDataSet.Eof(); UserDataSet.Next()) {
+        const QString prefix = UserDataSet.FieldByName(u"PrefixLogin")->AsString();
+        if (!prefix.isEmpty() && sCodBare.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 bool TZRConnection::LoginZROrvell(ClientDataSet& UserDataSet, const QString& sCodBare, bool swRefreshUserList,
                                   bool swDoiUtilizSimultan) {
     if (!Connected())
-        throw EDatabaseError(QStringLiteral("Connection to SQL server faild"));
+        throw EDatabaseConnectionLost(QStringLiteral("Connection to SQL server faild"));
     const auto reincarca = [&] {
         IncarcaRezultatInCDS(FucDL->query(QStringLiteral("SELECT * FROM ") + FTblNames.Utilizatori),
                              UserDataSet);

@@ -95,6 +95,9 @@ public:
                  TMesajLogin& AMesajLogin);
     // UserDataSet: the rows of the operators table (TblNames.Utilizatori); a refresh reads them
     // again from the server.
+    // True when the code has a badge's form (a user's login prefix or "USER"), so that a wrong
+    // one counts as a guessed badge; UserDataSet is the list LoginZROrvell last loaded.
+    static bool PoateFiCodLogin(ClientDataSet& UserDataSet, const QString& sCodBare);
     bool LoginZROrvell(ClientDataSet& UserDataSet, const QString& sCodBare, bool swRefreshUserList,
                        bool swDoiUtilizSimultan);
     void LogOffZROrvell();

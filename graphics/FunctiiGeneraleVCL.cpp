@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace zr {
 
@@ -237,7 +238,14 @@ QImage DecodeMetafile(const QByteArray& ABytes) {
     options.verbose = false;
     options.emfplus = true;
     options.svgDelimiter = true;
-    const int ok = emf2svg(data.data(), static_cast<size_t>(data.size()), &out, &outLength, &options);
+    int ok = 0;
+    {
+        // The C converter does not promise to be reentrant: only its call is taken one at a
+        // time; the drawing of the picture runs on every caller's thread at once.
+        static std::mutex converter;
+        const std::lock_guard<std::mutex> lock(converter);
+        ok = emf2svg(data.data(), static_cast<size_t>(data.size()), &out, &outLength, &options);
+    }
     QByteArray svg;
     if (out) {
         svg = QByteArray(out, static_cast<qsizetype>(outLength));

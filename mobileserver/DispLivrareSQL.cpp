@@ -1,6 +1,7 @@
 #include "mobileserver/DispLivrareSQL.h"
 
 #include "foundation/FunctiiGeneraleBD.h"
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
@@ -120,12 +121,12 @@ void SQLOferteDispLivrare(TDataModuleOrvellClient& AdmOrvellC, TZRQuery& AQuery,
         sub.append(QStringLiteral("SELECT IDUnicOferta FROM ") + t + QStringLiteral(" WHERE ") + filtru);
     AdaugaConditie(where, QStringLiteral("IDUnicOferta IN (") + sub.join(QStringLiteral(" UNION ")) + u')');
     if (!ATara.isEmpty()) {
-        AdaugaConditie(where, QStringLiteral("LOWER(TaraLivrare) LIKE :Tara") + sufix);
-        pf.set(QStringLiteral("Tara") + sufix, ATara.toLower() + u'%');
+        AdaugaConditie(where, QStringLiteral("LOWER(TaraLivrare) LIKE :Tara") + sufix + kLikeEscape);
+        pf.set(QStringLiteral("Tara") + sufix, EscapeLike(ATara.toLower()) + u'%');
     }
     if (!ANumeFisier.isEmpty()) {
-        AdaugaConditie(where, QStringLiteral("LOWER(NumeFisier) LIKE :Fis") + sufix);
-        pf.set(QStringLiteral("Fis") + sufix, u'%' + ANumeFisier.toLower() + u'%');
+        AdaugaConditie(where, QStringLiteral("LOWER(NumeFisier) LIKE :Fis") + sufix + kLikeEscape);
+        pf.set(QStringLiteral("Fis") + sufix, u'%' + EscapeLike(ANumeFisier.toLower()) + u'%');
     }
 
     if (!AQuery.SQL().isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariantList>
 
 #include <functional>
@@ -16,6 +17,8 @@ public:
     virtual ~TExecutantPendar() = default;
     // The inputs in declared order in; the outputs, then the result, back. Failures raise.
     virtual QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) = 0;
+    // A sentence of the server in the session's language (its Romanian wording is the key).
+    virtual QString Traduce(const QString& ARomana) { return ARomana; }
     // About once per reaper interval while the session lives (an idle session gives back what it may).
     virtual void Tick() {}
 };

@@ -1,6 +1,8 @@
 #include "mobileserver/ZROrvellClientMobile.h"
 
 #include "foundation/FunctiiSimpleZROrvell.h"
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/DispLivrareSQL.h"
 #include "mobileserver/optimizare/SelectBlocat.h"
@@ -12,6 +14,7 @@
 #include "tracking/CampuriRand.h"
 #include "tracking/DataModuleOrvellClient.h"
 #include "tracking/ZRQuery.h"
+#include "translation/TZRTrsEngineV2.h"
 #include "translation/TZRTrsStringsV2.h"
 
 #include <QSet>
@@ -19,6 +22,15 @@
 #include <algorithm>
 
 namespace zr {
+
+namespace {
+
+// A device sees what happened in its language; the database's own text stays in the log.
+QString TextEroareMobil(TDataModuleOrvellClient& ADm, const std::exception& AEroare) {
+    return TextEroare(AEroare, {}, [&ADm](const QString& t) { return ADm.TrsEngV2().TranslateText(t); });
+}
+
+} // namespace
 
 namespace {
 
@@ -276,8 +288,7 @@ void TOrvellClientInregProdFinit::Prelucreaza(Fel AFel, const QString& sBC, Iesi
         }
     } catch (const std::exception& e) {
         FBCGasitAnterior = pendinte;
-        const auto* z = dynamic_cast<const Exception*>(&e);
-        O.Msg = z ? z->message() : QString::fromUtf8(e.what());
+        O.Msg = TextEroareMobil(FdmOrvellC, e);
         O.Color = 2;
     }
 }
@@ -685,7 +696,7 @@ void TOrvellClientLivrare::PrelucreazaCodBare(const QString& sBC, QString& OutIt
         else
             ListaArticole(OutItems, OutLivrareFinalizata);
     } catch (const Exception& e) {
-        OutItems = e.message();
+        OutItems = TextEroareMobil(FdmOrvellC, e);
         OutMsg = QStringLiteral("Error");
         OutMsgColor = 2;
         OutLivrareFinalizata = false;
@@ -933,7 +944,7 @@ void TOrvellClientPachetMobile::PrelucreazaCodBare2(const QString& sBC, int& NrA
             OutItems += e.Denumire + kCRLF;
         }
     } catch (const Exception& e) {
-        OutMsg = e.message();
+        OutMsg = TextEroareMobil(FdmOrvellC, e);
         OutMsgColor = 2;
     }
 }
@@ -999,7 +1010,7 @@ void TOrvellClientContinutPachet::PrelucreazaCodBare2(const QString& sBC, int& N
             ++NrArtIntrod;
         }
     } catch (const Exception& e) {
-        OutMsg = e.message();
+        OutMsg = TextEroareMobil(FdmOrvellC, e);
         OutMsgColor = 2;
     }
 }
@@ -1041,15 +1052,16 @@ bool TOrvellClientLocatiiComanda::PrelucreazaCodIntern(const QString& sCodIntern
             parti.append(QStringLiteral("SELECT IDUnicOferta, ") + cheie + QStringLiteral(" AS Cheie, ") +
                          QString::number(d.date().year()) + QStringLiteral(" AS AnTabel FROM ") + t +
                          (peCodUnic ? QStringLiteral(" WHERE CodUnicOferta=:Cod")
-                                    : QStringLiteral(" WHERE CodIntern LIKE :Cod")));
+                                    : QStringLiteral(" WHERE CodIntern LIKE :Cod") + kLikeEscape));
         }
         if (parti.isEmpty()) {
             OutMsg = ts.rsCodBareNegasit;
             return false;
         }
-        const DbResult r = c.ucDL().query(
-            parti.join(QStringLiteral(" UNION ALL ")),
-            {{QStringLiteral("Cod"), peCodUnic ? QVariant(codUnic) : QVariant(u'%' + cod + u'%')}});
+        const DbResult r =
+            c.ucDL().query(parti.join(QStringLiteral(" UNION ALL ")),
+                           {{QStringLiteral("Cod"),
+                             peCodUnic ? QVariant(codUnic) : QVariant(u'%' + EscapeLike(cod) + u'%')}});
         if (r.rowCount() == 0) {
             OutMsg = ts.rsCodBareNegasit;
             return false;
@@ -1084,7 +1096,7 @@ bool TOrvellClientLocatiiComanda::PrelucreazaCodIntern(const QString& sCodIntern
         return true;
     } catch (const Exception& e) {
         OutItems.clear();
-        OutMsg = e.message();
+        OutMsg = TextEroareMobil(FdmOrvellC, e);
         return false;
     }
 }
@@ -1110,7 +1122,7 @@ bool TOrvellClientLocatiiTocCcv::PrelucreazaCodBare(const QString& sCodBare, QSt
         return true;
     } catch (const Exception& e) {
         OutListaRame.clear();
-        OutMsg = e.message();
+        OutMsg = TextEroareMobil(FdmOrvellC, e);
         OutMsgColor = 2;
         return false;
     }

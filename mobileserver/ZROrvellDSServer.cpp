@@ -1,6 +1,9 @@
 #include "mobileserver/ZROrvellDSServer.h"
 
 #include "foundation/BugetConexiuni.h"
+#include "foundation/LimitareLogin.h"
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Exceptions.h"
 #include "platform/web/WebSessionStore.h"
@@ -136,8 +139,19 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
         return eroare(404, QStringLiteral("The method %1 does not exist").arg(nume));
 
     QString user, parola;
-    if (!citesteBasic(ACerere.Autorizare, user, parola) || !UserAuthenticate(user, parola))
+    const bool antet = citesteBasic(ACerere.Autorizare, user, parola);
+    // Every call carries the password, so its successes must not clear the address's badge
+    // failures: the password is counted under an address of its own.
+    const QString adresaParola = QStringLiteral("password ") + ACerere.Adresa;
+    const QString contParola = QStringLiteral("device:") + user;
+    if (!PermisDeLimitare(adresaParola, contParola, QStringLiteral("device password"), parola))
+        return eroare(429, kMesajPreaMulteIncercari);
+    if (!antet || !UserAuthenticate(user, parola)) {
+        Jurnal(TextLoginRefuzat(QStringLiteral("device password"), ACerere.Adresa + u' ' + user, parola));
         return eroare(401, QStringLiteral("Authentication failed: wrong device user or password"));
+    }
+    if (FLimitare)
+        FLimitare->Succes(adresaParola, contParola);
     const QString device = DeviceIdFromUserName(user);
     if (device.isEmpty())
         return eroare(401, QStringLiteral("Authentication failed: the device has no identifier"));
@@ -182,42 +196,92 @@ TRaspunsPendar TDataModuleDSServer::Trateaza(const TCererePendar& ACerere) {
         raspuns.Sesiune = (kPrefixSesiunePendar + id).toLatin1();
     }
 
+    const bool ecuson = metoda->Nume == u"LoginZROrvell";
+    const QString cod = ecuson ? intrari.value(0).toString() : QString();
+    const QString cont = QStringLiteral("badge:") + device;
+
     sesiune->touch();
-    bool rulat = false, ocupat = false;
+    bool rulat = false;
+    int stare = 500;
     QVariantList iesiri;
     QString greseala;
     WebReply r;
     const bool chemat = sesiune->call(
         [&](WebSessionHandler& h, WebReply&) {
             rulat = true;
+            TExecutantPendar& executant = *static_cast<THandlerPendar&>(h).Executant;
+            const auto traduce = [&](const QString& t) { return executant.Traduce(t); };
+            // A device sends scanned codes: text of one line that fits a code's column. A refused
+            // one reaches neither the model nor the database.
+            for (int i = 0; i < intrari.size(); ++i) {
+                if (metoda->TipuriIntrari().value(i) != TTipParamPendar::String)
+                    continue;
+                greseala = MotivTextRefuzat(intrari[i].toString(), kLungimeMaximaCod, traduce);
+                if (!greseala.isEmpty()) {
+                    stare = 400;
+                    return;
+                }
+            }
+            // A badge is a secret typed on the device: guesses wait as passwords do.
+            if (ecuson && !PermisDeLimitare(ACerere.Adresa, cont, QStringLiteral("device badge"), cod)) {
+                greseala = traduce(kMesajPreaMulteIncercari);
+                stare = 429;
+                return;
+            }
             try {
-                iesiri = static_cast<THandlerPendar&>(h).Executant->Apeleaza(*metoda, intrari);
+                iesiri = executant.Apeleaza(*metoda, intrari);
             } catch (const EServerOcupat& e) {
-                ocupat = true;
+                // A spent connection budget is no fault: the device may try again.
+                stare = 503;
                 greseala = e.message();
-            } catch (const Exception& e) {
-                greseala = e.message();
-            } catch (const std::exception& e) {
-                greseala = QString::fromUtf8(e.what());
+            } catch (...) {
+                greseala = TextEroareCurenta(FJurnal, traduce);
             }
         },
         r);
     if (!chemat)
         return eroare(401, QStringLiteral("The session has ended; log in again"));
     if (!rulat)
-        greseala = QStringLiteral("The session could not be started");
+        greseala = MesajCuReferinta(kMesajEroareInterna,
+                                    QStringLiteral("the device session could not be started"), FJurnal);
     if (!greseala.isEmpty()) {
-        // A spent connection budget is no fault: the device may try again.
-        TRaspunsPendar e = eroare(ocupat ? 503 : 500, TextEroareServer(greseala));
+        TRaspunsPendar e = eroare(stare, TextEroareServer(greseala));
         e.Sesiune = raspuns.Sesiune;
         return e;
     }
+    if (ecuson) {
+        if (iesiri.value(iesiri.size() - 1).toBool()) {
+            if (FLimitare)
+                FLimitare->Succes(ACerere.Adresa, cont);
+        } else {
+            Jurnal(TextLoginRefuzat(QStringLiteral("device badge"), ACerere.Adresa + u' ' + device, cod));
+        }
+    }
     try {
         raspuns.Corp = RaspunsPendarInJson(*metoda, iesiri);
-    } catch (const Exception& e) {
-        return eroare(500, TextEroareServer(e.message()));
+    } catch (...) {
+        return eroare(500, TextEroareServer(TextEroareCurenta(FJurnal)));
     }
     return raspuns;
+}
+
+void TDataModuleDSServer::SetLimitare(TLimitareLogin* ALimitare,
+                                      std::function<void(const QString&)> AJurnal) {
+    FLimitare = ALimitare;
+    FJurnal = std::move(AJurnal);
+}
+
+void TDataModuleDSServer::Jurnal(const QString& AText) const {
+    if (FJurnal)
+        FJurnal(AText);
+}
+
+bool TDataModuleDSServer::PermisDeLimitare(const QString& AAdresa, const QString& ACont,
+                                           const QString& AActiune, const QString& ACod) {
+    if (!FLimitare || FLimitare->Incearca(AAdresa, ACont).Permis)
+        return true;
+    Jurnal(TextLoginRefuzat(AActiune + QStringLiteral(" (throttled)"), AAdresa + u' ' + ACont, ACod));
+    return false;
 }
 
 // ---- HTTP ----------------------------------------------------------------------------------------
@@ -238,6 +302,7 @@ TServerApiPendar::TServerApiPendar(const WebServerSettings& ASetari, TDataModule
         c.Autorizare = req.header("Authorization");
         c.Sesiune = req.header(kAntetSesiunePendar);
         c.Corp = req.body;
+        c.Adresa = req.remoteAddress;
         return raspunsHttp(FModul.Trateaza(c));
     });
 }

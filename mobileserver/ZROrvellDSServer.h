@@ -12,12 +12,15 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 
 namespace zr {
 
 class SessionStore;
+class TLimitareLogin;
 
 // One call as the transport hands it over.
 struct TCererePendar {
@@ -25,6 +28,7 @@ struct TCererePendar {
     QByteArray Autorizare; // the Authorization header
     QByteArray Sesiune;    // the session header ("dssession=<id>"), empty on the first call
     QByteArray Corp;
+    QString Adresa; // the device's address, for the login throttle
 };
 
 struct TRaspunsPendar {
@@ -52,8 +56,18 @@ public:
     void SetDeviceSession(const QString& ADevice, const QString& ASesiune);
     QString GetDeviceSession(const QString& ADevice) const;
     int NumarSesiuni() const;
+    // The throttle of the devices' password and of badges (shared with the pages; not owned) and
+    // the server log that gets each refusal. Set before the server starts.
+    void SetLimitare(TLimitareLogin* ALimitare, std::function<void(const QString&)> AJurnal);
 
 private:
+    // False (and the refusal logged) when the throttle makes this attempt wait.
+    bool PermisDeLimitare(const QString& AAdresa, const QString& ACont, const QString& AActiune,
+                          const QString& ACod);
+    void Jurnal(const QString& AText) const;
+
+    TLimitareLogin* FLimitare = nullptr;
+    std::function<void(const QString&)> FJurnal;
     QString FParola;
     TFabricaExecutantPendar FFabrica;
     std::unique_ptr<SessionStore> FSesiuni;

@@ -2,6 +2,7 @@
 
 #include "mobileserver/optimizare/TOrvellClientGestRest.h"
 
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Format.h"
@@ -86,7 +87,9 @@ void TDataSnapOrvellMobile::CreeazaCore() {
     if (!FMesajeCreare.isEmpty() || !FdmOrvellC->ZRConn().Connected()) {
         const QString detalii = FMesajeCreare.join(QStringLiteral(" | "));
         ElibereazaCore();
-        throw EDatabaseError(detalii.isEmpty() ? TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta : detalii);
+        // The start-up messages name the database server: they go to the log, never to the device.
+        throw EDatabaseConnectionLost(detalii.isEmpty() ? TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta
+                                                        : detalii);
     }
     FdmOrvellC->SetNrPost(1);
     FUltimulApel = QDateTime::currentDateTimeUtc();
@@ -171,8 +174,11 @@ bool TDataSnapOrvellMobile::LoginZROrvell(const QString& sCodBare) {
     CreeazaCore();
     // The core writes the login's one row; a badge is a password and is never logged.
     const bool r = FdmOrvellC->LoginZROrvell(sCodBare, false);
-    if (!r && nou)
-        ElibereazaCore(); // a refused badge keeps nothing
+    if (!r) {
+        FdmOrvellC->LogLoginRefuzat(QStringLiteral("Login"), QStringLiteral("device"), sCodBare);
+        if (nou)
+            ElibereazaCore(); // a refused badge keeps nothing
+    }
     return r;
 }
 
@@ -397,6 +403,11 @@ QString TDataSnapOrvellMobile::MotivRefuz(const TMetodaPendar& AMetoda) {
         if (oferite.contains(o))
             return QString();
     return TS().rsOperatiaNuEsteInConfiguratiaAleasa;
+}
+
+QString TDataSnapOrvellMobile::Traduce(const QString& ARomana) {
+    // Before login there is no core: the session's own engine knows the language.
+    return (FdmOrvellC ? FdmOrvellC->TrsEngV2() : *FTrs).TranslateText(ARomana);
 }
 
 QVariantList TDataSnapOrvellMobile::Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) {

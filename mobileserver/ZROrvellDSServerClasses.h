@@ -110,6 +110,7 @@ public:
     // refused: those with a colour answer it red with the reason and write nothing; the others
     // raise EPendarRefuz.
     QVariantList Apeleaza(const TMetodaPendar& AMetoda, const QVariantList& AIntrari) override;
+    QString Traduce(const QString& ARomana) override;
     void Tick() override;
 
     // The core exists while an operator is logged in.

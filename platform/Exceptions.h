@@ -47,6 +47,9 @@ ZR_DECLARE_EXCEPTION(EZipError, Exception)
 ZR_DECLARE_EXCEPTION(EDataSetError, Exception)
 // The database server refused a statement or the connection dropped.
 ZR_DECLARE_EXCEPTION(EDatabaseError, Exception)
+// Raised by the database layer itself: its text names statements, servers or drivers, so it is
+// for the log, never for a user.
+ZR_DECLARE_EXCEPTION(EDatabaseServerError, EDatabaseError)
 // The connection to the database server is gone; the statement may or may not have run.
 ZR_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError)
 // The connection went while COMMIT was on its way: the server may or may not have committed,

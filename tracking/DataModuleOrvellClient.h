@@ -210,6 +210,11 @@ public:
                     const QString& ACodBare, const QString& AActiune, const QString& AMsg,
                     const QString& AMsgColor, const QString& AText);
     bool LoginZROrvell(const QString& sCodBare, bool swRefreshUserList);
+    bool PoateFiCodLogin(const QString& sCodBare);
+    // The log row of a refused badge or password: the action, where it came from (address or
+    // device) and only the code's first two characters. Never throws: a refusal is answered
+    // even when the row cannot be written.
+    void LogLoginRefuzat(const QString& AActiune, const QString& ASursa, const QString& ACod) noexcept;
     void LogOffZROrvell();
     bool LoginZR(const QString& sUser, const QString& sPass, TMesajLogin& AMesajLogin);
     QString lblNumeUser();

@@ -2,6 +2,7 @@
 // counters table and caption.
 #include "tracking/DataModuleOrvellClient.h"
 
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -85,8 +86,9 @@ void TDataModuleOrvellClient::SqlCitiri(QStringList& ASQL, SqlParams& AParams, c
             ASQL.append(l + u')');
         }
         if (!A.TaraLivrare.isEmpty()) {
-            AParams.set(pre + QStringLiteral("TL"), A.TaraLivrare.toLower() + u'%');
-            ASQL.append(QStringLiteral("AND LOWER(a.TaraLivrare) LIKE :") + pre + QStringLiteral("TL"));
+            AParams.set(pre + QStringLiteral("TL"), EscapeLike(A.TaraLivrare.toLower()) + u'%');
+            ASQL.append(QStringLiteral("AND LOWER(a.TaraLivrare) LIKE :") + pre + QStringLiteral("TL") +
+                        kLikeEscape);
         }
         if (cuConsum) {
             QStringList nume;

@@ -2,6 +2,7 @@
 #include "tracking/DataModuleOrvellClient.h"
 
 #include "foundation/FunctiiGenerale.h"
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -111,8 +112,8 @@ void TDataModuleOrvellClient::LogLocalCu(const QString& AUser, const QString& AU
 
 bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefreshUserList) {
     if (!FZRConn->Connected())
-        throw EDatabaseError(QStringLiteral("Connection to SQL server faild: ") + QStringLiteral("\r\n") +
-                             FMesajeCreare.join(QStringLiteral("\r\n")));
+        throw EDatabaseConnectionLost(QStringLiteral("Connection to SQL server faild: ") +
+                                      QStringLiteral("\r\n") + FMesajeCreare.join(QStringLiteral("\r\n")));
     const TZRConnection::TStareOperatori inainte = FZRConn->StareOperatori();
     const bool gasit = FZRConn->LoginZROrvell(*FuqUser, sCodBare, swRefreshUserList, FDoiUtilizatoriSimultan);
     if (!gasit)
@@ -133,6 +134,21 @@ bool TDataModuleOrvellClient::LoginZROrvell(const QString& sCodBare, bool swRefr
     LogLocal(QDateTime(), 0, QString(), QString(), QString(), QStringLiteral("Login"), QStringLiteral("OK"),
              QString(), TextStatie());
     return true;
+}
+
+bool TDataModuleOrvellClient::PoateFiCodLogin(const QString& sCodBare) {
+    return TZRConnection::PoateFiCodLogin(*FuqUser, sCodBare);
+}
+
+void TDataModuleOrvellClient::LogLoginRefuzat(const QString& AActiune, const QString& ASursa,
+                                              const QString& ACod) noexcept {
+    try {
+        if (FZRConn->Connected())
+            LogLocalCu(QString(), QString(), QDateTime(), 0, QString(), QString(), CodAscuns(ACod), AActiune,
+                       QStringLiteral("refused"), QString(),
+                       TextStatie() + QStringLiteral(", from ") + ASursa);
+    } catch (...) {
+    }
 }
 
 void TDataModuleOrvellClient::LogOffZROrvell() {

@@ -1,5 +1,7 @@
 #include "tracking/OferteWebWatch.h"
 
+#include "foundation/TextIntrare.h"
+
 #include <QSet>
 
 namespace zr {
@@ -106,8 +108,9 @@ TInstructiuneWeb SqlOferteWeb(const TFiltruOferteWeb& F) {
         r.Params.set(QStringLiteral("Dealer"), F.Dealer);
     }
     if (!F.FiltruNumeFisier.isEmpty()) {
-        cond.append(QStringLiteral("(LOWER(A.NumeFisier) LIKE :FiltruNumeFisier)"));
-        r.Params.set(QStringLiteral("FiltruNumeFisier"), u'%' + F.FiltruNumeFisier.toLower() + u'%');
+        cond.append(QStringLiteral("(LOWER(A.NumeFisier) LIKE :FiltruNumeFisier") + kLikeEscape + u')');
+        r.Params.set(QStringLiteral("FiltruNumeFisier"),
+                     u'%' + EscapeLike(F.FiltruNumeFisier.toLower()) + u'%');
     }
 
     const int n = std::max(1, F.NrMaxLinii);

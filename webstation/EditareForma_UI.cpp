@@ -1,5 +1,6 @@
 #include "webstation/EditareForma_UI.h"
 
+#include "foundation/MesajEroare.h"
 #include "foundation/ZRXML.h"
 #include "platform/NumberText.h"
 
@@ -335,8 +336,7 @@ QJsonObject TfrmEditareForma::Previzualizare() const {
         return {{QStringLiteral("root"), o}};
     } catch (const std::exception& e) {
         // A size the layout cannot use shows at once, in place of the preview.
-        return {{QStringLiteral("root"), QJsonValue()},
-                {QStringLiteral("error"), QString::fromUtf8(e.what())}};
+        return {{QStringLiteral("root"), QJsonValue()}, {QStringLiteral("error"), TextEroare(e, {}, Tr)}};
     }
 }
 

@@ -187,7 +187,7 @@ void TFrameUrmarire::btnRefresh_2_Click(WebActions& A) {
         w.Oferte_2_NrArticoleMax = 300;
         w.Refresh_2(true);
     } catch (const std::exception& e) {
-        A.message(QString::fromUtf8(e.what()));
+        A.message(Eroare(e));
     }
     w.swRefresh_2 = false;
     FActiuni = nullptr;
@@ -354,7 +354,7 @@ bool TFrameUrmarire::Eveniment(const WebEvent& AEvent, WebActions& A) {
             if (!q.Active() || !q.Locate(QStringLiteral("NrCrt"), FereastraDinCelula(rec, FNrColoane, col)))
                 w.FiltreazaDetaliiDupaFereastra(nullptr);
         } catch (const std::exception& e) {
-            A.message(QString::fromUtf8(e.what()));
+            A.message(Eroare(e));
         }
         FDesen_SelCol = col;
         FDesen_SelRecNo = rec;

@@ -1,6 +1,8 @@
 #include "webstation/Frames_UI.h"
 
 #include "foundation/FunctiiGenerale.h"
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "platform/NumberText.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -74,14 +77,18 @@ bool elementPrezent(TDataModuleOrvellClient& ACore) {
 
 TCutieWeb CutieDinEveniment(const WebEvent& AEvent) {
     TCutieWeb c;
-    c.Latime = std::max(0, readInt32(AEvent.param(QStringLiteral("width")).trimmed()).value_or(0));
-    c.Inaltime = std::max(0, readInt32(AEvent.param(QStringLiteral("height")).trimmed()).value_or(0));
+    // No screen is larger nor denser: a box or a ratio beyond them would only cost the server.
+    c.Latime = std::clamp(readInt32(AEvent.param(QStringLiteral("width")).trimmed()).value_or(0), 0,
+                          kLaturaMaximaCutie);
+    c.Inaltime = std::clamp(readInt32(AEvent.param(QStringLiteral("height")).trimmed()).value_or(0), 0,
+                            kLaturaMaximaCutie);
     // The page writes the ratio as a script number: a point, whatever the server's format.
     QString r = AEvent.param(QStringLiteral("devicePixelRatio")).trimmed();
     r.replace(u',', u'.');
     bool ok = false;
     const double v = r.toDouble(&ok);
-    c.devicePixelRatio = ok && std::isfinite(v) && v > 0 && v <= 16 ? static_cast<float>(v) : 1.0F;
+    c.devicePixelRatio =
+        ok && std::isfinite(v) && v > 0 ? std::min(static_cast<float>(v), kRaportMaximPixeli) : 1.0F;
     return c;
 }
 
@@ -122,6 +129,10 @@ QString TFrameWeb::C(const char* AControl) const {
 }
 
 void TFrameWeb::Creeaza(WebActions&) {}
+
+QString TFrameWeb::Eroare(const std::exception& AEroare) const {
+    return FContext.Modul ? FContext.Modul->TextEroare(AEroare) : TextEroare(AEroare, {});
+}
 
 QString TFrameWeb::Tr(const QString& ARomana) const {
     return FContext.Modul ? FContext.Modul->Tr(ARomana) : ARomana;
@@ -442,7 +453,7 @@ bool TFrameWndCode::Eveniment(const WebEvent& AEvent, WebActions& A) {
     try {
         FdmOrvellC.WriteWndCode(AEvent.param(QStringLiteral("text")).trimmed());
     } catch (const std::exception& e) {
-        A.message(QString::fromUtf8(e.what()));
+        A.message(Eroare(e));
     }
     AfiseazaCodTemp(A);
     return true;
@@ -491,7 +502,7 @@ bool TFrameModifText20::Eveniment(const WebEvent& AEvent, WebActions& A) {
                                                                  : TTipGrupareProduse::IDUnicOferta,
                                  AEvent.param(QStringLiteral("text")));
     } catch (const std::exception& e) {
-        A.message(QString::fromUtf8(e.what()));
+        A.message(Eroare(e));
     }
     return true;
 }
@@ -519,10 +530,16 @@ bool TFrameModifLocatie::Eveniment(const WebEvent& AEvent, WebActions& A) {
         A.message(Tr(QStringLiteral("Nu este afișat niciun element!")));
         return true;
     }
+    if (const QString motiv = MotivTextRefuzat(AEvent.param(QStringLiteral("text")), kLungimeMaximaLocatie,
+                                               [this](const QString& t) { return Tr(t); });
+        !motiv.isEmpty()) {
+        A.message(motiv);
+        return true;
+    }
     try {
         FdmOrvellC.SetLocatieElementCitit(AEvent.param(QStringLiteral("text")), FdmOrvellC.uqFerAccTerm());
     } catch (const std::exception& e) {
-        A.message(QString::fromUtf8(e.what()));
+        A.message(Eroare(e));
     }
     return true;
 }
@@ -641,7 +658,7 @@ template <class F> void fiecare(TFrameWeb* AFrame, WebActions& A, F AFunctie) {
     try {
         AFunctie(*AFrame);
     } catch (const std::exception& e) {
-        A.message(QString::fromUtf8(e.what()));
+        A.message(AFrame->Eroare(e));
     }
 }
 

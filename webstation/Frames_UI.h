@@ -28,13 +28,18 @@ struct WebRequest;
 // ---- plain rules ----
 
 // A box as the page measures it: CSS pixels and the device-pixel ratio.
+// The largest box side (CSS pixels) and pixel ratio a page may report.
+inline constexpr int kLaturaMaximaCutie = 8192;
+inline constexpr float kRaportMaximPixeli = 4.0F;
+
 struct TCutieWeb {
     int Latime = 0;
     int Inaltime = 0;
     float devicePixelRatio = 1.0F;
 };
-// The "size" event's values; the ratio is read with a decimal point whatever the server's number
-// format, and a missing or unusable ratio counts as 1.
+// The "size" event's values, clamped to kLaturaMaximaCutie and kRaportMaximPixeli; the ratio is
+// read with a decimal point whatever the server's number format, and a missing or unusable ratio
+// counts as 1.
 TCutieWeb CutieDinEveniment(const WebEvent& AEvent);
 // Device pixels of a CSS length at a ratio, cut towards zero; never negative.
 int PixeliDispozitiv(int ACss, float ARatio);
@@ -75,6 +80,8 @@ public:
     virtual void DupaCod(WebActions&) {}
     // An event of one of the frame's controls; false when it is not the frame's.
     virtual bool Eveniment(const WebEvent&, WebActions&) { return false; }
+    // The page's text for a failure (see TUniMainModule::TextEroare).
+    QString Eroare(const std::exception& AEroare) const;
 
 protected:
     QString Tr(const QString& ARomana) const;

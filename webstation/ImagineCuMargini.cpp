@@ -108,16 +108,8 @@ std::optional<TPlanImagine> PlanImagine(TTipImagine ATip, QSize APicture, int AL
     return plan;
 }
 
-std::timed_mutex& MonitorImagini() {
-    static std::timed_mutex monitor;
-    return monitor;
-}
-
 std::optional<QByteArray> ImagineCuMargini(const QByteArray& ABlob, int ALatime, int AInaltime,
-                                           const TZRBorder& AMargini, std::chrono::milliseconds AAsteptare) {
-    std::unique_lock lock(MonitorImagini(), std::defer_lock);
-    if (!lock.try_lock_for(AAsteptare))
-        return std::nullopt;
+                                           const TZRBorder& AMargini) {
     if (ABlob.size() < 4)
         return std::nullopt;
     const TTipImagine tip = TipImagine(ABlob);

@@ -8,8 +8,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <chrono>
-#include <mutex>
 #include <optional>
 
 namespace zr {
@@ -30,15 +28,12 @@ struct TPlanImagine {
 std::optional<TPlanImagine> PlanImagine(TTipImagine ATip, QSize APicture, int ALatime, int AInaltime,
                                         const TZRBorder& AMargini);
 
-// Serialises the drawing of every session of the server.
-std::timed_mutex& MonitorImagini();
-
 // The blob as a JPEG picture sized for a box of ALatime x AInaltime device pixels (AInaltime 0
 // or less: a document with percentage margins). A blob of another kind comes back unchanged;
-// nothing comes back for a picture that cannot be shown or when the monitor stays busy past
-// AAsteptare, so a caller never sends the browser bytes it cannot show in place of a picture.
+// nothing comes back for a picture that cannot be shown, so a caller never sends the browser
+// bytes it cannot show in place of a picture. Each session draws on its own thread, holding no
+// lock that another session waits for: the box's size is what bounds the work.
 std::optional<QByteArray> ImagineCuMargini(const QByteArray& ABlob, int ALatime, int AInaltime,
-                                           const TZRBorder& AMargini,
-                                           std::chrono::milliseconds AAsteptare = std::chrono::minutes(10));
+                                           const TZRBorder& AMargini);
 
 } // namespace zr

@@ -1,5 +1,6 @@
 #include "webstation/Login_UI.h"
 
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/CoreComun.h"
@@ -137,10 +138,9 @@ void TLoginForm::Creeaza(const WebRequest& ARequest, WebReply& AReply) {
     a.setOptions(QStringLiteral("cbxLimba"), FLimbi, NumeLimbaNativ(eng.LangASCIIName()));
     Traduce(AReply);
 
-    if (!mesajeCreare.isEmpty())
-        throw EDoNotSendException(mesajeCreare.join(QStringLiteral("\r\n")));
-    if (!conectat)
-        throw EDatabaseError(FModul.TS().rsConexiuneaLaServerulSQLNuPoateFiFacuta);
+    // The start-up messages name the database server: before a login they reach only the log.
+    if (!mesajeCreare.isEmpty() || !conectat)
+        throw EDatabaseConnectionLost(mesajeCreare.join(QStringLiteral("\r\n")));
 
     SelecteazaConfig(codConfig, true);
     ArataConfig(AReply);
@@ -162,6 +162,11 @@ void TLoginForm::ArataRefuz(const QString& AText, WebReply& AReply) {
 }
 
 bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
+    // A guess the throttle refuses costs no connection: it is checked before the core exists.
+    if (!FModul.PermiteEcuson(ACod, FNumeStatie)) {
+        ArataRefuz(FModul.Tr(kMesajPreaMulteIncercari), AReply);
+        return false;
+    }
     // The session's core and connection exist from here on, and only while a badge is accepted.
     QString motiv;
     if (!FModul.CreeazaCore(FCodConfig, FNumeStatie, FLocatie, motiv)) {
@@ -169,11 +174,14 @@ bool TLoginForm::LoginCuCod(const QString& ACod, WebReply& AReply) {
         return false;
     }
     TDataModuleOrvellClient& c = FModul.dmOrvellC();
-    if (c.LoginZROrvell(ACod, true))
+    if (c.LoginZROrvell(ACod, true)) {
+        FModul.EcusonAcceptat(FNumeStatie);
         return true;
+    }
+    FModul.EcusonRefuzat(ACod);
     // A code that is nobody's badge leaves the core silent: the page says so itself.
-    const QString text = c.pnlMesajMare.Text.isEmpty() ? FModul.Tr(QStringLiteral("Ecuson necunoscut"))
-                                                       : c.pnlMesajMare.Text;
+    const QString text =
+        c.pnlMesajMare.Text.isEmpty() ? FModul.Tr(QStringLiteral("Ecuson necunoscut")) : c.pnlMesajMare.Text;
     FModul.ElibereazaCore();
     ArataRefuz(text, AReply);
     return false;

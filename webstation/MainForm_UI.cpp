@@ -1,6 +1,7 @@
 #include "webstation/MainForm_UI.h"
 
 #include "foundation/FunctiiGeneraleCDS.h"
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
@@ -83,7 +84,7 @@ void TMainForm::ConecteazaSloturile() {
         } catch (const std::exception& e) {
             FModul.Jurnal(QStringLiteral("session %1: frame: %2")
                               .arg(FModul.SessionFolderName(), QString::fromUtf8(e.what())));
-            FRaspuns->actions.message(QString::fromUtf8(e.what()));
+            FRaspuns->actions.message(FModul.TextEroare(e));
         }
     };
     c.Proc_FormDiverseAfiseaza = [this, frame] {
@@ -197,7 +198,7 @@ void TMainForm::ConstruiesteForma(WebReply& AReply) {
         FFramele.reset();
         FFrameForma.reset();
         AReply.actions.add(QStringLiteral("layout"), {{QStringLiteral("root"), QJsonValue()}});
-        AReply.actions.message(QString::fromUtf8(e.what()));
+        AReply.actions.message(FModul.TextEroare(e));
     }
 }
 
@@ -284,11 +285,20 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
                 FRaspuns = nullptr;
                 return;
             }
-            if (c.LoginZROrvell(ACod, false)) {
+            // Codes of a badge's form pass the throttle; the others are the station's work.
+            const bool ecuson = c.PoateFiCodLogin(ACod);
+            if (ecuson && !FModul.PermiteEcuson(ACod, c.NumeStatie())) {
+                a.setColor(QStringLiteral("edtInput"), kRosu);
+                a.message(FModul.Tr(kMesajPreaMulteIncercari));
+            } else if (c.LoginZROrvell(ACod, false)) {
+                if (ecuson)
+                    FModul.EcusonAcceptat(c.NumeStatie());
                 a.setText(QStringLiteral("edtInput"), QString());
                 a.setColor(QStringLiteral("edtInput"), kVerde);
                 DupaLoginWeb();
             } else {
+                if (ecuson)
+                    FModul.EcusonRefuzat(ACod);
                 if (c.NrPost() <= 0) {
                     a.message(c.TS().rsSetatiNumarulPostului);
                     FRaspuns = nullptr;
@@ -320,7 +330,7 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
         }
     } catch (const std::exception& e) {
         FMesajMareVizibil = true;
-        a.setText(QStringLiteral("pnlMesajMare"), QString::fromUtf8(e.what()));
+        a.setText(QStringLiteral("pnlMesajMare"), FModul.TextEroare(e));
         a.setColor(QStringLiteral("pnlMesajMare"), CuloareMesajWeb(2));
         a.setVisible(QStringLiteral("pnlMesajMare"), true);
         a.setVisible(QStringLiteral("pnlMesajJos"), false);
@@ -336,7 +346,7 @@ void TMainForm::ProceseazaCodWeb(const QString& ACod, WebReply& AReply) {
         try {
             FFramele->DupaCod(a);
         } catch (const std::exception& e) {
-            a.message(QString::fromUtf8(e.what()));
+            a.message(FModul.TextEroare(e));
         }
     }
     FRaspuns = nullptr;
@@ -377,7 +387,7 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
         try {
             FFramele->Eveniment(AEvent, AReply.actions);
         } catch (const std::exception& e) {
-            AReply.actions.message(QString::fromUtf8(e.what()));
+            AReply.actions.message(FModul.TextEroare(e));
         }
         FRaspuns = nullptr;
         FCerere = nullptr;
@@ -396,7 +406,7 @@ void TMainForm::Eveniment(const WebEvent& AEvent, const WebRequest& ARequest, We
                 cfg->RefreshConfiguratie();
             ConstruiesteForma(AReply);
         } catch (const std::exception& e) {
-            AReply.actions.message(QString::fromUtf8(e.what()));
+            AReply.actions.message(FModul.TextEroare(e));
         }
         ArataForma();
         FRaspuns = nullptr;

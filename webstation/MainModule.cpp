@@ -1,5 +1,8 @@
 #include "webstation/MainModule.h"
 
+#include "foundation/LimitareLogin.h"
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/ConfigClientSrv.h"
 #include "tracking/CoreComun.h"
@@ -119,23 +122,67 @@ void TUniMainModule::Jurnal(const QString& AText) const {
         qWarning("%s", qUtf8Printable(AText));
 }
 
+// A badge's account is the station it is typed at: the web station has no user before it.
+bool TUniMainModule::PermiteEcuson(const QString& ACod, const QString& AStatie) {
+    if (!FOptiuni.Limitare || FOptiuni.Limitare->Incearca(FAdresa, AStatie).Permis)
+        return true;
+    Jurnal(TextLoginRefuzat(QStringLiteral("web station badge (throttled)"), FAdresa, ACod));
+    return false;
+}
+
+void TUniMainModule::EcusonRefuzat(const QString& ACod) {
+    Jurnal(TextLoginRefuzat(QStringLiteral("web station badge"), FAdresa, ACod));
+    FdmOrvellC->LogLoginRefuzat(QStringLiteral("Login"), FAdresa, ACod);
+}
+
+void TUniMainModule::EcusonAcceptat(const QString& AStatie) {
+    if (FOptiuni.Limitare)
+        FOptiuni.Limitare->Succes(FAdresa, AStatie);
+}
+
+QString TUniMainModule::TextEroare(const std::exception& AEroare) {
+    return zr::TextEroare(
+        AEroare,
+        [this](const QString& t) { Jurnal(QStringLiteral("session %1: %2").arg(FSessionFolderName, t)); },
+        [this](const QString& t) { return FTrsEngV2 ? Tr(t) : t; });
+}
+
+QString TUniMainModule::failureMessage(const QString& AReferinta) {
+    return MesajEroareInterna(AReferinta, [this](const QString& t) { return FTrsEngV2 ? Tr(t) : t; });
+}
+
 void TUniMainModule::ArataEroare(const QString& AText, WebReply& AReply) {
     AReply.actions.showPage(QStringLiteral("error"));
     AReply.actions.setText(QStringLiteral("lblEroare"), AText);
 }
 
 void TUniMainModule::opened(const WebRequest& ARequest, WebReply& AReply) {
+    FAdresa = ARequest.remoteAddress;
     FLogin = std::make_unique<TLoginForm>(*this);
     try {
         FLogin->Creeaza(ARequest, AReply);
     } catch (const std::exception& e) {
-        // The login page does not open: the browser shows why.
-        ArataEroare(QString::fromUtf8(e.what()), AReply);
+        // The login page does not open: the browser shows what happened, the log shows why.
+        ArataEroare(TextEroare(e), AReply);
         FLogin.reset();
     }
 }
 
 void TUniMainModule::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    // What a page sends is text: a scanned code or a frame's line fits its column, nothing holds
+    // control characters; a refused event reaches neither the core nor the database.
+    const QString motiv = MotivCampuriRefuzate(
+        AEvent.params,
+        {{QStringLiteral("barcode"), kLungimeMaximaCod}, {QStringLiteral("text"), kLungimeMaximaText}},
+        [this](const QString& t) { return Tr(t); });
+    if (!motiv.isEmpty()) {
+        if (AEvent.event == u"newbarcode") {
+            AReply.actions.setText(QStringLiteral("edtInput"), QString());
+            AReply.actions.setColor(QStringLiteral("edtInput"), QStringLiteral("#ff0000"));
+        }
+        AReply.actions.message(motiv);
+        return;
+    }
     FUltimulEveniment = std::chrono::steady_clock::now();
     if (FMain) {
         if (Redeschide(AReply))

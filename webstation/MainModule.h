@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <chrono>
+#include <exception>
 #include <memory>
 
 namespace zr {
 
+class TLimitareLogin;
 class TCoreComun;
 class TLoginForm;
 class TMainForm;
@@ -23,9 +25,10 @@ struct TOptiuniSesiuneClientSrv {
     // Themes the pages offer; a theme cookie names one of them or is ignored.
     QStringList Teme = {QStringLiteral("crisp"), QStringLiteral("gray"), QStringLiteral("neptune"),
                         QStringLiteral("triton")};
-    int MsPeMinutLogoff = 60000; // one minute of the automatic log-off
-    int ScanQuietMs = 60;        // the capture's quiet period that ends a scanned code
-    WebLogger Jurnal;            // the core's warnings and the sessions' errors
+    int MsPeMinutLogoff = 60000;        // one minute of the automatic log-off
+    int ScanQuietMs = 60;               // the capture's quiet period that ends a scanned code
+    WebLogger Jurnal;                   // the core's warnings and the sessions' errors
+    TLimitareLogin* Limitare = nullptr; // badges typed on the pages; shared by all sessions, not owned
     QString FolderFisiere; // the sounds' folder the browser reaches as "files/"; empty: beside the program
     // Shared by every session of the server: what the login page shows, and the connections'
     // budget. FabricaSesiuniClientSrv makes them when missing.
@@ -46,6 +49,7 @@ public:
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
     void tick(WebReply& AReply) override;
     void ended(SessionEnd AWhy) override;
+    QString failureMessage(const QString& AReferinta) override;
 
     // The core exists from an accepted badge on.
     TDataModuleOrvellClient& dmOrvellC() { return *FdmOrvellC; }
@@ -74,6 +78,16 @@ public:
     static WebCookie Cookie(const QString& ASufix, const QString& AValoare);
     static QString CitesteCookie(const WebRequest& ARequest, const QString& ASufix);
     void Jurnal(const QString& AText) const;
+    // What the page shows for a failure: a business message as it is, anything else a sentence
+    // in the session's language with a reference to the server log's details.
+    QString TextEroare(const std::exception& AEroare);
+
+    // A badge typed on the page passes the server's throttle first (its account is the station
+    // AStatie): false (and the message shown by the caller) when this address or station must
+    // wait. EcusonRefuzat writes through the core, so it needs one.
+    bool PermiteEcuson(const QString& ACod, const QString& AStatie);
+    void EcusonRefuzat(const QString& ACod);
+    void EcusonAcceptat(const QString& AStatie);
 
 private:
     void ArataEroare(const QString& AText, WebReply& AReply);
@@ -89,6 +103,7 @@ private:
     TZRTrsEngineV2* FTrsEngV2 = nullptr;
     QString FSessionFolderName;
     QString FSessionFolder;
+    QString FAdresa; // the browser's address, as the session was opened
     std::unique_ptr<TLoginForm> FLogin;
     std::unique_ptr<TMainForm> FMain;
 };

@@ -14,6 +14,7 @@
 #include "translation/TrsLanguages.h"
 #include "webstation/AgentTiparire.h"
 #include "webstation/EditareForma_UI.h"
+#include "webstation/Frames_UI.h"
 #include "webstation/ImagineCuMargini.h"
 #include "webstation/MainModule.h"
 
@@ -488,7 +489,7 @@ void TfrmSetari::UniFormCreate(const WebRequest& ARequest, WebReply& AReply) {
         Incarca(ARequest, AReply);
     } catch (const std::exception& e) {
         // The page stays open to close it; not loaded, it saves nothing when it closes.
-        AReply.actions.message(QString::fromUtf8(e.what()));
+        AReply.actions.message(FModul.TextEroare(e));
     }
 }
 
@@ -590,9 +591,9 @@ void TfrmSetari::PrevizualizareDocumentCuMargini(const TZRBorder& AMargini, WebA
         return;
     const int latime = qBound(1, static_cast<int>(FWidthImageDoc * FdevicePixelRatio), 8000);
     const QString fisier = QStringLiteral("margini.jpg");
-    const std::optional<QByteArray> jpeg =
-        m.Document.isEmpty() ? std::optional<QByteArray>(QByteArray())
-                             : ImagineCuMargini(m.Document, latime, 0, AMargini, std::chrono::seconds(20));
+    const std::optional<QByteArray> jpeg = m.Document.isEmpty()
+                                               ? std::optional<QByteArray>(QByteArray())
+                                               : ImagineCuMargini(m.Document, latime, 0, AMargini);
     // A document that cannot be drawn leaves the preview as it was.
     if (!jpeg)
         return;
@@ -878,15 +879,15 @@ void TfrmSetari::Eveniment(const WebEvent& E, const WebRequest& ARequest, WebRep
         } else if (ctl == u"stPreviewBox" && E.event == u"size") {
             // The box less its scroll bar and padding; the ratio as the browser tells it.
             FWidthImageDoc = qBound(0, readInt32(E.param(QStringLiteral("width"))).value_or(0) - 20, 4000);
-            FdevicePixelRatio =
-                qBound(0.5, readFloat(E.param(QStringLiteral("ratio")), u'.').value_or(1.0), 4.0);
+            FdevicePixelRatio = qBound(0.5, readFloat(E.param(QStringLiteral("ratio")), u'.').value_or(1.0),
+                                       static_cast<double>(kRaportMaximPixeli));
             ArataMarginiDocument(a);
         } else if (ctl == u"stAplica")
             btnAplicaClick(E, a);
         else if (ctl == u"stPrnList" && E.event == u"ClientPrinterSettings")
             tabSetariGeneraleLocAjaxEvent(E, ARequest, a);
     } catch (const std::exception& e) {
-        a.message(QString::fromUtf8(e.what()));
+        a.message(FModul.TextEroare(e));
     }
 }
 
@@ -925,7 +926,7 @@ void TfrmSetari::UniFormDestroy(const WebEvent& E, WebReply& AReply) {
     try {
         c.SaveSettingsSetariZROrvell();
     } catch (const std::exception& e) {
-        AReply.actions.message(QString::fromUtf8(e.what()));
+        AReply.actions.message(FModul.TextEroare(e));
     }
 
     const QString host = p("printerSrv").trimmed();

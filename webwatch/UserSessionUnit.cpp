@@ -1,6 +1,8 @@
 #include "webwatch/UserSessionUnit.h"
 
 #include "foundation/LimitareLogin.h"
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "foundation/ZRConnection.h"
 #include "tracking/SetariWebUtilizator.h"
 #include "translation/TZRTrsEngineV2.h"
@@ -111,6 +113,16 @@ bool TIWUserSession::AreDreptul(int ADrept) const {
            AreDreptDinBlob(FdmOrvellC->ZRConn().UserNameZR(), ADrept, FRights, FOptiuni.CheieDrepturi);
 }
 
+QString TIWUserSession::failureMessage(const QString& AReferinta) {
+    return MesajEroareInterna(AReferinta, [this](const QString& t) { return FTrsEngV2 ? Tr(t) : t; });
+}
+
+QString TIWUserSession::CuReferinta(const QString& ARomana, const QString& ADetalii) {
+    return MesajCuReferinta(
+        ARomana, QStringLiteral("session %1: %2").arg(FFolderSesiune, ADetalii),
+        [this](const QString& t) { Jurnal(t); }, [this](const QString& t) { return FTrsEngV2 ? Tr(t) : t; });
+}
+
 void TIWUserSession::Mesaj(WebReply& AReply, const QString& ARomana) {
     AReply.actions.setText(kMesaj, ARomana.isEmpty() ? QString() : Tr(ARomana));
 }
@@ -163,6 +175,16 @@ void TIWUserSession::tick(WebReply& AReply) {
 }
 
 void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
+    // What a page sends is text: nothing with control characters reaches the core.
+    if (const QString motiv =
+            MotivCampuriRefuzate(AEvent.params,
+                                 {{QStringLiteral("user"), kLungimeMaximaLocatie},
+                                  {QStringLiteral("password"), kLungimeMaximaText}},
+                                 [this](const QString& t) { return FTrsEngV2 ? Tr(t) : t; });
+        !motiv.isEmpty()) {
+        AReply.actions.message(motiv);
+        return;
+    }
     FUltimulEveniment = std::chrono::steady_clock::now();
     if (FSemnIesire && *FSemnIesire) {
         AReply.endSession = true;
@@ -182,9 +204,9 @@ void TIWUserSession::event(const WebEvent& AEvent, const WebRequest& ARequest, W
         try {
             EvenimentPagini(AEvent, AReply);
         } catch (const std::exception& e) {
-            Jurnal(QStringLiteral("session %1: %2: %3")
-                       .arg(FFolderSesiune, AEvent.control, QString::fromUtf8(e.what())));
-            AReply.actions.message(Tr(QStringLiteral("Eroare la citirea datelor. Încercați din nou.")));
+            AReply.actions.message(
+                CuReferinta(QStringLiteral("Eroare la citirea datelor. Încercați din nou."),
+                            AEvent.control + QStringLiteral(": ") + QString::fromUtf8(e.what())));
         }
     }
 }
@@ -222,8 +244,9 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
     const QString user = AEvent.param(QStringLiteral("user"));
     const QString parola = AEvent.param(QStringLiteral("password"));
     TLimitareLogin* limitare = FOptiuni.Limitare;
-    if (limitare && !limitare->Permis(ARequest.remoteAddress, user)) {
-        Mesaj(AReply, QStringLiteral("Prea multe încercări. Încercați din nou peste un minut."));
+    if (limitare && !limitare->Incearca(ARequest.remoteAddress, user).Permis) {
+        Jurnal(TextLoginRefuzat(QStringLiteral("web watch login (throttled)"), ARequest.remoteAddress, user));
+        Mesaj(AReply, kMesajPreaMulteIncercari);
         return;
     }
     // A login attempt takes a place of the server's connections; a refused one gives it back.
@@ -239,14 +262,14 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
         FdmOrvellC->LoginZR(user, parola, raspuns);
     } catch (const std::exception& e) {
         // The details are for the administrator; the browser gets no database text before login.
-        Jurnal(QStringLiteral("session %1: login: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
         Deconecteaza();
-        Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
+        AReply.actions.setText(kMesaj, CuReferinta(kMesajBazaInaccesibila,
+                                                   QStringLiteral("login: ") + QString::fromUtf8(e.what())));
         return;
     }
     if (raspuns != mlOK) {
-        if (limitare)
-            limitare->Esec(ARequest.remoteAddress, user);
+        Jurnal(TextLoginRefuzat(QStringLiteral("web watch login"), ARequest.remoteAddress, user));
+        FdmOrvellC->LogLoginRefuzat(QStringLiteral("web watch login"), ARequest.remoteAddress, user);
         Deconecteaza();
         Mesaj(AReply, raspuns == mlUserDezactivat ? QStringLiteral("Utilizator dezactivat temporar")
                                                   : QStringLiteral("Utilizator sau parola gresita"));
@@ -263,9 +286,9 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
             FSetari.IncarcaSetari(rand.SetariOrvellWebServer);
         }
     } catch (const std::exception& e) {
-        Jurnal(QStringLiteral("session %1: user row: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
         Deconecteaza();
-        Mesaj(AReply, QStringLiteral("Serverul nu poate fi accesat acum."));
+        AReply.actions.setText(kMesaj, CuReferinta(kMesajBazaInaccesibila, QStringLiteral("user row: ") +
+                                                                               QString::fromUtf8(e.what())));
         return;
     }
     FConectat = true;
@@ -274,8 +297,8 @@ void TIWUserSession::Login(const WebEvent& AEvent, const WebRequest& ARequest, W
     try {
         FFormWatch->IWAppFormCreate(AReply);
     } catch (const std::exception& e) {
-        Jurnal(QStringLiteral("session %1: watch page: %2").arg(FFolderSesiune, QString::fromUtf8(e.what())));
-        AReply.actions.message(Tr(QStringLiteral("Eroare la citirea datelor. Încercați din nou.")));
+        AReply.actions.message(CuReferinta(QStringLiteral("Eroare la citirea datelor. Încercați din nou."),
+                                           QStringLiteral("watch page: ") + QString::fromUtf8(e.what())));
     }
 }
 

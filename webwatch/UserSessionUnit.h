@@ -59,6 +59,7 @@ public:
 
     void opened(const WebRequest& ARequest, WebReply& AReply) override;
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
+    QString failureMessage(const QString& AReferinta) override;
     void tick(WebReply& AReply) override;
 
     void InitializariInainteDeConectare();
@@ -86,6 +87,8 @@ private:
     void Login(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply);
     void SchimbaLimba(const WebEvent& AEvent, WebReply& AReply);
     void Mesaj(WebReply& AReply, const QString& ARomana);
+    // The sentence translated with a reference; the details go to the log under it.
+    QString CuReferinta(const QString& ARomana, const QString& ADetalii);
     void EvenimentPagini(const WebEvent& AEvent, WebReply& AReply);
     // The connection given back while idle, taken again; false with the busy message.
     bool Redeschide(WebReply& AReply);

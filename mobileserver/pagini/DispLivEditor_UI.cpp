@@ -1,5 +1,7 @@
 #include "mobileserver/pagini/DispLivEditor_UI.h"
 
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "mobileserver/DispLivBaza.h"
 #include "mobileserver/pagini/MainModule.h"
 #include "platform/Exceptions.h"
@@ -428,6 +430,13 @@ void TfrmEditDispLiv::EditeazaElement(const QString& AGrid, const WebEvent& AEve
         if (valoare.toInt(&ok) < 0 || !ok)
             throw EConvertError(FdmOrvellC.TS().rsNuEsteUnNumar + QStringLiteral(": ") + valoare);
     }
+    // A text longer than its column is refused whole, never cut.
+    if (const Field* f = q.FieldByName(camp); f->Size() > 0) {
+        const QString motiv = MotivTextRefuzat(
+            valoare, f->Size(), [this](const QString& t) { return FdmOrvellC.TrsEngV2().TranslateText(t); });
+        if (!motiv.isEmpty())
+            throw EConvertError(motiv);
+    }
     q.Edit();
     try {
         Field* f = q.FieldByName(camp);
@@ -592,7 +601,9 @@ bool TfrmEditDispLiv::Eveniment(const WebEvent& AEvent, WebReply& AReply) {
         }
     } catch (const Exception& e) {
         // The grids go back to what the database holds, so a refused edit does not stay shown.
-        AReply.actions.message(e.message());
+        AReply.actions.message(TextEroare(
+            e, [this](const QString& t) { FSesiune.Jurnal(t); },
+            [this](const QString& t) { return FdmOrvellC.TrsEngV2().TranslateText(t); }));
         try {
             TrimiteElemente(AReply);
         } catch (const Exception&) {

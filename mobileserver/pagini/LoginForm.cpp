@@ -1,6 +1,7 @@
 #include "mobileserver/pagini/LoginForm.h"
 
 #include "foundation/LimitareLogin.h"
+#include "foundation/MesajEroare.h"
 #include "foundation/VerificaLoginZR.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/DispLivBaza.h"
@@ -105,9 +106,10 @@ bool TUniLoginForm1::btnOKClick(const QString& AUser, const QString& AParola, co
     TUniMainModule& m = FSesiune.Modul();
     ArataMesaj(AReply, {});
     TLimitareLogin* limitare = FSesiune.Optiuni().Limitare;
-    if (limitare && !limitare->Permis(ARequest.remoteAddress, AUser)) {
-        ArataMesaj(AReply, m.TrsEngV2().TranslateText(
-                               QStringLiteral("Prea multe încercări. Încercați din nou peste un minut.")));
+    if (limitare && !limitare->Incearca(ARequest.remoteAddress, AUser).Permis) {
+        FSesiune.Jurnal(TextLoginRefuzat(QStringLiteral("dispositions login (throttled)"),
+                                         ARequest.remoteAddress, AUser));
+        ArataMesaj(AReply, m.TrsEngV2().TranslateText(kMesajPreaMulteIncercari));
         return false;
     }
     // The session's core and connection exist from a login attempt on, and stay only when it
@@ -120,9 +122,12 @@ bool TUniLoginForm1::btnOKClick(const QString& AUser, const QString& AParola, co
             return false;
         }
         // The start-up messages name the server and the database: they go to the log only.
-        FSesiune.Jurnal(QStringLiteral("session %1: no database connection: %2")
-                            .arg(FSesiune.Info().folderName, m.MesajeCreare().join(QStringLiteral(" | "))));
-        AReply.actions.message(QStringLiteral("Connection to SQL server faild"));
+        AReply.actions.message(MesajCuReferinta(
+            kMesajBazaInaccesibila,
+            QStringLiteral("session %1: no database connection: %2")
+                .arg(FSesiune.Info().folderName, m.MesajeCreare().join(QStringLiteral(" | "))),
+            [this](const QString& t) { FSesiune.Jurnal(t); },
+            [&m](const QString& t) { return m.TrsEngV2().TranslateText(t); }));
         return false;
     }
     const bool intrat = Autentifica(AUser, AParola, ARequest, AReply);
@@ -140,9 +145,9 @@ bool TUniLoginForm1::Autentifica(const QString& AUser, const QString& AParola, c
     try {
         dm.LoginZR(AUser, AParola, raspuns);
     } catch (const std::exception& e) {
-        FSesiune.Jurnal(QStringLiteral("session %1: login: %2")
-                            .arg(FSesiune.Info().folderName, QString::fromUtf8(e.what())));
-        ArataMesaj(AReply, QStringLiteral("Eroare interna"));
+        ArataMesaj(AReply, TextEroare(
+                               e, [this](const QString& t) { FSesiune.Jurnal(t); },
+                               [&m](const QString& t) { return m.TrsEngV2().TranslateText(t); }));
         return false;
     }
     switch (raspuns) {
@@ -150,8 +155,9 @@ bool TUniLoginForm1::Autentifica(const QString& AUser, const QString& AParola, c
         break;
     case mlUserParolaGresita:
     case mlUserDezactivat:
-        if (limitare)
-            limitare->Esec(ARequest.remoteAddress, AUser);
+        FSesiune.Jurnal(
+            TextLoginRefuzat(QStringLiteral("dispositions login"), ARequest.remoteAddress, AUser));
+        dm.LogLoginRefuzat(QStringLiteral("dispositions login"), ARequest.remoteAddress, AUser);
         ArataMesaj(AReply, raspuns == mlUserParolaGresita ? m.TS().rsUtilizatorSauParolaGresita
                                                           : m.TS().rsContDezactivatTemporar);
         return false;

@@ -1,8 +1,11 @@
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 
+#include "foundation/MesajEroare.h"
+#include "foundation/TextIntrare.h"
 #include "mobileserver/pagini/LoginForm.h"
 #include "mobileserver/pagini/MainForm.h"
 #include "mobileserver/pagini/MainModule.h"
+#include "translation/TZRTrsEngineV2.h"
 
 namespace zr {
 
@@ -57,6 +60,11 @@ void TSesiuneDispLiv::opened(const WebRequest& ARequest, WebReply& AReply) {
     FLogin->UniLoginFormCreate(ARequest, AReply);
 }
 
+QString TSesiuneDispLiv::failureMessage(const QString& AReferinta) {
+    return MesajEroareInterna(
+        AReferinta, [this](const QString& t) { return FModul ? FModul->TrsEngV2().TranslateText(t) : t; });
+}
+
 void TSesiuneDispLiv::tick(WebReply& AReply) {
     (void)AReply;
     // A list nobody works on gives its connection back; the user stays logged in.
@@ -68,6 +76,16 @@ void TSesiuneDispLiv::tick(WebReply& AReply) {
 void TSesiuneDispLiv::event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) {
     TModulCurent curent(FModul.get());
     TCerereCurenta cerere(FCerere, ARequest);
+    // What a page sends is text: nothing with control characters reaches the core.
+    if (const QString motiv =
+            MotivCampuriRefuzate(AEvent.params,
+                                 {{QStringLiteral("user"), kLungimeMaximaLocatie},
+                                  {QStringLiteral("password"), kLungimeMaximaText}},
+                                 [this](const QString& t) { return FModul->TrsEngV2().TranslateText(t); });
+        !motiv.isEmpty()) {
+        AReply.actions.message(motiv);
+        return;
+    }
     FUltimulEveniment = std::chrono::steady_clock::now();
     if (FLista && !FModul->Redeschide(*FOptiuni.Buget)) {
         AReply.actions.message(FModul->TS().rsServerOcupat);

@@ -53,6 +53,7 @@ public:
 
     void opened(const WebRequest& ARequest, WebReply& AReply) override;
     void event(const WebEvent& AEvent, const WebRequest& ARequest, WebReply& AReply) override;
+    QString failureMessage(const QString& AReferinta) override;
     void tick(WebReply& AReply) override;
 
     const TOptiuniPaginiPendar& Optiuni() const { return FOptiuni; }

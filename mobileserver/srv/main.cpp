@@ -71,12 +71,15 @@ int main(int argc, char* argv[]) {
     }
     zr::applyTransportSettings(api, QStringLiteral("PendarSrv"));
 
+    // One throttle for the devices' badges and password and the pages' logins.
+    zr::TLimitareLogin limitare(zr::CitesteSetariLimitare());
     // The devices' and the pages' logged-in sessions share one budget of connections.
     const auto buget = std::make_shared<zr::TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
     zr::TComunPendar comun;
     comun.Buget = buget;
     comun.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
     zr::TDataModuleDSServer modul(api, setari.Parola, zr::FabricaSesiuniPendar({}, comun));
+    modul.SetLimitare(&limitare, zr::serverLog);
     zr::TServerApiPendar server(api, modul);
     if (!server.start()) {
         zr::serverLog(
@@ -100,7 +103,6 @@ int main(int argc, char* argv[]) {
     pagini.allowedHosts = api.allowedHosts;
     pagini.maxConnections = api.maxConnections;
     pagini.maxConnectionsPerAddress = api.maxConnectionsPerAddress;
-    zr::TLimitareLogin limitare;
     zr::TOptiuniPaginiPendar optiuni;
     optiuni.OptiuniCore.CaleProgram = dirProgram;
     optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");

@@ -1,12 +1,14 @@
 // The remote-method hosting on loopback without a database: settings read at start, device
 // authentication, one live session per device, and every method's round trip through the
 // method table to a stand-in of the API object.
+#include "foundation/LimitareLogin.h"
 #include "foundation/ZRConnection.h"
 #include "mobileserver/ServerModule.h"
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/testing/TemporaryRegistryRoot.h"
 
 #include <QDateTime>
@@ -19,6 +21,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace zr {
 namespace {
@@ -70,11 +74,16 @@ TEST(ServerModule, SettingsReadAtStart) {
 class Ecou : public TExecutantPendar {
 public:
     static inline std::atomic<int> vii{0};
+    static inline std::atomic<int> ecusoane{0}; // badges that reached the API object
     Ecou() { ++vii; }
     ~Ecou() override { --vii; }
     QVariantList Apeleaza(const TMetodaPendar& m, const QVariantList& in) override {
+        if (m.Nume == QLatin1String("LoginZROrvell")) {
+            ++ecusoane;
+            return {!in.value(0).toString().startsWith(QLatin1String("OP9"))}; // the guesses
+        }
         if (m.Nume == QLatin1String("SetLanguage") && in.value(0).toString() == QLatin1String("boom"))
-            throw EDatabaseError(QStringLiteral("Lock wait Timeout exceeded"));
+            throw EDatabaseServerError(QStringLiteral("Lock wait Timeout exceeded"));
         QVariantList out;
         for (TTipParamPendar t : m.TipuriIesiri())
             out.append(exemplu(t, in));
@@ -101,6 +110,9 @@ protected:
     std::unique_ptr<TDataModuleDSServer> modul;
     std::unique_ptr<TServerApiPendar> server;
     std::unique_ptr<httplib::Client> client;
+    std::unique_ptr<TLimitareLogin> limitare; // set by a fixture that tests the throttle
+    std::mutex jurnalLock;
+    QStringList jurnal;
 
     void SetUp() override {
         WebServerSettings s;
@@ -108,6 +120,10 @@ protected:
         s.tempFolder = temp.path();
         s.sessionTimeoutMs = 86400000;
         modul = std::make_unique<TDataModuleDSServer>(s, kParola, [] { return std::make_unique<Ecou>(); });
+        modul->SetLimitare(limitare.get(), [this](const QString& t) {
+            const std::lock_guard<std::mutex> lock(jurnalLock);
+            jurnal.append(t);
+        });
         server = std::make_unique<TServerApiPendar>(s, *modul);
         ASSERT_TRUE(server->start());
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
@@ -236,7 +252,107 @@ TEST_F(DSServerLoopback, ServerErrorsAreNotWordedAsTransportFailures) {
     QString eroare;
     EXPECT_FALSE(IesiriPendarDinJson(*MetodaPendar(u"SetLanguage"), a.corp, out, eroare));
     EXPECT_FALSE(EsteEsecDeTransport(eroare)) << eroare.toStdString();
-    EXPECT_TRUE(eroare.contains(QStringLiteral("Lock wait")));
+    // The device is told what happened; the database's words are in the log under the reference.
+    EXPECT_FALSE(eroare.contains(QStringLiteral("Lock wait")));
+    const qsizetype ref = eroare.indexOf(QStringLiteral("(ref. "));
+    ASSERT_GE(ref, 0) << eroare.toStdString();
+    const std::lock_guard<std::mutex> lock(jurnalLock);
+    EXPECT_EQ(
+        jurnal.filter(QStringLiteral("ref ") + eroare.mid(ref + 6, 8) + QStringLiteral(": Lock wait")).size(),
+        1);
+}
+
+class DSServerLimitare : public DSServerLoopback {
+public:
+    testing::ManualClock ceas;
+    void SetUp() override {
+        limitare = std::make_unique<TLimitareLogin>(TSetariLimitare{}, ceas.source());
+        DSServerLoopback::SetUp();
+    }
+    qsizetype randuri(const QString& AText) {
+        const std::lock_guard<std::mutex> lock(jurnalLock);
+        return jurnal.filter(AText).size();
+    }
+    // Thirty calls at once, each on a connection of its own; their statuses.
+    std::vector<int> treizeciDeodata(const std::function<Apel(DSServerLimitare&)>& AApel) {
+        std::vector<int> stari(30);
+        std::vector<std::thread> fire;
+        std::atomic<bool> start{false};
+        for (int i = 0; i < 30; ++i)
+            fire.emplace_back([&, i] {
+                while (!start.load())
+                    std::this_thread::yield();
+                stari[static_cast<size_t>(i)] = AApel(*this).status;
+            });
+        start = true;
+        for (auto& f : fire)
+            f.join();
+        return stari;
+    }
+    Apel postNou(const QString& metoda, const QByteArray& corp, const QString& user, const QString& parola,
+                 const QByteArray& sesiune = {}) {
+        httplib::Client c("127.0.0.1", server->port());
+        httplib::Headers h{
+            {"Authorization", "Basic " + (user + u':' + parola).toUtf8().toBase64().toStdString()}};
+        if (!sesiune.isEmpty())
+            h.emplace("Pragma", sesiune.toStdString());
+        const auto r =
+            c.Post((kCaleMetodaPendar + metoda).toStdString(), h, corp.toStdString(), "application/json");
+        return r ? Apel{r->status, QByteArray::fromStdString(r->body), {}} : Apel{};
+    }
+};
+
+TEST_F(DSServerLimitare, ThirtyWrongPasswordsOrBadgesAtOnceAreCheckedAtMostFiveTimes) {
+    const QString d1 = kPrefixUtilizatorPendar + QStringLiteral("D1");
+    const std::vector<int> parole = treizeciDeodata([&](DSServerLimitare& f) {
+        return f.postNou(QStringLiteral("KeppAlive"), {}, d1, QStringLiteral("gresit"));
+    });
+    EXPECT_EQ(std::count(parole.begin(), parole.end(), 401), 5);
+    EXPECT_EQ(std::count(parole.begin(), parole.end(), 429), 25);
+    EXPECT_EQ(randuri(QStringLiteral("device password,")), 5);
+    EXPECT_EQ(randuri(QStringLiteral("device password (throttled)")), 25);
+    EXPECT_EQ(randuri(QStringLiteral("gresit")), 0) << "the log shows only the first two characters";
+
+    // The right password waits too until the address's wait has run out.
+    EXPECT_EQ(login(QStringLiteral("D1")).status, 429);
+    ceas.advance(std::chrono::minutes(2));
+    const Apel l = login(QStringLiteral("D1"));
+    ASSERT_EQ(l.status, 200);
+
+    Ecou::ecusoane = 0;
+    const std::vector<int> ecusoane = treizeciDeodata([&](DSServerLimitare& f) {
+        return f.postNou(QStringLiteral("LoginZROrvell"), "[\"OP9999\"]", d1, kParola, l.sesiune);
+    });
+    EXPECT_EQ(Ecou::ecusoane.load(), 5);
+    EXPECT_EQ(std::count(ecusoane.begin(), ecusoane.end(), 429), 25);
+    EXPECT_EQ(randuri(QStringLiteral("code OP*")), 30);
+    EXPECT_EQ(randuri(QStringLiteral("9999")), 0);
+}
+
+TEST_F(DSServerLimitare, AThousandBadgeGuessesTakeHours) {
+    const QString d1 = kPrefixUtilizatorPendar + QStringLiteral("D1");
+    const Apel l = login(QStringLiteral("D1"));
+    ASSERT_EQ(l.status, 200);
+    const auto inceput = ceas.now();
+    int verificate = 0;
+    // The clock moves on by half a minute whenever the server says to wait; bounded in calls.
+    for (int apel = 0; apel < 20000 && verificate < 1000; ++apel) {
+        const QByteArray cod = "[\"OP" + QByteArray::number(9999 - verificate) + "\"]";
+        const Apel a = post(QStringLiteral("LoginZROrvell"), cod, d1, kParola, l.sesiune);
+        if (a.status == 429)
+            ceas.advance(std::chrono::seconds(30));
+        else if (a.status == 200)
+            ++verificate;
+        else
+            FAIL() << a.status << a.corp.constData();
+    }
+    ASSERT_EQ(verificate, 1000);
+    EXPECT_GE(ceas.now() - inceput, std::chrono::hours(10));
+    // The right badge is let in once the wait is over, and clears the count.
+    ceas.advance(std::chrono::minutes(2));
+    EXPECT_EQ(post(QStringLiteral("LoginZROrvell"), "[\"OP1111\"]", d1, kParola, l.sesiune).corp,
+              QByteArrayLiteral("{\"result\":[true]}"));
+    EXPECT_EQ(post(QStringLiteral("LoginZROrvell"), "[\"OP0001\"]", d1, kParola, l.sesiune).status, 200);
 }
 
 TEST_F(DSServerLoopback, KeptAliveCallsAnswerAtOnceAndRefusalsKeepTheErrorShape) {

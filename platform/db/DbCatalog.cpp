@@ -23,7 +23,7 @@ QStringList firstColumn(const DbResult& r) {
 
 void requireKnown(ServerType type) {
     if (type != ServerType::MySQL && type != ServerType::SQLServer && type != ServerType::PostgreSQL)
-        throw EDatabaseError(
+        throw EDatabaseServerError(
             QStringLiteral("The catalog of server type \"%1\" cannot be read").arg(serverTypeName(type)));
 }
 

@@ -240,7 +240,7 @@ void DbConnection::setSettings(const ConnectionSettings& settings) {
 
 void DbConnection::checkThread() const {
     if (QThread::currentThread() != m_thread)
-        throw EDatabaseError(
+        throw EDatabaseServerError(
             QStringLiteral("The database connection %1 was used from a thread that does not own it")
                 .arg(m_name));
 }
@@ -308,7 +308,7 @@ void DbConnection::open() {
     checkThread();
     const QString driver = qtDriverName(m_settings.serverType);
     if (driver.isEmpty() || m_settings.serverType == ServerType::SQLite)
-        throw EDatabaseError(QStringLiteral("ServerType undefined."));
+        throw EDatabaseServerError(QStringLiteral("ServerType undefined."));
     if (m_db.isValid() && m_db.driverName() != driver) {
         closeDb();
         m_db = QSqlDatabase();
@@ -317,7 +317,7 @@ void DbConnection::open() {
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(driver, m_name);
     if (!m_db.isValid())
-        throw EDatabaseError(QStringLiteral("The database driver %1 is not installed").arg(driver));
+        throw EDatabaseServerError(QStringLiteral("The database driver %1 is not installed").arg(driver));
     closeDb();
     m_inTransaction = false;
 
@@ -370,7 +370,7 @@ void DbConnection::open() {
         const QSqlError err = m_db.lastError();
         trace(QStringLiteral("connect failed (%1)").arg(err.nativeErrorCode()));
         closeDb();
-        throw EDatabaseError(dbErrorText(err));
+        throw EDatabaseServerError(dbErrorText(err));
     }
     if (s.serverType == ServerType::PostgreSQL && !s.schema.isEmpty()) {
         QSqlQuery q(m_db);
@@ -379,7 +379,7 @@ void DbConnection::open() {
         if (!q.exec(sql)) {
             const QSqlError err = q.lastError();
             closeDb();
-            throw EDatabaseError(dbErrorText(err));
+            throw EDatabaseServerError(dbErrorText(err));
         }
     }
     m_wanted = true;
@@ -431,13 +431,13 @@ void DbConnection::runOnce(const QString& sql, const SqlParams& params, Consume&
     for (const QString& given : params.names()) {
         const bool found = usedFolded.contains(asciiLower(given));
         if (!found)
-            throw EDatabaseError(QStringLiteral("The statement has no parameter :%1\n%2")
-                                     .arg(given, SqlTrace::redactSecrets(sql).left(2000)));
+            throw EDatabaseServerError(QStringLiteral("The statement has no parameter :%1\n%2")
+                                           .arg(given, SqlTrace::redactSecrets(sql).left(2000)));
     }
     for (const QString& u : used)
         if (!params.contains(u))
-            throw EDatabaseError(QStringLiteral("The parameter :%1 has no value\n%2")
-                                     .arg(u, SqlTrace::redactSecrets(sql).left(2000)));
+            throw EDatabaseServerError(QStringLiteral("The parameter :%1 has no value\n%2")
+                                           .arg(u, SqlTrace::redactSecrets(sql).left(2000)));
 
     trace(SqlTrace::redactSecrets(sql));
     if (type == ServerType::MySQL) {
@@ -556,7 +556,7 @@ QString DbConnection::mysqlLiteral(const QVariant& v) const {
         out.truncate(static_cast<qsizetype>(n));
         return u'\'' + QString::fromUtf8(out) + u'\'';
     }
-    throw EDatabaseError(QStringLiteral("The MariaDB client library's quoting is not available"));
+    throw EDatabaseServerError(QStringLiteral("The MariaDB client library's quoting is not available"));
 }
 
 template <typename Consume>
@@ -654,7 +654,7 @@ void DbConnection::runPipelined(const QString& sql, const SqlParams& params, con
 template <typename Op> void DbConnection::run(bool mayRunAgain, Op&& op) {
     checkThread();
     if (!m_wanted)
-        throw EDatabaseError(QStringLiteral("The database connection is not open"));
+        throw EDatabaseServerError(QStringLiteral("The database connection is not open"));
     for (int reruns = 0;; ++reruns) {
         // A connection found closed by an earlier loss: the statement has not been sent.
         const bool notSent = !isOpen();
@@ -735,7 +735,7 @@ qint64 DbConnection::exec(const QString& sql, const SqlParams& params) {
 qint64 DbConnection::execAndCommit(const QString& sql, const SqlParams& params) {
     checkThread();
     if (!m_inTransaction)
-        throw EDatabaseError(QStringLiteral("No transaction is open on this connection"));
+        throw EDatabaseServerError(QStringLiteral("No transaction is open on this connection"));
     const ServerType type = m_settings.serverType;
     if (type != ServerType::PostgreSQL && type != ServerType::MySQL) {
         const qint64 affected = exec(sql, params);
@@ -803,7 +803,8 @@ qint64 DbConnection::lastInsertId() {
     } consume{v};
     run(false, [&] { runOnce(lastInsertIdSql(m_settings.serverType), {}, consume); });
     if (v.isNull())
-        throw EDatabaseError(QStringLiteral("No row was inserted with an automatic key on this connection"));
+        throw EDatabaseServerError(
+            QStringLiteral("No row was inserted with an automatic key on this connection"));
     if (v.metaType().id() == QMetaType::QString)
         return textToInt64(v.toString());
     return v.toLongLong();
@@ -812,7 +813,7 @@ qint64 DbConnection::lastInsertId() {
 void DbConnection::startTransaction() {
     checkThread();
     if (m_inTransaction)
-        throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
+        throw EDatabaseServerError(QStringLiteral("A transaction is already open on this connection"));
     const ServerType type = m_settings.serverType;
     if (type == ServerType::PostgreSQL || type == ServerType::MySQL) {
         // BEGIN goes with the first statement; a connection found closed is reopened now.
@@ -834,7 +835,7 @@ void DbConnection::startTransaction() {
 void DbConnection::commit() {
     checkThread();
     if (!m_inTransaction)
-        throw EDatabaseError(QStringLiteral("No transaction is open on this connection"));
+        throw EDatabaseServerError(QStringLiteral("No transaction is open on this connection"));
     m_inTransaction = false;
     trace(QStringLiteral("COMMIT"));
     if (std::exchange(m_beginPending, false))

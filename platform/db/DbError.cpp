@@ -105,7 +105,7 @@ void throwDbError(DbErrorKind kind, const QString& message) {
     case DbErrorKind::Statement:
         break;
     }
-    throw EDatabaseError(message);
+    throw EDatabaseServerError(message);
 }
 
 } // namespace zr

@@ -33,7 +33,7 @@ struct Segment {
 
 [[noreturn]] void fail(const QString& why, const QString& sql) {
     // The text of the statement goes into the message; it holds no values, only names.
-    throw EDatabaseError(
+    throw EDatabaseServerError(
         QStringLiteral("%1 in the statement: %2").arg(why, SqlTrace::redactSecrets(sql).left(200)));
 }
 

@@ -73,7 +73,7 @@ public:
             reply.cookies.append({QStringLiteral("T_Lang"), e.param(QStringLiteral("v")), true, 1000, false});
             reply.actions.setText(QStringLiteral("seen"), request.cookies.value(QStringLiteral("T_Lang")));
         } else if (e.event == u"throw") {
-            throw EDatabaseError(QStringLiteral("server gone"));
+            throw EDatabaseServerError(QStringLiteral("server gone"));
         } else if (e.event == u"logout") {
             reply.endSession = true;
         }
@@ -105,6 +105,8 @@ protected:
         return s;
     }
 
+    std::mutex logLock;
+    QStringList log;
     void start(const WebServerSettings& s) {
         QDir().mkpath(tmp.filePath(QStringLiteral("www/js")));
         QFile f(tmp.filePath(QStringLiteral("www/index.html")));
@@ -113,7 +115,10 @@ protected:
         f.close();
         server = std::make_unique<WebServer>(
             s, [this](const WebSessionInfo& i) { return std::make_unique<TestHandler>(journal, i); },
-            [](const QString&) {});
+            [this](const QString& t) {
+                const std::lock_guard<std::mutex> lock(logLock);
+                log.append(t);
+            });
         ASSERT_TRUE(server->start());
     }
 
@@ -458,7 +463,18 @@ TEST_F(WebServerTest, ErrorsOfAHandlerAreShownAndTheSessionGoesOn) {
     ASSERT_TRUE(r);
     const QJsonObject m = actionsOf(r)[0].toObject();
     EXPECT_EQ(m.value(QStringLiteral("type")).toString(), QStringLiteral("message"));
-    EXPECT_EQ(m.value(QStringLiteral("text")).toString(), QStringLiteral("server gone"));
+    // The page is told what happened; what the server said is in the log under the reference.
+    const QString text = m.value(QStringLiteral("text")).toString();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Internal server error. (ref. "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("server gone")));
+    {
+        const std::lock_guard<std::mutex> lock(logLock);
+        EXPECT_EQ(log.filter(QStringLiteral("ref %1: ").arg(text.mid(29, 8)))
+                      .filter(QStringLiteral("server gone"))
+                      .size(),
+                  1)
+            << log.join(u'|').toStdString();
+    }
     r = post(o.token, ev("echo", {{QStringLiteral("text"), QStringLiteral("still here")}}));
     EXPECT_EQ(actionsOf(r)[0].toObject().value(QStringLiteral("text")).toString(),
               QStringLiteral("still here"));

@@ -1,5 +1,6 @@
 #include "platform/web/WebSessionStore.h"
 
+#include "platform/ErrorReference.h"
 #include "platform/web/WebSessionFolder.h"
 
 #include <QByteArray>
@@ -119,11 +120,21 @@ void WebSession::callAsync(std::function<void(WebSessionHandler&, WebReply&)> f,
             } else {
                 try {
                     f(*m_handler, reply);
+                } catch (const std::exception& e) {
+                    // The session goes on. A business rule's message is shown; any other failure
+                    // is recorded and the page told only what happened.
+                    if (isUserMessage(e)) {
+                        reply.actions.message(static_cast<const Exception&>(e).message());
+                    } else {
+                        const QString ref = newErrorReference();
+                        log(QStringLiteral("ref %1: session %2: %3")
+                                .arg(ref, m_info.folderName, QString::fromUtf8(e.what())));
+                        reply.actions.message(m_handler->failureMessage(ref));
+                    }
                 } catch (...) {
-                    // The session goes on; the error is recorded and shown.
-                    const QString text = errorText(std::current_exception());
-                    log(QStringLiteral("session %1: %2").arg(m_info.folderName, text));
-                    reply.actions.message(text);
+                    const QString ref = newErrorReference();
+                    log(QStringLiteral("ref %1: session %2: unknown exception").arg(ref, m_info.folderName));
+                    reply.actions.message(m_handler->failureMessage(ref));
                 }
             }
             // A session is idle from its last answer, so a slow call never counts against it.

@@ -54,6 +54,11 @@ public:
     virtual void tick(WebReply& reply) { (void)reply; }
     // The last call before destruction.
     virtual void ended(SessionEnd why) { (void)why; }
+    // What the page is told when a call fails unhandled; the details are in the log under the
+    // reference. A program answers in the session's language.
+    virtual QString failureMessage(const QString& reference) {
+        return QStringLiteral("Internal server error. (ref. %1)").arg(reference);
+    }
 };
 
 using WebSessionFactory = std::function<std::unique_ptr<WebSessionHandler>(const WebSessionInfo&)>;

@@ -49,7 +49,7 @@ TEST(SqlCitiri, CountByNumberOnSqlServerBindsEveryText) {
         text.contains(QStringLiteral("FROM Fab_zrorvell.dbo.ferestre_2026 AS a\nWHERE\na.Post3<>'NO'\nAND "
                                      "a.Post3Secundar='NO'\nAND a.Post3Data>=:c0_DS AND a.Post3Data<:c0_DE\n"
                                      "AND (a.Post3=:c0_U OR a.Post3=:c0_US)\nAND LOWER(a.TaraLivrare) LIKE "
-                                     ":c0_TL\nGROUP BY a.Post3")))
+                                     ":c0_TL ESCAPE '!'\nGROUP BY a.Post3")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(
         QStringLiteral("UNION ALL\nSELECT Count(*) AS NrCitiri, a.Post3 AS PostX, 2 AS NrUtiliz")));

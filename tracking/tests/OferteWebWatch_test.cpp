@@ -83,7 +83,7 @@ TEST(SqlOferteWeb, BuildsTheStatementOfEveryFilterCombination) {
          "Abc",
          "SELECT\n%L\nFROM Oferte_2026 AS A\nWHERE (A.CreatIn=:LunaCreat OR (A.CreatIn>=:ZiStart AND "
          "A.CreatIn<=:ZiEnd)) and (A.CreatDe=:UserZR OR A.InregistratDe=:UserZR) and A.Dealer=:Dealer and "
-         "(LOWER(A.NumeFisier) LIKE :FiltruNumeFisier)\nORDER BY A.IDUnicOferta DESC\nLIMIT 100",
+         "(LOWER(A.NumeFisier) LIKE :FiltruNumeFisier ESCAPE '!')\nORDER BY A.IDUnicOferta DESC\nLIMIT 100",
          {"LunaCreat", "ZiStart", "ZiEnd", "UserZR", "Dealer", "FiltruNumeFisier"}},
         {"dealer alone",
          ServerType::SQLServer,
@@ -116,13 +116,15 @@ TEST(SqlOferteWeb, BindsTheValuesOfTheFilters) {
     f.Luna = 3;
     f.DoarProprii = true;
     f.UserName = QStringLiteral("o'brien");
-    f.FiltruNumeFisier = QStringLiteral("CMD-2026");
+    f.FiltruNumeFisier = QStringLiteral("CMD_2026%!");
     const TInstructiuneWeb s = SqlOferteWeb(f);
     EXPECT_EQ(s.Params.find(QStringLiteral("LunaCreat"))->toInt(), 202603);
     EXPECT_EQ(s.Params.find(QStringLiteral("ZiStart"))->toInt(), 20260301);
     EXPECT_EQ(s.Params.find(QStringLiteral("ZiEnd"))->toInt(), 20260331);
     EXPECT_EQ(s.Params.find(QStringLiteral("UserZR"))->toString(), QStringLiteral("o'brien"));
-    EXPECT_EQ(s.Params.find(QStringLiteral("FiltruNumeFisier"))->toString(), QStringLiteral("%cmd-2026%"));
+    EXPECT_EQ(s.Params.find(QStringLiteral("FiltruNumeFisier"))->toString(),
+              QStringLiteral("%cmd!_2026!%!!%"))
+        << "the user's wildcards stand for themselves";
     EXPECT_FALSE(s.Text().contains(u"brien"));
 }
 

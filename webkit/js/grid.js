@@ -4,6 +4,7 @@
 // browser's local storage when the text is too long for a cookie.
 
 import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs';
+import { escapeHtml } from './text.js';
 
 const COOKIE_LIMIT = 3800;
 const STORAGE_PREFIX = 'zrgrid:';
@@ -75,7 +76,8 @@ export class ZrGrid {
     const cols = applyLayout(columns, this.layoutName ? readLayout(this.layoutName) : null);
     this.columns = cols;
     const defs = cols.map((c) => {
-      const d = { field: c.field, title: c.title, visible: c.visible !== false, headerFilter: 'input', headerMenu: this.menu() };
+      // Tabulator writes titles, menu labels and formatter results as HTML.
+      const d = { field: c.field, title: escapeHtml(c.title), titleText: c.title, visible: c.visible !== false, headerFilter: 'input', headerMenu: this.menu() };
       if (this.onSort) {
         d.headerClick = (e) => {
           // The filter box and the column menu sit in the title: clicks there are not a sort.
@@ -87,7 +89,7 @@ export class ZrGrid {
         d.formatter = (cell) => {
           const v = cell.getValue();
           if (typeof v === 'number' && v <= 0) cell.getElement().style.backgroundColor = c.doneColor;
-          return v ?? '';
+          return escapeHtml(v);
         };
       }
       if (c.checkbox) {
@@ -99,7 +101,8 @@ export class ZrGrid {
           // A tick set by a click arrives as true, a row's value as "X".
           mutator: (v) => v === true || v === 'X',
           cellClick: (e, cell) => {
-            if (c.editable === false) return;
+            // Only a column the server marks editable takes a click; the others only show.
+            if (c.editable !== true) return;
             const now = !cell.getValue();
             cell.setValue(now);
             this.onEdit(cell.getRow().getPosition(), c.field, now ? 'X' : '', cell.getRow().getData());
@@ -108,7 +111,7 @@ export class ZrGrid {
       } else if (c.editable) {
         Object.assign(d, {
           editor: c.values ? 'list' : 'input',
-          editorParams: c.values ? { values: c.values } : undefined,
+          editorParams: c.values ? { values: c.values.map((v) => ({ label: escapeHtml(v), value: v })) } : undefined,
           cellEdited: (cell) => this.onEdit(cell.getRow().getPosition(), c.field, String(cell.getValue() ?? ''), cell.getRow().getData()),
         });
       }
@@ -131,7 +134,7 @@ export class ZrGrid {
   menu() {
     return () =>
       this.table.getColumns().map((col) => ({
-        label: (col.isVisible() ? '\u2611 ' : '\u2610 ') + col.getDefinition().title,
+        label: (col.isVisible() ? '\u2611 ' : '\u2610 ') + escapeHtml(col.getDefinition().titleText),
         action: (e) => {
           e.stopPropagation();
           col.toggle();

@@ -126,17 +126,23 @@ try {
     };
     const edits = [];
     const grid = new m.ZrGrid(document.getElementById('grid'), { layoutName: 'dbgTest', onEdit: (...a) => edits.push(a) });
-    grid.show([{ field: 'Cod', title: 'Code' }, { field: 'Ok', title: 'Done', checkbox: true }], [{ Cod: 1, Ok: 'X' }, { Cod: 2, Ok: '' }]);
+    grid.show([{ field: 'Cod', title: 'Code' }, { field: 'Ok', title: 'Done', checkbox: true, editable: true }], [{ Cod: 1, Ok: 'X' }, { Cod: 2, Ok: '' }]);
     await new Promise((res) => grid.table.on('tableBuilt', res));
     const ticks = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
     document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"]')[1].click();
     const ticked = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
+    // A read-only grid (no column marked editable) only shows its boxes: a click changes nothing.
+    const shown = new m.ZrGrid(document.getElementById('grid'), { onEdit: (...a) => edits.push(a) });
+    shown.show([{ field: 'Ok', title: 'Done', checkbox: true }], [{ Ok: '' }]);
+    await new Promise((res) => shown.table.on('tableBuilt', res));
+    document.querySelector('#grid .tabulator-cell[tabulator-field="Ok"]').click();
+    const readOnly = document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Ok"] svg').length;
     // A counter column: cells at 0 or below (nothing left) take the column's colour.
     const done = new m.ZrGrid(document.getElementById('grid'), {});
     done.show([{ field: 'Final', title: 'F', doneColor: '#800080' }], [{ Final: 3 }, { Final: 0 }, { Final: -1 }, { Final: null }]);
     await new Promise((res) => done.table.on('tableBuilt', res));
     const colours = [...document.querySelectorAll('#grid .tabulator-cell[tabulator-field="Final"]')].map((c) => c.style.backgroundColor);
-    return { applied, untouched, short, long, ticks, ticked, edits, colours };
+    return { applied, untouched, short, long, ticks, ticked, readOnly, edits, colours };
   });
   same(r.applied, [true, false, false], 'a stored layout rules the columns it names');
   same(r.untouched, [false, true, false], 'without one the server visibility stays');
@@ -145,9 +151,60 @@ try {
   same(r.ticks, 1, 'an "X" shows a ticked box');
   same(r.edits, [[2, 'Ok', 'X', { Cod: 2, Ok: true }]], 'ticking writes "X" at once, with its row');
   same(r.ticked, 2, 'the ticked box shows ticked');
+  same(r.readOnly, 0, 'a read-only box stays as it was');
   same(r.colours, ['', 'rgb(128, 0, 128)', 'rgb(128, 0, 128)', ''], 'finished counters take their colour');
   await g.close();
-  console.log(`kit browser tests: ${CAPTURE.length + 2} groups passed`);
+
+  // Database text is never markup: a station's name as a column title and its header-menu
+  // label, a cell of a formatted column, a list editor's choices, all shown as the text they are.
+  const x = await fresh(browser, false);
+  const hostile = '<b>Sud</b><img src=x onerror="window.pwned=1">';
+  const t = await x.evaluate(async (h) => {
+    const m = await import('/grid.js');
+    const { escapeHtml } = await import('/text.js');
+    const grid = new m.ZrGrid(document.getElementById('grid'), {});
+    grid.show(
+      [
+        { field: 'Post3', title: h, doneColor: '#800080' },
+        { field: 'Nume', title: 'Name', editable: true, values: [h, 'Nord'] },
+      ],
+      [{ Post3: h, Nume: 'Nord' }],
+    );
+    await new Promise((res) => grid.table.on('tableBuilt', res));
+    const title = document.querySelector('#grid .tabulator-col[tabulator-field="Post3"] .tabulator-col-title');
+    const cell = document.querySelector('#grid .tabulator-cell[tabulator-field="Post3"]');
+    return {
+      title: title.textContent,
+      cell: cell.textContent,
+      markup: document.querySelectorAll('#grid img, #grid b').length,
+      escaped: escapeHtml(`a&b<'">`),
+      empty: [escapeHtml(null), escapeHtml(undefined), escapeHtml(0)],
+    };
+  }, hostile);
+  // The first click starts the editor, a click in it opens its list.
+  await x.locator('#grid .tabulator-cell[tabulator-field="Nume"]').click();
+  await x.locator('#grid .tabulator-editing input').click();
+  await x.locator('.tabulator-edit-list-item').first().waitFor();
+  const choices = await x.evaluate(() => [...document.querySelectorAll('.tabulator-edit-list-item')].map((e) => e.textContent));
+  const listMarkup = await x.evaluate(() => document.querySelectorAll('.tabulator-edit-list img, .tabulator-edit-list b').length);
+  await x.keyboard.press('Escape');
+  await x.locator('#grid .tabulator-col[tabulator-field="Post3"] .tabulator-header-popup-button').click();
+  await x.locator('.tabulator-menu-item').first().waitFor();
+  const menu = await x.evaluate(() => [...document.querySelectorAll('.tabulator-menu-item')].map((e) => e.textContent));
+  const menuMarkup = await x.evaluate(() => document.querySelectorAll('.tabulator-menu img, .tabulator-menu b').length);
+  // The title holds the header menu's button before the text.
+  same(t.title.replace('\u22ee', ''), hostile, 'a column title is its text');
+  same(t.cell, hostile, "a formatter's cell is its text");
+  same(t.markup, 0, 'no element was made of the text');
+  check(menu.some((l) => l.endsWith(hostile)), 'a header-menu label is its text: ' + JSON.stringify(menu));
+  same(menuMarkup, 0, 'no element in the menu');
+  same(choices, [hostile, 'Nord'], "a list editor's choices are their text");
+  same(listMarkup, 0, 'no element in the list');
+  same(t.escaped, 'a&amp;b&lt;&#39;&quot;&gt;', 'the five characters of markup are escaped');
+  same(t.empty, ['', '', '0'], 'nothing is empty text, a number its digits');
+  same(await x.evaluate(() => window.pwned), undefined, 'no handler of the text ran');
+  await x.close();
+  console.log(`kit browser tests: ${CAPTURE.length + 3} groups passed`);
 } finally {
   await browser.close();
 }

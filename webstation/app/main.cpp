@@ -2,6 +2,7 @@
 // session with its own business core and database connection. Runs until SIGTERM or SIGINT
 // (systemd stops it so).
 #include "foundation/ConfigurareServer.h"
+#include "foundation/LimitareLogin.h"
 #include "platform/web/ServerStartup.h"
 #include "platform/web/WebServer.h"
 #include "webstation/MainModule.h"
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
     applyTransportSettings(w, QStringLiteral("ClientSrv"));
     cli.applyBind(w);
 
+    TLimitareLogin limitare(CitesteSetariLimitare());
     TOptiuniSesiuneClientSrv o;
     o.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_ClientSrv");
     o.ScanQuietMs = setari.ScanQuietMs;
     o.Jurnal = serverLog;
+    o.Limitare = &limitare;
     o.Buget = std::make_shared<TBugetConexiuni>(setari.Conexiuni.MaxConexiuni);
     o.MsInactivConexiune = setari.Conexiuni.MsInactivConexiune;
     WebServer server(w, FabricaSesiuniClientSrv(o), o.Jurnal);

@@ -30,6 +30,11 @@ TEST(StationFrames, SizeEventsAndDevicePixels) {
         {"300", "200", "0", 300, 200, 1.0F},
         {"300", "200", "-2", 300, 200, 1.0F},
         {"-5", "x", "2", 0, 0, 2.0F}, // sizes that are not positive numbers are no box
+        // No screen is wider than 8192 CSS pixels nor denser than 4.
+        {"1000000", "8193", "16", 8192, 8192, 4.0F},
+        {"8192", "8192", "4", 8192, 8192, 4.0F},
+        {"2147483647", "99999999999", "1e308", 8192, 0, 4.0F},
+        {"300", "200", "inf", 300, 200, 1.0F},
     };
     for (const Case& c : cases) {
         const TCutieWeb b = CutieDinEveniment(marime(c.w, c.h, c.r));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -163,16 +164,17 @@ TEST(PicturePreparation, WhatComesBackForOtherBlobs) {
     EXPECT_FALSE(ImagineCuMargini(test::encoded(test::solid(10, 10, Qt::red), "PNG"), 0, 0, {}));
 }
 
-TEST(PicturePreparation, ABusyMonitorSendsNothing) {
+// Sessions draw at once: none waits for another's picture, whatever its size.
+TEST(PicturePreparation, SessionsDrawSideBySide) {
     const QByteArray png = test::encoded(test::solid(10, 10, Qt::red), "PNG");
-    {
-        std::lock_guard held(MonitorImagini());
-        std::optional<QByteArray> waited = QByteArray("not yet");
-        std::thread other([&] { waited = ImagineCuMargini(png, 40, 40, {}, 20ms); });
-        other.join();
-        EXPECT_FALSE(waited);
-    }
-    EXPECT_TRUE(ImagineCuMargini(png, 40, 40, {}, 20ms));
+    std::vector<std::optional<QByteArray>> jpeg(8);
+    std::vector<std::thread> fire;
+    for (size_t i = 0; i < jpeg.size(); ++i)
+        fire.emplace_back([&, i] { jpeg[i] = ImagineCuMargini(png, 40 + static_cast<int>(i), 40, {}); });
+    for (auto& f : fire)
+        f.join();
+    for (const auto& j : jpeg)
+        EXPECT_TRUE(j && TipImagine(*j) == TTipImagine::JPEG);
 }
 
 } // namespace

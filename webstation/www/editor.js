@@ -2,6 +2,7 @@
 // of the chosen panel and a preview of the screen. Every edit goes to the server, which answers
 // with the tree, the fields and the preview again.
 import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs';
+import { escapeHtml } from './webkit/text.js';
 
 const TEMPLATE = `
   <h2 data-control="efTitlu">Modificare formă</h2>
@@ -79,7 +80,7 @@ export function editorActions(getSession) {
     const format = (cell) => {
       const d = cell.getRow().getData();
       const pic = d.name === 'Base' ? '' : d.picture === 1 ? '\u2b0d ' : '\u2b0c ';
-      return `${pic}${d.name} (${d.id})`;
+      return escapeHtml(`${pic}${d.name} (${d.id})`);
     };
     if (!tree) {
       tree = new Tabulator(q('efTree'), {

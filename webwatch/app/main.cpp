@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    TLimitareLogin limitare;
+    TLimitareLogin limitare(CitesteSetariLimitare());
     TOptiuniWebWatch o;
     o.OptiuniCore.CaleProgram = dir;
     o.OptiuniCore.NumeProgram = QString::fromLatin1(kNumeWebServer);

@@ -1,6 +1,7 @@
 // The web watch's page: the login view first, then the watch view. What they show comes from
 // the server as typed actions.
 import { ZrSession } from './webkit/zr.js';
+import { escapeHtml } from './webkit/text.js';
 import { TabulatorFull as Tabulator } from '/tabulator/js/tabulator_esm.min.mjs';
 
 const session = new ZrSession();
@@ -36,7 +37,8 @@ function drawProgress(d) {
 }
 
 function columnDef(c) {
-  const d = { field: c.field, title: c.title, visible: c.visible !== false, headerSort: false };
+  // Tabulator writes titles and formatter results as HTML: station names are database text.
+  const d = { field: c.field, title: escapeHtml(c.title), visible: c.visible !== false, headerSort: false };
   // A title click sorts the rows ascending, every time.
   if (c.sort) d.headerClick = () => table.setSort(c.field, 'asc');
   if (c.picture !== undefined) {
@@ -44,7 +46,7 @@ function columnDef(c) {
     d.width = 128;
   } else if (c.raw) {
     // Accessories have no total to draw against: their count shows as it is, 1000000 included.
-    d.formatter = (cell) => String(cell.getValue() ?? '');
+    d.formatter = (cell) => escapeHtml(cell.getValue());
   } else if (c.checkbox) {
     d.formatter = (cell) => (cell.getValue() === 'X' ? '\u2713' : '');
     d.hozAlign = 'center';

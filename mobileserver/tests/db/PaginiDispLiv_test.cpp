@@ -10,6 +10,7 @@
 #include "mobileserver/pagini/SesiuneDispLiv.h"
 #include "platform/testing/BrowserScript.h"
 #include "platform/testing/DbConnectionCount.h"
+#include "platform/testing/HostileInput.h"
 #include "platform/web/WebServer.h"
 #include "tracking/tests/db/LiveCore.h"
 #include "webwatch/tests/support/TabWebWatch.h"
@@ -92,7 +93,7 @@ protected:
                        {QStringLiteral("u"), QLatin1String(user)},
                        {QStringLiteral("l"),
                         livrat ? QVariant(kAcum) : QVariant(QMetaType(QMetaType::QDateTime))}});
-        limitare = std::make_unique<TLimitareLogin>(3, std::chrono::seconds(60));
+        limitare = std::make_unique<TLimitareLogin>(TSetariLimitare{3, std::chrono::seconds(60)});
         optiuni.OptiuniCore.CaleProgram = QStringLiteral(ZR_PENDARSRV_DIR);
         optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
         optiuni.OptiuniCore.NumeCalculator = [] { return QStringLiteral("SRV-WEB"); };
@@ -273,6 +274,30 @@ TEST_P(PaginiDispLiv, OnlyAUserWhoMayChangeDispositionsGetsPastTheLogin) {
     }
 }
 
+// Hostile logins through the real transport: refused with a clear message or a wrong-password
+// answer, no database words in any answer, and the right login served after them.
+TEST_P(PaginiDispLiv, HostileLoginsAreRefusedAndTheNextLoginIsServed) {
+    optiuni.Limitare = nullptr;
+    porneste();
+    TabPagini t = tab();
+    for (const auto& c : testing::hostileTexts(QStringLiteral("livrare"))) {
+        const std::string numeCaz = c.text.left(30).toStdString();
+        t.login(c.text, QStringLiteral("livrare"));
+        EXPECT_EQ(t.status, 200) << numeCaz;
+        EXPECT_TRUE(t.pagina().isEmpty()) << numeCaz;
+        const QString tot = QString::fromUtf8(QJsonDocument(t.actions).toJson());
+        EXPECT_EQ(testing::internalWordIn(tot, baza), QString()) << numeCaz << ": " << tot.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(t.mesajDialog().startsWith(QStringLiteral("The text ")))
+                << numeCaz << ": " << tot.toStdString();
+        } else {
+            EXPECT_EQ(t.lblMesaj(), QStringLiteral("Wrong user or password!")) << numeCaz;
+        }
+    }
+    t.login(QStringLiteral("livrare"), QStringLiteral("livrare"));
+    EXPECT_EQ(t.pagina(), QStringLiteral("main"));
+}
+
 TEST_P(PaginiDispLiv, AUserKeptOutCannotWriteThroughACraftedRequest) {
     const int inainte = nrDispozitii();
     TabPagini birou = tab(), strain = tab();
@@ -313,12 +338,14 @@ TEST_P(PaginiDispLiv, WithoutADatabaseTheLoginTellsNoConnectionDetails) {
     EXPECT_EQ(t.pagina(), QStringLiteral("login"));
     t.login(QStringLiteral("livrare"), QStringLiteral("livrare"));
     EXPECT_TRUE(t.pagina().isEmpty());
-    EXPECT_TRUE(t.mesajDialog().startsWith(QStringLiteral("Connection to SQL server faild")));
+    EXPECT_TRUE(t.mesajDialog().startsWith(QStringLiteral("The database cannot be reached. (ref. ")))
+        << t.mesajDialog().toStdString();
     const QString tot = QString::fromUtf8(QJsonDocument(t.actions).toJson());
     EXPECT_FALSE(tot.contains(baza));
     EXPECT_FALSE(tot.contains(QStringLiteral("127.0.0.1")));
     std::lock_guard lock(jurnalLock);
-    EXPECT_TRUE(jurnal.join(u'|').contains(QStringLiteral("no database connection")));
+    EXPECT_TRUE(
+        jurnal.join(u'|').contains(QStringLiteral("ref %1: session").arg(t.mesajDialog().mid(38, 8))));
 }
 
 TEST_P(PaginiDispLiv, NewDispositionsNeedAFreshNumberOfAtLeastOne) {
@@ -401,7 +428,8 @@ TEST_P(PaginiDispLiv, SortingFollowsTheDirectionAndFiltersAreTyped) {
     EXPECT_EQ(t.numere(), QList<int>{104});
     t.grila("filter", {{QStringLiteral("field"), QStringLiteral("Numar")},
                        {QStringLiteral("value"), QStringLiteral("103 OR 1=1")}});
-    EXPECT_TRUE(t.mesajDialog().contains(QStringLiteral("not a valid integer")));
+    EXPECT_TRUE(t.mesajDialog().contains(QStringLiteral("not a valid integer")))
+        << t.mesajDialog().toStdString();
     t.grila("filter", {{QStringLiteral("field"), QStringLiteral("CreatDe")},
                        {QStringLiteral("value"), QStringLiteral("")}});
     t.grila("filter", {{QStringLiteral("field"), QStringLiteral("Numar")},

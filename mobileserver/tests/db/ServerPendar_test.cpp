@@ -7,6 +7,7 @@
 #include "mobileserver/ZROrvellDSServer.h"
 #include "mobileserver/api/MetodePendar.h"
 #include "platform/testing/DbConnectionCount.h"
+#include "platform/testing/HostileInput.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -187,6 +188,74 @@ TEST_P(ServerPendarLive, TwoDevicesAtOnceAndALoginAgain) {
     sesiuni[A] = nou;
     EXPECT_EQ(apel(A, "KeppAlive", {}).status, 200);
     EXPECT_EQ(apel(B, "KeppAlive", {}).status, 200);
+}
+
+// Hostile inputs through the real transport: text that cannot be a code is refused with a
+// clear message before the model or the database sees it; the rest finds nothing; no answer
+// carries the database's words; the device's next call is served.
+TEST_P(ServerPendarLive, HostileCodesAreRefusedOrFindNothingAndTheNextCallIsServed) {
+    const QString D = QStringLiteral("HANDHELD-H");
+    intra(D, QStringLiteral("OP1111"));
+    const QString nul(QChar(0));
+    struct Caz {
+        QString cod;
+        bool refuzat; // by the input check, before the model
+    };
+    const Caz cazuri[] = {
+        {QStringLiteral("CI") + nul, true},
+        {nul + QStringLiteral("LOC1"), true},
+        {QStringLiteral("LOC\u0007A"), true},
+        {QStringLiteral("A\r\nB"), true},
+        {QString((1 << 20) - 64, u'7'), true}, // the most the transport carries
+        {QStringLiteral("%"), false},
+        {QStringLiteral("_"), false},
+        {QStringLiteral("20260310%"), false},
+        {QStringLiteral("<b>Sud</b><img src=x onerror=alert(1)>"), false},
+        {QStringLiteral("x' OR '1'='1"), false},
+        {QStringLiteral("1; DROP TABLE DispLivrare; --"), false},
+    };
+    const char* metode[] = {"InregProdFinit_SeteazaLocatiePrestabilita", "InregProdFinit_PrelucreazaCodBare",
+                            "Livrare_PrelucreazaCodBare", "LocatiiComanda_PrelucreazaCodIntern",
+                            "PachetMobile_PrelucreazaCodBare"};
+    const QString tabelLog = T("log");
+    const auto randuri = [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelLog).toInt(); };
+    const auto locatii = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("ferestre") +
+                      QStringLiteral(" WHERE Locatie IS NOT NULL AND Locatie<>''"))
+            .toInt();
+    };
+    const int locatiiInainte = locatii();
+    for (const char* metoda : metode) {
+        for (const Caz& c : cazuri) {
+            const QString numeCaz = QString::fromLatin1(metoda) + u' ' + c.cod.left(40);
+            const int inainte = randuri();
+            const Raspuns r = apel(D, metoda, {c.cod});
+            QString tot = r.eroare;
+            for (const QVariant& v : r.out)
+                tot += u'|' + v.toString();
+            EXPECT_EQ(testing::internalWordIn(tot, baza), QString())
+                << numeCaz.toStdString() << ": " << tot.toStdString();
+            EXPECT_FALSE(tot.contains(QStringLiteral("zrorvell")))
+                << numeCaz.toStdString() << ": " << tot.toStdString();
+            if (c.refuzat) {
+                EXPECT_EQ(r.status, 400) << numeCaz.toStdString();
+                EXPECT_TRUE(r.eroare.startsWith(QStringLiteral("Textul ")))
+                    << numeCaz.toStdString() << r.eroare.toStdString();
+                EXPECT_EQ(randuri(), inainte) << numeCaz.toStdString() << ": nothing is written";
+            } else {
+                EXPECT_EQ(r.status, 200) << numeCaz.toStdString() << ": " << r.eroare.toStdString();
+            }
+            EXPECT_EQ(apel(D, "KeppAlive", {}).status, 200) << numeCaz.toStdString();
+        }
+    }
+    EXPECT_EQ(locatii(), locatiiInainte) << "no hostile text became a place";
+    // Wildcards stand for themselves: an order code of "%" is no order, not every order.
+    for (const char* joker : {"%", "_", "2026%"}) {
+        const QVariantList out = ok(D, "LocatiiComanda_PrelucreazaCodIntern", {QString::fromLatin1(joker)});
+        ASSERT_EQ(out.size(), 4);
+        EXPECT_FALSE(out[3].toBool()) << joker;
+        EXPECT_TRUE(out[0].toString().isEmpty()) << joker << ": " << out[0].toString().toStdString();
+    }
 }
 
 TEST_P(ServerPendarLive, DevicesOpenNoConnectionBeforeALoginAndLoginsBeyondTheBudgetAreBusy) {

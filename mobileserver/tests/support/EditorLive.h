@@ -55,7 +55,7 @@ protected:
         scrieConexiunea(RegistryRoot::LocalMachine, admin, baza);
         ASSERT_FALSE(HasFatalFailure());
 
-        limitare = std::make_unique<TLimitareLogin>(100, std::chrono::seconds(60));
+        limitare = std::make_unique<TLimitareLogin>(TSetariLimitare{100, std::chrono::seconds(60)});
         optiuni.OptiuniCore.CaleProgram = QStringLiteral(ZR_PENDARSRV_DIR);
         optiuni.OptiuniCore.NumeProgram = QStringLiteral("ZROrvell_PendarSrv");
         optiuni.OptiuniCore.NumeCalculator = [] { return QStringLiteral("SRV-WEB"); };

@@ -3,6 +3,10 @@
 // the idle time-out and the log-off timer; print orders for the agent.
 #include "support/WebStationLive.h"
 
+#include "foundation/LimitareLogin.h"
+#include "platform/testing/HostileInput.h"
+#include "platform/testing/ManualClock.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -261,6 +265,144 @@ TEST_P(WebStationHttp, IdleTimeOutAndLogoffTimerEndTheSessionWithItsLogoutRow) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms) << "the timer, not the idle time-out";
     EXPECT_EQ(randuriLogout(QStringLiteral("maria")), 1);
 }
+
+// Hostile codes through the real transport, on the login page and on the station screen: text
+// that cannot be a code is refused with a clear message and writes nothing; the rest is a code
+// not found; no answer carries the database's words; the next code is served.
+TEST_P(WebStationHttp, HostileCodesAreRefusedOrNotFoundAndTheNextCodeIsServed) {
+    porneste(setari(), optiuni());
+    PaginaHttp p(web->port());
+    ASSERT_EQ(p.Deschide(), 200);
+    const QString nul(QChar(0));
+    const struct {
+        QString cod;
+        int stare;    // of the answer: 400 when the transport refuses the request itself
+        bool refuzat; // with the message of the input check
+    } cazuri[] = {
+        {QStringLiteral("OP") + nul + QStringLiteral("1111"), 200, true},
+        {QStringLiteral("OP\u00071111"), 200, true},
+        {QStringLiteral("OP1111\r\n"), 200, true},
+        {QString(60000, u'7'), 200, true},
+        {QString(1 << 20, u'7'), 413, false},
+        {QStringLiteral("%"), 200, false},
+        {QStringLiteral("OP%"), 200, false},
+        {QStringLiteral("OP____"), 200, false},
+        {QStringLiteral("<b>Sud</b><img src=x onerror=alert(1)>"), 200, false},
+        {QStringLiteral("OP' OR '1'='1"), 200, false},
+        {QStringLiteral("1; DROP TABLE Posturi; --"), 200, false},
+    };
+    const auto randuri = [&] {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log")).toInt();
+    };
+    for (const bool logat : {false, true}) {
+        if (logat) {
+            p.Cod(QStringLiteral("OP1111"));
+            ASSERT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+        }
+        for (const auto& c : cazuri) {
+            const std::string numeCaz = (logat ? "screen " : "login ") + c.cod.left(30).toStdString();
+            const int inainte = randuri();
+            p.Cod(c.cod);
+            EXPECT_TRUE(p.status == c.stare || (c.stare == 413 && p.status == 400))
+                << numeCaz << ": " << p.status;
+            const QString tot = QString::fromUtf8(QJsonDocument(p.actions).toJson());
+            EXPECT_EQ(testing::internalWordIn(tot, baza), QString()) << numeCaz << ": " << tot.toStdString();
+            EXPECT_NE(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"))
+                << numeCaz;
+            if (c.refuzat) {
+                EXPECT_TRUE(p.Ultima("message")
+                                .value(QStringLiteral("text"))
+                                .toString()
+                                .startsWith(QStringLiteral("The text ")))
+                    << numeCaz << ": " << tot.toStdString();
+                EXPECT_EQ(randuri(), inainte) << numeCaz << ": nothing is written";
+            }
+            // The next event is served.
+            p.Eveniment(QStringLiteral("setcolor"), QStringLiteral("edtInput"),
+                        {{QStringLiteral("color"), QStringLiteral("yellow")}});
+            EXPECT_EQ(p.status, 200) << numeCaz;
+        }
+    }
+    p.Cod(QStringLiteral("logoff"));
+    EXPECT_FALSE(p.Ultima("restart").isEmpty());
+}
+
+// Badges typed on the page pass the server's throttle; the clock is the test's.
+class WebStationEcusoane : public WebStationHttp {
+protected:
+    testing::ManualClock ceas;
+    TLimitareLogin limitare{TSetariLimitare{}, ceas.source()};
+    qsizetype randuriJurnal(const QString& AText) {
+        const std::lock_guard<std::mutex> lock(jurnalMutex);
+        return jurnal.filter(AText).size();
+    }
+    int randuriRefuzate() {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                    QStringLiteral(" WHERE Actiune='Login' AND Msg='refused' AND CodBare='OP*'"))
+            .toInt();
+    }
+    void porneste() {
+        TOptiuniSesiuneClientSrv o = optiuni();
+        o.Limitare = &limitare;
+        WebStationLive::porneste(setari(), o);
+    }
+};
+
+TEST_P(WebStationEcusoane, ThirtyWrongBadgesAtOnceAreCheckedAtMostFiveTimes) {
+    porneste();
+    std::vector<std::unique_ptr<PaginaHttp>> taburi;
+    for (int i = 0; i < 10; ++i) {
+        taburi.push_back(std::make_unique<PaginaHttp>(web->port()));
+        ASSERT_EQ(taburi.back()->Deschide(), 200);
+    }
+    std::vector<std::thread> fire;
+    for (int i = 0; i < 10; ++i)
+        fire.emplace_back([&, i] {
+            for (int j = 0; j < 3; ++j)
+                taburi[static_cast<size_t>(i)]->Cod(
+                    QStringLiteral("OP9%1%2").arg(i).arg(j, 2, 10, QChar(u'0')));
+        });
+    for (auto& f : fire)
+        f.join();
+    EXPECT_EQ(randuriJurnal(QStringLiteral("web station badge,")), 5);
+    EXPECT_EQ(randuriJurnal(QStringLiteral("web station badge (throttled)")), 25);
+    EXPECT_EQ(randuriRefuzate(), 5) << "a row for every badge checked and refused";
+    EXPECT_EQ(randuriJurnal(QStringLiteral("OP9")), 0) << "the log shows two characters only";
+    // The right badge waits too; the message says so in the page's language.
+    PaginaHttp p(web->port());
+    ASSERT_EQ(p.Deschide(), 200);
+    p.Cod(QStringLiteral("OP1111"));
+    EXPECT_EQ(p.Ultima("text", QStringLiteral("lblMesaj")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Too many attempts. Try again in a minute."));
+    ceas.advance(2min);
+    p.Cod(QStringLiteral("OP1111"));
+    EXPECT_EQ(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+}
+
+TEST_P(WebStationEcusoane, AThousandBadgeGuessesOnOneSessionTakeHours) {
+    porneste();
+    PaginaHttp p(web->port());
+    ASSERT_EQ(p.Deschide(), 200);
+    const auto inceput = ceas.now();
+    int verificate = 0;
+    for (int apel = 0; apel < 20000 && verificate < 1000; ++apel) {
+        p.Cod(QStringLiteral("OP%1").arg(9999 - verificate, 4, 10, QChar(u'0')));
+        ASSERT_NE(p.Ultima("page").value(QStringLiteral("name")).toString(), QStringLiteral("main"));
+        if (p.Ultima("text", QStringLiteral("lblMesaj"))
+                .value(QStringLiteral("text"))
+                .toString()
+                .startsWith(QStringLiteral("Too many attempts")))
+            ceas.advance(30s);
+        else
+            ++verificate;
+    }
+    ASSERT_EQ(verificate, 1000);
+    EXPECT_GE(ceas.now() - inceput, std::chrono::hours(10));
+    EXPECT_EQ(randuriRefuzate(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebStationEcusoane, testing::liveDbServers(), testing::liveDbServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebStationHttp, testing::liveDbServers(), testing::liveDbServerName);
 

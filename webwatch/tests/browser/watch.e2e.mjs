@@ -30,6 +30,8 @@ try {
   await rowsShown(a.rows);
   const titles = await grid.locator('.tabulator-col-title').allTextContents();
   check(titles.includes(a.station), `a progress column titled "${a.station}": ${titles.join(', ')}`);
+  same(await grid.locator('.tabulator-header img, .tabulator-header b').count(), 0, 'a station name is text, not markup');
+  same(await page.evaluate(() => window.pwned), undefined, "no handler of a station's name ran");
   const pictures = await grid.locator('canvas.progres').count();
   check(pictures >= a.rows, `a progress picture per order and station (${pictures})`);
   // Every picture is 120 x 20 and not blank where the order has windows.

@@ -6,6 +6,7 @@
 #include "foundation/LimitareLogin.h"
 #include "platform/Registry.h"
 #include "platform/testing/BrowserScript.h"
+#include "platform/testing/HostileInput.h"
 #include "platform/web/WebServer.h"
 #include "webwatch/ServerController.h"
 #include "webwatch/SetariUtilizator.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <thread>
 
@@ -45,7 +47,7 @@ protected:
         r.OpenKey(QStringLiteral("\\Software\\Brendlor\\ZROrvell"), true);
         r.WriteString(QStringLiteral("PosturiFinal"), QStringLiteral("3\r\n5\r\n0\r\n6\r\nabc\r\n3"));
         r.WriteString(QStringLiteral("PosturiFinalAcc"), QStringLiteral("4"));
-        limitare = std::make_unique<TLimitareLogin>(3, std::chrono::seconds(60));
+        limitare = std::make_unique<TLimitareLogin>(TSetariLimitare{3, std::chrono::seconds(60)});
         TOptiuniWebWatch& o = optiuni;
         o.OptiuniCore.CaleProgram = QStringLiteral(ZR_WEBWATCH_DIR);
         o.OptiuniCore.NumeProgram = QString::fromLatin1(kNumeWebServer);
@@ -150,6 +152,59 @@ TEST_P(WebWatchLive, RepeatedFailuresLockTheUserEvenWithTheRightPassword) {
     EXPECT_TRUE(alt.pagina().isEmpty());
     alt.login(QStringLiteral("admin"), QStringLiteral("admin"));
     EXPECT_TRUE(alt.pagina().isEmpty()) << "the address is locked as well";
+}
+
+TEST_P(WebWatchLive, ThirtyWrongPasswordsAtOnceAreCheckedAtMostFiveTimes) {
+    limitare = std::make_unique<TLimitareLogin>();
+    optiuni.Limitare = limitare.get();
+    porneste();
+    std::vector<test::Tab> taburi;
+    for (int i = 0; i < 10; ++i)
+        taburi.push_back(tab());
+    std::vector<std::thread> fire;
+    for (int i = 0; i < 10; ++i)
+        fire.emplace_back([&, i] {
+            for (int j = 0; j < 3; ++j)
+                taburi[static_cast<size_t>(i)].login(QStringLiteral("admin"),
+                                                     QStringLiteral("ghicit%1").arg(j));
+        });
+    for (auto& f : fire)
+        f.join();
+    const std::lock_guard lock(jurnalLock);
+    EXPECT_EQ(jurnal.filter(QStringLiteral("web watch login,")).size(), 5);
+    EXPECT_EQ(jurnal.filter(QStringLiteral("web watch login (throttled)")).size(), 25);
+    EXPECT_EQ(jurnal.filter(QStringLiteral("ghicit")).size(), 0);
+    // The office user's refusals are rows of the log as well, without the password.
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + T("log") +
+                    QStringLiteral(" WHERE Actiune='web watch login' AND Msg='refused' AND CodBare='ad*'"))
+            .toInt(),
+        5);
+}
+
+// Hostile logins through the real transport: refused with a clear message or a wrong-password
+// answer, no database words in any answer, and the right login served after them.
+TEST_P(WebWatchLive, HostileLoginsAreRefusedAndTheNextLoginIsServed) {
+    optiuni.Limitare = nullptr;
+    porneste();
+    test::Tab t = tab();
+    for (const auto& c : testing::hostileTexts(QStringLiteral("birou"))) {
+        const std::string numeCaz = c.text.left(30).toStdString();
+        t.login(c.text, QStringLiteral("birou"));
+        EXPECT_EQ(t.status, 200) << numeCaz;
+        EXPECT_TRUE(t.pagina().isEmpty()) << numeCaz;
+        const QString tot = QString::fromUtf8(QJsonDocument(t.actions).toJson());
+        EXPECT_EQ(testing::internalWordIn(tot, baza), QString()) << numeCaz << ": " << tot.toStdString();
+        if (c.refused) {
+            // In the session's language (the page starts in the server's).
+            EXPECT_TRUE(tot.contains(QStringLiteral("The text ")) || tot.contains(QStringLiteral("Textul ")))
+                << numeCaz << ": " << tot.toStdString();
+        } else {
+            EXPECT_EQ(t.mesaj(), QStringLiteral("Utilizator sau parola gresita")) << numeCaz;
+        }
+    }
+    t.login(QStringLiteral("birou"), QStringLiteral("birou"));
+    EXPECT_EQ(t.pagina(), QStringLiteral("watch"));
 }
 
 TEST_P(WebWatchLive, AnExpiredSessionFreesItsConnection) {
@@ -375,6 +430,9 @@ TEST_P(WebWatchLive, OfficeUserFollowsAMonthsOrdersAndChangesTheViewFromChromium
                                    QStringLiteral("Oferte_2026 WHERE CreatIn BETWEEN 20260301 AND 20260331"))
                            .toInt();
     ASSERT_GT(martie, 0);
+    // A station's name is database text, never markup: the page shows it as it is.
+    db().exec(QStringLiteral("UPDATE ") + P() + QStringLiteral("Posturi SET Nume=:n WHERE Cod=3"),
+              {{QStringLiteral("n"), QStringLiteral("<b>Sud</b><img src=x onerror=\"window.pwned=1\">")}});
     // One March order without accessories: its accessories cell holds the "no elements" count.
     const QString faraAcc =
         db().scalar(QStringLiteral("SELECT MIN(IDUnicOferta) FROM ") + M() +
