@@ -748,6 +748,9 @@ void TFormZROrvell_Admin::FormCreate() {
     InstaleazaTraducereNumeCamp([](const QString& ANume) {
         return GlobalTrsEngine ? GlobalTrsEngine->TranslateFieldName(ANume) : ANume;
     });
+    InstaleazaTraducereTextGlobal([](const QString& AText) {
+        return GlobalTrsEngine ? GlobalTrsEngine->TranslateAnyText(AText) : AText;
+    });
 
     const QFileInfo prog(QCoreApplication::applicationFilePath());
     if (prog.exists())
@@ -851,6 +854,7 @@ void TFormZROrvell_Admin::FormDestroy() {
     QKDBComboBox1->SetDataSet(nullptr, QString());
     FZRConn.reset();
     InstaleazaTraducereNumeCamp({});
+    InstaleazaTraducereTextGlobal({});
     FreeGlobalTrsEngine();
     SeteazaFolderRadacinaSetari(QString());
 }
@@ -909,8 +913,10 @@ void TFormZROrvell_Admin::SchimbaLimba(const QString& ANumeNativ) {
     if (QKDBComboBox1)
         QKDBComboBox1->SetExt_TraduceLocal(QKDBComboBox1->Ext_TraduceLocal());
     // The filter bars' own buttons have no name for the form translation.
-    for (TDBGridFilter* b : {dbgfLog, dbgfErrExportWndCode})
+    for (TDBGridFilter* b : {dbgfLog, dbgfErrExportWndCode}) {
         b->SetButtonFilterText(Txt(QStringLiteral("Filtrează")));
+        b->TraduceOperatorii();
+    }
     if (!sRootPath.isEmpty()) {
         try {
             IniFile ini(FFisierIni);

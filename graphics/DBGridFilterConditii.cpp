@@ -1,6 +1,7 @@
 #include "graphics/DBGridFilterConditii.h"
 
 #include "foundation/FunctiiGenerale.h"
+#include "foundation/FunctiiGeneraleZR.h"
 #include "platform/NumberText.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -10,27 +11,47 @@
 
 namespace zr {
 
-QString OpAvandInclus = QStringLiteral("avand inclus");
-QString OpTerminanduSeCu = QStringLiteral("terminadu-se cu");
-QString OpDiferitDe = QStringLiteral("diferit de");
-QString OpVid = QStringLiteral("vid");
-QString OpNonVid = QStringLiteral("non vid");
-QString OpIncepandCu = QStringLiteral("incepand cu");
+const QString OpAvandInclus = QStringLiteral("avand inclus");
+const QString OpTerminanduSeCu = QStringLiteral("terminadu-se cu");
+const QString OpDiferitDe = QStringLiteral("diferit de");
+const QString OpVid = QStringLiteral("vid");
+const QString OpNonVid = QStringLiteral("non vid");
+const QString OpIncepandCu = QStringLiteral("incepand cu");
 QString TextAnuleazaFiltrul = QStringLiteral("Anulează filtrul");
 QString TextColoane = QStringLiteral("Coloane");
 QString TextCautaUrmatoareaDublura = QStringLiteral("Caută urmatoarea dublură în sortarea curentă");
 
-QString UrmatorulOperator(const QString& ACaption) {
-    const QString ciclu[] = {OpAvandInclus, OpTerminanduSeCu, OpDiferitDe, OpVid, OpNonVid, OpIncepandCu};
-    constexpr int n = static_cast<int>(std::size(ciclu));
-    for (int i = 0; i < n; ++i)
-        if (ciclu[i] == ACaption)
-            return ciclu[(i + 1) % n];
-    return OpAvandInclus;
+namespace {
+
+// The order a click on an operator button steps through.
+const QString* const kCiclu[] = {&OpAvandInclus, &OpTerminanduSeCu, &OpDiferitDe,
+                                 &OpVid,         &OpNonVid,         &OpIncepandCu};
+constexpr int kNrOperatori = static_cast<int>(std::size(kCiclu));
+
+int pozitieOperator(const QString& AKey) {
+    for (int i = 0; i < kNrOperatori; ++i)
+        if (*kCiclu[i] == AKey)
+            return i;
+    return -1;
 }
 
-bool OperatorFaraValoare(const QString& ACaption) {
-    return ACaption == OpVid || ACaption == OpNonVid;
+} // namespace
+
+QString UrmatorulOperator(const QString& AKey) {
+    const int i = pozitieOperator(AKey);
+    return i < 0 ? OpAvandInclus : *kCiclu[(i + 1) % kNrOperatori];
+}
+
+QString CheieOperator(const QString& AKey) {
+    return pozitieOperator(AKey) < 0 ? OpAvandInclus : AKey;
+}
+
+QString CaptieOperator(const QString& AKey) {
+    return TraduceTextGlobal(CheieOperator(AKey));
+}
+
+bool OperatorFaraValoare(const QString& AKey) {
+    return AKey == OpVid || AKey == OpNonVid;
 }
 
 namespace {

@@ -19,22 +19,27 @@ namespace zr {
 
 class ClientDataSet;
 
-// ---- Operator captions and the menu texts (process-wide, so that a program may translate them;
-// an operator is recognised by comparing a button's caption with these values)
-extern QString OpAvandInclus;
-extern QString OpTerminanduSeCu;
-extern QString OpDiferitDe;
-extern QString OpVid;
-extern QString OpNonVid;
-extern QString OpIncepandCu;
+// ---- Operators and the menu texts
+// The operators' keys: the code and stored settings name an operator by these Romanian texts;
+// the buttons show them translated, so the visible caption never decides how to filter.
+extern const QString OpAvandInclus;
+extern const QString OpTerminanduSeCu;
+extern const QString OpDiferitDe;
+extern const QString OpVid;
+extern const QString OpNonVid;
+extern const QString OpIncepandCu;
 extern QString TextAnuleazaFiltrul;
 extern QString TextColoane;
 extern QString TextCautaUrmatoareaDublura;
 
-// The caption a click on an operator button steps to; an unknown caption starts the cycle again.
-QString UrmatorulOperator(const QString& ACaption);
+// The operator a click on an operator button steps to; an unknown key starts the cycle again.
+QString UrmatorulOperator(const QString& AKey);
+// The key itself when it names an operator, else "avand inclus" (a stored key from elsewhere).
+QString CheieOperator(const QString& AKey);
+// What the button shows for the operator: its key through the installed text translator.
+QString CaptieOperator(const QString& AKey);
 // "vid" and "non vid" need no value, so their lower editor is hidden.
-bool OperatorFaraValoare(const QString& ACaption);
+bool OperatorFaraValoare(const QString& AKey);
 
 // ---- Conditions
 // One grid column as the condition builder sees it. A text editor gives its trimmed text (a
@@ -42,7 +47,7 @@ bool OperatorFaraValoare(const QString& ACaption);
 struct TColoanaFiltru {
     QString FieldName;
     FieldType DataType = FieldType::Unknown;
-    QString Operator; // the operator button's caption
+    QString Operator; // the operator's key
     QVariant Sus;     // upper editor (start of a range)
     QVariant Jos;     // lower editor (end of a range)
 };

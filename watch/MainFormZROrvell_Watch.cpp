@@ -57,7 +57,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zr {
@@ -955,6 +954,7 @@ void TFormZROrvell_Watch::FormCreate() {
 
     TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
     InstaleazaTraducereNumeCamp([e = &eng](const QString& ANume) { return e->TranslateFieldName(ANume); });
+    InstaleazaTraducereTextGlobal([e = &eng](const QString& AText) { return e->TranslateAnyText(AText); });
     if (!FFisierIni.isEmpty())
         Executa([&] {
             const QString lang =
@@ -1082,8 +1082,10 @@ void TFormZROrvell_Watch::TraduceFereastra() {
     TZRTrsEngineV2& eng = dmOrvellC->TrsEngV2();
     TranslateQtForm(eng, this);
     // The filter bars' own buttons have no name for the form translation.
-    for (TDBGridFilter* g : findChildren<TDBGridFilter*>())
+    for (TDBGridFilter* g : findChildren<TDBGridFilter*>()) {
         g->SetButtonFilterText(eng.TranslateAnyText(QString::fromUtf8("Filtrează")));
+        g->TraduceOperatorii();
+    }
 }
 
 void TFormZROrvell_Watch::MigreazaSetariAdmin() {
@@ -1262,6 +1264,7 @@ void TFormZROrvell_Watch::FormDestroy() {
     FWatchBaza.reset();
     dmOrvellC.reset();
     InstaleazaTraducereNumeCamp({});
+    InstaleazaTraducereTextGlobal({});
     SeteazaFolderRadacinaSetari(QString());
     CaleSetariGriduri.clear();
 }
@@ -1461,8 +1464,7 @@ void TFormZROrvell_Watch::dbgfOferteDupaFiltrare(const QString& AFiltruCuParam,
                 return l->text().trimmed();
             return QVariant();
         };
-        QToolButton* op = dbgfOferte->ButonOperator(f->FieldName());
-        TColoanaFiltru c{f->FieldName(), f->DataType(), op ? op->text() : OpAvandInclus, val(sus),
+        TColoanaFiltru c{f->FieldName(), f->DataType(), dbgfOferte->Operator(f->FieldName()), val(sus),
                          jos ? val(jos) : QVariant()};
         if (coloanaCalculata(f->FieldName())) {
             areCalculate = true;

@@ -415,7 +415,7 @@ void TDBGridFilter::activeaza(bool reactivare) {
             construiesteEditoare(i, Fcds->Fields(i), reactivare);
         if (!reactivare) {
             for (QToolButton* b : FtipCond)
-                b->setText(OpAvandInclus);
+                seteazaOperator(b, OpAvandInclus);
             golesteEditoare();
         }
         for (int i = 0; i < n; ++i) {
@@ -474,8 +474,8 @@ void TDBGridFilter::construiesteEditoare(int i, Field* f, bool reactivare) {
         b->hide();
         b->setFixedHeight(InaltimeEditor);
         b->setAutoRaise(true);
-        b->setText(OpAvandInclus);
         b->setProperty("zrCol", i);
+        seteazaOperator(b, OpAvandInclus);
         connect(b, &QToolButton::clicked, this, [this, b] { clickOperator(b->property("zrCol").toInt()); });
         FtipCond << b;
     }
@@ -536,10 +536,13 @@ void TDBGridFilter::plaseazaColoana(const QRect& r, int pozitie) {
     plaseaza(FedtCondS[i], pe.Left, pe.Width, 0, v.Sus);
     if (!FOnlySimpleFilter) {
         plaseaza(FedtCondJ[i], pe.Left, pe.Width, TopEditorJos,
-                 v.Jos && !(v.Operator && OperatorFaraValoare(FtipCond[i]->text())));
+                 v.Jos && !(v.Operator && OperatorFaraValoare(operatorButon(FtipCond[i]))));
         if (v.Operator) {
+            // A caption longer than a narrow column goes over its neighbours rather than being cut.
             const TPozitieEditor pb = PozitieButonOperator(L, R);
-            plaseaza(FtipCond[i], pb.Left, pb.Width, 0, true);
+            const int lat = qMax(pb.Width, FtipCond[i]->sizeHint().width());
+            plaseaza(FtipCond[i], qMax(0, qMin(pb.Left, dreapta - lat)), lat, 0, true);
+            FtipCond[i]->raise();
         }
     }
 }
@@ -729,8 +732,8 @@ void TDBGridFilter::SeteazaCDS() {
             continue;
         const int i = it.value();
         coloane.push_back({f->FieldName(), f->DataType(),
-                           i < FtipCond.size() ? FtipCond[i]->text() : OpAvandInclus, valoare(FedtCondS[i]),
-                           valoare(FedtCondJ[i])});
+                           i < FtipCond.size() ? operatorButon(FtipCond[i]) : OpAvandInclus,
+                           valoare(FedtCondS[i]), valoare(FedtCondJ[i])});
     }
     TOptiuniFiltru o;
     o.FiltrareLocalaPeCDS = FFiltrareLocalaPeCDS;
@@ -840,6 +843,34 @@ QToolButton* TDBGridFilter::ButonOperator(const QString& AFieldName) const {
     return i < 0 || i >= FtipCond.size() ? nullptr : FtipCond[i];
 }
 
+QString TDBGridFilter::Operator(const QString& AFieldName) const {
+    const QToolButton* b = ButonOperator(AFieldName);
+    return b ? operatorButon(b) : OpAvandInclus;
+}
+
+void TDBGridFilter::SeteazaOperator(const QString& AFieldName, const QString& AKey) {
+    if (QToolButton* b = ButonOperator(AFieldName)) {
+        seteazaOperator(b, AKey);
+        plaseazaEditoare();
+    }
+}
+
+void TDBGridFilter::TraduceOperatorii() {
+    for (QToolButton* b : FtipCond)
+        seteazaOperator(b, operatorButon(b));
+    plaseazaEditoare();
+}
+
+QString TDBGridFilter::operatorButon(const QToolButton* AButon) {
+    return AButon->property("zrOp").toString();
+}
+
+void TDBGridFilter::seteazaOperator(QToolButton* AButon, const QString& AKey) {
+    const QString cheie = CheieOperator(AKey);
+    AButon->setProperty("zrOp", cheie);
+    AButon->setText(CaptieOperator(cheie));
+}
+
 void TDBGridFilter::SeteazaTextEditor(QWidget* AEditor, const QString& AText) {
     if (auto* e = qobject_cast<QLineEdit*>(AEditor))
         e->setText(AText);
@@ -896,9 +927,9 @@ void TDBGridFilter::clickOperator(int i) {
     if (i < 0 || i >= FtipCond.size())
         return;
     QToolButton* b = FtipCond[i];
-    b->setText(UrmatorulOperator(b->text()));
+    seteazaOperator(b, UrmatorulOperator(operatorButon(b)));
     if (i < FedtCondJ.size() && FedtCondJ[i]) {
-        const bool faraValoare = OperatorFaraValoare(b->text());
+        const bool faraValoare = OperatorFaraValoare(operatorButon(b));
         FedtCondJ[i]->setVisible(!faraValoare && b->isVisible());
         if (!faraValoare)
             SetFocusIfVisible(FedtCondJ[i]);

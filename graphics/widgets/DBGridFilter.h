@@ -189,6 +189,13 @@ public:
     QWidget* EditorSus(const QString& AFieldName) const;
     QWidget* EditorJos(const QString& AFieldName) const;
     QToolButton* ButonOperator(const QString& AFieldName) const;
+    // The operator of a text column by its key (OpAvandInclus, ...), whatever its button shows;
+    // an unknown key (a stored setting from elsewhere) sets "avand inclus".
+    QString Operator(const QString& AFieldName) const;
+    void SeteazaOperator(const QString& AFieldName, const QString& AKey);
+    // Shows the operators' captions again through the installed text translator: a program
+    // calls it once it changed the language.
+    void TraduceOperatorii();
     // Text of a text editor / value of a date editor.
     static void SeteazaTextEditor(QWidget* AEditor, const QString& AText);
 
@@ -247,6 +254,8 @@ private:
     void copiazaBifeInHarta();
     void clickTitlu(int pozitie);
     void clickOperator(int i);
+    static QString operatorButon(const QToolButton* AButon);
+    static void seteazaOperator(QToolButton* AButon, const QString& AKey);
     void editorSchimbat();
     void golesteEditoare();
     void calculeazaInaltimeRand();

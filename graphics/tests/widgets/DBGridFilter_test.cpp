@@ -3,6 +3,8 @@
 #include "foundation/FunctiiGeneraleZR.h"
 #include "graphics/widgets/QKComboBox.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/ScreenCheck.h"
+#include "translation/TZRTrsEngineV2.h"
 
 #include "support/Screenshot.h"
 
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -53,7 +56,10 @@ void fill(ClientDataSet& ds, int rows) {
 class FilterBar : public ::testing::Test {
 protected:
     void SetUp() override { build(200); }
-    void TearDown() override { InstaleazaTraducereNumeCamp(nullptr); }
+    void TearDown() override {
+        InstaleazaTraducereNumeCamp(nullptr);
+        InstaleazaTraducereTextGlobal(nullptr);
+    }
 
     void build(int rows) {
         fill(ds, rows);
@@ -223,6 +229,67 @@ TEST_F(FilterBar, OperatorCycleAndCancelKeepsCaptions) {
     QTest::mouseClick(op, Qt::LeftButton);
     EXPECT_EQ(op->text(), OpIncepandCu);
     EXPECT_TRUE(bar.EditorJos("Marcaj")->isVisible());
+}
+
+TEST_F(FilterBar, EnglishOperatorCaptionsFitAndFilterByTheirKeys) {
+    TZRTrsEngineV2 eng(QStringLiteral(ZR_TRANSLATION_DIR) + QLatin1Char('/'), QStringLiteral("English"));
+    ASSERT_EQ(eng.LangASCIIName(), QStringLiteral("English"));
+    InstaleazaTraducereTextGlobal([&eng](const QString& t) { return eng.TranslateAnyText(t); });
+    bar.TraduceOperatorii();
+    // The whole bar on the screen, so that what is cut is only what the bar itself cuts.
+    const QRect ecran = bar.screen()->geometry();
+    bar.move(ecran.topLeft());
+    bar.resize(ecran.width() - 40, 420);
+    // A one-letter column narrower than any caption.
+    bar.DBGrid()->horizontalHeader()->resizeSection(ds.FieldByName(QStringLiteral("Marcaj"))->Index(), 30);
+    QApplication::processEvents();
+
+    // Every caption in English and wholly shown, also over the one-letter column.
+    const struct {
+        const QString& key;
+        const char* english;
+    } captions[] = {
+        {OpAvandInclus, "containing"}, {OpTerminanduSeCu, "ending with"},
+        {OpDiferitDe, "not equal to"}, {OpVid, "empty"},
+        {OpNonVid, "not empty"},       {OpIncepandCu, "starting with"},
+    };
+    for (const auto& c : captions)
+        for (const char* field : {"Cod", "Denumire", "Marcaj"}) {
+            bar.SeteazaOperator(field, c.key);
+            QApplication::processEvents();
+            QToolButton* op = bar.ButonOperator(field);
+            EXPECT_EQ(op->text(), QString::fromLatin1(c.english)) << field;
+            EXPECT_EQ(bar.Operator(field), c.key) << field;
+            EXPECT_TRUE(op->isVisible()) << field;
+            EXPECT_GE(op->width(), op->sizeHint().width()) << field << " " << c.english;
+            const QStringList probleme = zr::testing::ProblemeEcran(&bar, ecran);
+            EXPECT_TRUE(probleme.isEmpty()) << probleme.join(u'\n').toStdString();
+        }
+    for (const char* field : {"Cod", "Denumire", "Marcaj"})
+        bar.SeteazaOperator(field, OpAvandInclus);
+
+    // "containing" filters; a click steps to "ending with", which filters by the key too.
+    text("Denumire")->setText(QStringLiteral("fereastră"));
+    QTest::mouseClick(bar.ButtonFiltreaza(), Qt::LeftButton);
+    EXPECT_EQ(ds.RecordCount(), 29);
+    text("Denumire")->clear();
+    QToolButton* cod = bar.ButonOperator("Cod");
+    QTest::mouseClick(cod, Qt::LeftButton);
+    EXPECT_EQ(cod->text(), QStringLiteral("ending with"));
+    text("Cod")->setText(QStringLiteral("5"));
+    QTest::mouseClick(bar.ButtonFiltreaza(), Qt::LeftButton);
+    EXPECT_EQ(ds.RecordCount(), 20);
+    text("Cod")->clear();
+
+    // A stored Romanian key loads and filters; a key from elsewhere falls back to "containing".
+    bar.SeteazaOperator("Marcaj", QStringLiteral("vid"));
+    EXPECT_EQ(bar.ButonOperator("Marcaj")->text(), QStringLiteral("empty"));
+    EXPECT_FALSE(bar.EditorJos("Marcaj")->isVisible());
+    QTest::mouseClick(bar.ButtonFiltreaza(), Qt::LeftButton);
+    EXPECT_EQ(ds.RecordCount(), 200 - 67);
+    bar.SeteazaOperator("Marcaj", QStringLiteral("empty"));
+    EXPECT_EQ(bar.Operator("Marcaj"), OpAvandInclus);
+    EXPECT_TRUE(erori.isEmpty()) << erori.join(u'\n').toStdString();
 }
 
 TEST_F(FilterBar, EventsGetBothFormsAndMayStopLocalFiltering) {

@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <atomic>
@@ -481,6 +482,22 @@ TEST_P(WatchLive, InEnglishEveryPageFitsBothScreensInOneLanguage) {
             const QStringList p = test::ProblemeEcran(*f, ecran) + test::TexteNetraduse(*f, traduce);
             EXPECT_TRUE(p.isEmpty()) << marime.toStdString() << " " << APagina.toStdString() << ":\n"
                                      << p.join(u'\n').toStdString();
+            // The orders' filter bar: its operators in English, each caption whole on its button.
+            TDBGridFilter* bara = f->dbgfOferte;
+            if (!bara->isVisible())
+                return;
+            int butoane = 0;
+            for (int c = 0; c < bara->DBGrid()->ColumnCount(); ++c) {
+                Field* camp = bara->DBGrid()->ColumnField(c);
+                QToolButton* b = camp ? bara->ButonOperator(camp->FieldName()) : nullptr;
+                if (!b || !b->isVisible())
+                    continue;
+                ++butoane;
+                EXPECT_EQ(bara->Operator(camp->FieldName()), OpAvandInclus);
+                EXPECT_EQ(b->text().toStdString(), "containing") << camp->FieldName().toStdString();
+                EXPECT_GE(b->width(), b->sizeHint().width()) << camp->FieldName().toStdString();
+            }
+            EXPECT_GT(butoane, 0) << APagina.toStdString();
         };
         f->PageControlBaza->setCurrentWidget(f->TabUrmarire);
         for (int i = 0; i < f->PageControlUrmarire->count(); ++i) {
