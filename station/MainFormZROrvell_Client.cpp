@@ -191,6 +191,9 @@ TFormZROrvell::TFormZROrvell(TServiciiStatie AServicii, TOptiuniCoreOrvell AOpti
     FLangCitit = TSetariStatie::CitesteDinRegistru().Lang;
     InstaleazaTraducereNumeCamp(
         [eng = &FCore->TrsEngV2()](const QString& ANume) { return eng->TranslateFieldName(ANume); });
+    // The grids' filter bars show their operators through it.
+    InstaleazaTraducereTextGlobal(
+        [eng = &FCore->TrsEngV2()](const QString& AText) { return eng->TranslateAnyText(AText); });
 
     // A lost connection is never asked about in a dialog: a worker with only a scanner could not
     // answer it. The window says so and tries again in the background.
@@ -956,6 +959,9 @@ void TFormZROrvell::TraduceFereastra(QWidget* AFereastra) {
     // The window keeps its Romanian title; its frame in the window area shows it translated.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(AFereastra->parentWidget()))
         sub->setWindowTitle(Tradu(AFereastra->windowTitle()));
+    // The filter bars' operator buttons have no name for the form translation.
+    for (TDBGridFilter* g : AFereastra->findChildren<TDBGridFilter*>())
+        g->TraduceOperatorii();
     if (auto* f = dynamic_cast<TFereastraCopil*>(AFereastra))
         f->DupaTraducere();
 }
@@ -985,6 +991,7 @@ void TFormZROrvell::FormDestroy() {
         FFerestre.InchideToate();
     }
     InstaleazaTraducereNumeCamp({});
+    InstaleazaTraducereTextGlobal({});
     // The port is free before another instance may open it.
     FPortScaner->Inchide();
     const bool restart = FswRestart && FPreluareSetariLaPornireOK;
